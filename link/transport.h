@@ -1,0 +1,70 @@
+#pragma once
+// The thin layer over the bridge driver: the one device handle, the single transmit and
+// receive buffers and the link settings. Every driver call goes through one operation
+// that reports a failure to the user with that operation's context text.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "link/ft_driver.h"
+#include "link/host.h"
+
+namespace marrowen {
+
+struct LinkSettingsRecord {
+  std::uint32_t baudRate = 0;
+  std::uint8_t wordLength = 0;
+  std::uint8_t stopBits = 0;
+  std::uint8_t parity = 0;
+};
+
+inline constexpr std::size_t kLinkBufferSize = 65536;
+
+// The text a driver status adds to an operation's context in the failure message.
+std::string DeviceStatusText(FtStatus status);
+
+class Transport {
+ public:
+  Transport(FtDriver& driver, Host& host);
+
+  FtDriver& driver() { return driver_; }
+  Host& host() { return host_; }
+
+  void InitLinkSettings();
+  FtStatus GetFTDeviceCount();
+  FtStatus GetFTDeviceSerialNo(std::uint32_t index);
+  FtStatus GetFTDeviceDescription(std::uint32_t index);
+  FtStatus Open_USB_Device_By_Serial_Number(std::string_view serial);
+  FtStatus CloseFTDevice();
+  FtStatus SetFTBaudRate();
+  FtStatus SetFTDataCharacteristics();
+  FtStatus PurgeFTReceive();
+  FtStatus PurgeFTTransmit();
+  FtStatus GetFTQueueStatus();
+  // Reads what is queued (never waits) into RxBuffer from `offset`, capped at the buffer's
+  // end. Returns the number of bytes read; 0 after a failed read. `requested` is kept for
+  // the callers' sake and does not limit the read.
+  std::uint32_t ReadFTDevice(std::uint32_t requested, std::size_t offset = 0);
+  // Writes the first n bytes of TxBuffer; returns the count the driver reported.
+  std::uint32_t WriteFTDevice(std::uint32_t n);
+  void ReportDeviceError(std::string_view context, FtStatus status);
+
+  FtHandle DeviceHandle = 0;
+  LinkSettingsRecord LinkSettings;
+  std::uint32_t RxQueueCount = 0;
+  std::uint32_t DeviceCount = 0;
+  std::string LastListedText;
+  std::vector<std::uint8_t> TxBuffer;
+  std::vector<std::uint8_t> RxBuffer;
+
+ private:
+  FtStatus listText(std::uint32_t index, bool serial);
+
+  FtDriver& driver_;
+  Host& host_;
+  char listBuffer_[kListTextSize] = {};
+  char serialCopy_[50] = {};
+};
+
+}  // namespace marrowen
