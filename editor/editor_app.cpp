@@ -1,0 +1,52 @@
+#include "editor/editor_app.h"
+
+#include "editor/debug_console.h"
+#include "editor/demo_pedal.h"
+#include "editor/dialogs.h"
+#include "editor/firmware_upgrade_window.h"
+#include "editor/fx_settings_window.h"
+#include "editor/main_window.h"
+#include "link/serial/serial_ft_driver.h"
+
+namespace {
+std::unique_ptr<marrowen::FtDriver> makeDriver(const EditorOptions& options) {
+  if (options.driver) return nullptr;
+  if (options.demo) return MakeDemoDriver();
+  return std::make_unique<marrowen::SerialFtDriver>();
+}
+
+std::unique_ptr<QWidget> makeShell(const char* name, const char* caption) {
+  auto window = std::make_unique<QWidget>(nullptr, Qt::Window);
+  window->setObjectName(QString::fromLatin1(name));
+  window->setWindowTitle(QString::fromLatin1(caption));
+  return window;
+}
+}  // namespace
+
+EditorApp::EditorApp(const EditorOptions& options)
+    : options_(options),
+      ownDialogs_(options.dialogs ? nullptr : std::make_unique<QtDialogs>()),
+      dialogs_(options.dialogs ? options.dialogs : ownDialogs_.get()),
+      ownDriver_(makeDriver(options)),
+      host_(*dialogs_),
+      transport_(options.driver ? *options.driver : *ownDriver_, host_) {
+  // The windows in their fixed order; the main window's creation handler runs before
+  // any other window exists and therefore logs nothing.
+  formMain_ = std::make_unique<TformMain>(*this);
+  formMain_->FormCreate();
+  formFirmwareUpgrade_ = std::make_unique<TformFirmwareUpgrade>(*this);
+  formPrint_ = std::make_unique<TformPrint>();
+  host_.setConsole(formPrint_.get());
+  formFXsettings_ = std::make_unique<TformFXsettings>(*this);
+  formNewVersionMsg_ = makeShell("formNewVersionMsg", "New Version");
+  formUpdateUpdater_ = makeShell("formUpdateUpdater", "Updater");
+  formMain_->AfterAllWindowsCreated();
+}
+
+EditorApp::~EditorApp() {
+  host_.setConsole(nullptr);
+}
+
+void EditorApp::DebugLog(const QString& text) { formPrint_->DebugLog(text); }
+
+void EditorApp::AppendLogLine(const QString& text) { formPrint_->AppendLogLine(text); }

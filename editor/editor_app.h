@@ -1,0 +1,67 @@
+#pragma once
+// The editor as one object: the shared state (driver, transport, host services) built
+// once and passed by reference, and the six windows created in their fixed order.
+// Tests build a whole editor around an emulated pedal and scripted dialogs.
+#include <QString>
+#include <memory>
+
+#include "editor/qt_host.h"
+#include "link/ft_driver.h"
+#include "link/transport.h"
+
+class Dialogs;
+class TformMain;
+class TformFirmwareUpgrade;
+class TformPrint;
+class TformFXsettings;
+class QWidget;
+
+namespace marrowen {
+class EmulatedFtDriver;
+}
+
+struct EditorOptions {
+  // Use the emulated pedal instead of the serial ports; no web version check.
+  bool demo = false;
+  // Injected services; null means the real ones.
+  marrowen::FtDriver* driver = nullptr;
+  Dialogs* dialogs = nullptr;
+  // The one-second web version check after start-up.
+  bool webVersionCheck = true;
+};
+
+class EditorApp {
+ public:
+  explicit EditorApp(const EditorOptions& options);
+  ~EditorApp();
+
+  Dialogs& dialogs() { return *dialogs_; }
+  QtHost& host() { return host_; }
+  marrowen::Transport& transport() { return transport_; }
+  const EditorOptions& options() const { return options_; }
+
+  TformMain* formMain() const { return formMain_.get(); }
+  TformFirmwareUpgrade* formFirmwareUpgrade() const { return formFirmwareUpgrade_.get(); }
+  TformPrint* formPrint() const { return formPrint_.get(); }
+  TformFXsettings* formFXsettings() const { return formFXsettings_.get(); }
+  QWidget* formNewVersionMsg() const { return formNewVersionMsg_.get(); }
+  QWidget* formUpdateUpdater() const { return formUpdateUpdater_.get(); }
+
+  // DebugLog / AppendLogLine of the console, for every window.
+  void DebugLog(const QString& text);
+  void AppendLogLine(const QString& text);
+
+ private:
+  EditorOptions options_;
+  std::unique_ptr<Dialogs> ownDialogs_;
+  Dialogs* dialogs_;
+  std::unique_ptr<marrowen::FtDriver> ownDriver_;
+  QtHost host_;
+  marrowen::Transport transport_;
+  std::unique_ptr<TformMain> formMain_;
+  std::unique_ptr<TformFirmwareUpgrade> formFirmwareUpgrade_;
+  std::unique_ptr<TformPrint> formPrint_;
+  std::unique_ptr<TformFXsettings> formFXsettings_;
+  std::unique_ptr<QWidget> formNewVersionMsg_;
+  std::unique_ptr<QWidget> formUpdateUpdater_;
+};

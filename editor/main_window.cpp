@@ -1,0 +1,236 @@
+#include "editor/main_window.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "build_version.h"
+#include "editor/debug_console.h"
+#include "editor/editor_app.h"
+#include "editor/web_server.h"
+
+namespace {
+QAction* item(QMenu* menu, const char* name, const char* caption, bool enabled = true) {
+  QAction* action = menu->addAction(QString::fromLatin1(caption));
+  action->setObjectName(QString::fromLatin1(name));
+  action->setEnabled(enabled);
+  return action;
+}
+
+QPushButton* button(const char* name, const char* caption, bool enabled) {
+  auto* b = new QPushButton(QString::fromLatin1(caption));
+  b->setObjectName(QString::fromLatin1(name));
+  b->setEnabled(enabled);
+  return b;
+}
+
+QLabel* label(const char* name, const char* caption) {
+  auto* l = new QLabel(QString::fromLatin1(caption));
+  l->setObjectName(QString::fromLatin1(name));
+  return l;
+}
+
+// "1.5.0.0" -> "1.5": the major and minor numbers of a file version.
+QString MajorMinor(const QString& fileVersion) {
+  const QStringList parts = fileVersion.split('.');
+  return parts.size() >= 2 ? parts[0] + '.' + parts[1] : fileVersion;
+}
+}  // namespace
+
+TformMain::TformMain(EditorApp& app) : QMainWindow(nullptr), app_(app) {
+  setObjectName(QStringLiteral("formMain"));
+  setWindowTitle(QStringLiteral("Marrowen Editor"));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  buildMenus();
+  buildClientArea();
+
+  TimerCheckWebVersion = new QTimer(this);
+  TimerCheckWebVersion->setObjectName(QStringLiteral("TimerCheckWebVersion"));
+  TimerCheckWebVersion->setInterval(1000);
+  connect(TimerCheckWebVersion, &QTimer::timeout, this, &TformMain::checkmostrecentversiononwebsite);
+  UploadCheckTimer = new QTimer(this);
+  UploadCheckTimer->setObjectName(QStringLiteral("UploadCheckTimer"));
+  UploadCheckTimer->setInterval(5000);
+  connect(UploadCheckTimer, &QTimer::timeout, this, &TformMain::UploadCheckTimerTimer);
+
+  qApp->installEventFilter(this);
+  move(37, 31);
+}
+
+TformMain::~TformMain() { qApp->removeEventFilter(this); }
+
+void TformMain::buildMenus() {
+  QMenuBar* bar = menuBar();
+  menuFile = bar->addMenu(QStringLiteral("File"));
+  menuFile->setObjectName(QStringLiteral("menuFile"));
+  menuLoadPreset = item(menuFile, "menuLoadPreset", "Load Preset");
+  menuSavePreset = item(menuFile, "menuSavePreset", "Save Preset");
+
+  menuConnection = bar->addMenu(QStringLiteral("Connection"));
+  menuConnection->setObjectName(QStringLiteral("menuConnection"));
+  menuScan = item(menuConnection, "menuScan", "Scan");
+  menuConnect = item(menuConnection, "menuConnect", "Connect");
+  menuDisconnect = item(menuConnection, "menuDisconnect", "Disconnect", false);
+
+  menuSettings = bar->addMenu(QStringLiteral("Settings"));
+  menuSettings->setObjectName(QStringLiteral("menuSettings"));
+  menuLook = menuSettings->addMenu(QStringLiteral("Look"));
+  menuLook->setObjectName(QStringLiteral("menuLook"));
+  menuMIDI = menuSettings->addMenu(QStringLiteral("MIDI"));
+  menuMIDI->setObjectName(QStringLiteral("menuMIDI"));
+  menuMIDIchannel = menuMIDI->addMenu(QStringLiteral("Channel"));
+  menuMIDIchannel->setObjectName(QStringLiteral("menuMIDIchannel"));
+  menuUploadTuningsData = item(menuSettings, "menuUploadTuningsData", "Upload Tuning Data", false);
+
+  menuFirmwareUpgrade = bar->addMenu(QStringLiteral("Firmware Upgrade"));
+  menuFirmwareUpgrade->setObjectName(QStringLiteral("menuFirmwareUpgrade"));
+  menuFirmwareUpgradeMode = item(menuFirmwareUpgrade, "menuFirmwareUpgradeMode", "Upgrade Mode");
+  menuFirmwareUpgradeMode->setCheckable(true);
+  menuStartFirmwareUpgrade =
+      item(menuFirmwareUpgrade, "menuStartFirmwareUpgrade", "Start Firmware Upgrade", false);
+
+  menuInfo = bar->addMenu(QStringLiteral("Info"));
+  menuInfo->setObjectName(QStringLiteral("menuInfo"));
+  menuSupport = item(menuInfo, "menuSupport", "Support");
+  menuAppVersion = item(menuInfo, "menuAppVersion", "Editor Version: ", false);
+  menuNewAppVersion = item(menuInfo, "menuNewAppVersion", "New version available:", false);
+  menuUpdateNow = item(menuInfo, "menuUpdateNow", "Update Now", false);
+  menuShowUpdateMsg = item(menuInfo, "menuShowUpdateMsg", "Show Update Message");
+  menuShowUpdateMsg->setCheckable(true);
+  menuSerialNumber = item(menuInfo, "menuSerialNumber", "Device Serial: ", false);
+
+  connect(menuInfo, &QMenu::aboutToShow, this, &TformMain::menuInfoClick);
+  connect(menuSupport, &QAction::triggered, this, &TformMain::menuSupportClick);
+  connect(menuLoadPreset, &QAction::triggered, this, &TformMain::menuLoadPresetClick);
+  connect(menuSavePreset, &QAction::triggered, this, &TformMain::menuSavePresetClick);
+  connect(menuScan, &QAction::triggered, this, &TformMain::menuScanClick);
+  connect(menuConnect, &QAction::triggered, this, &TformMain::ConnectOnClick);
+  connect(menuDisconnect, &QAction::triggered, this, &TformMain::menuDisconnectClick);
+  connect(menuUploadTuningsData, &QAction::triggered, this, &TformMain::menuUploadTuningsDataClick);
+  connect(menuFirmwareUpgradeMode, &QAction::triggered, this, &TformMain::menuFirmwareUpgradeModeClick);
+  connect(menuStartFirmwareUpgrade, &QAction::triggered, this, &TformMain::menuStartFirmwareUpgradeClick);
+  connect(menuUpdateNow, &QAction::triggered, this, &TformMain::menuUpdateNowClick);
+  connect(menuShowUpdateMsg, &QAction::triggered, this, &TformMain::menuShowUpdateMsgClick);
+}
+
+void TformMain::buildClientArea() {
+  lblDeviceName = label("lblDeviceName", "No device found");
+  lblFirmwareVersion = label("lblFirmwareVersion", "Device Firmware Version: ");
+  lblStatus = label("lblStatus", "Status: ");
+  btnUpload = button("btnUpload", "Upload Selected", false);
+  btnRequest = button("btnRequest", "Request", false);
+  btnSaveParameters = button("btnSaveParameters", "Save Parameters", false);
+  btnAssign = button("btnAssign", "Assign", false);
+  btnSetFootswitchMode = button("btnSetFootswitchMode", "Set Footswitch Mode", false);
+  btnSetTuning = button("btnSetTuning", "Set Tuning", false);
+  lstEffects = new QListWidget;
+  lstEffects->setObjectName(QStringLiteral("lstEffects"));
+  lstEffects->setFixedSize(154, 168);
+  lstEffects->setAccessibleName(QStringLiteral("Effects"));
+
+  auto* left = new QVBoxLayout;
+  left->setSpacing(4);
+  for (QLabel* l : {lblDeviceName, lblFirmwareVersion, lblStatus}) {
+    l->setMinimumWidth(176);
+    left->addWidget(l);
+  }
+  for (QPushButton* b : {btnUpload, btnRequest, btnSaveParameters, btnAssign, btnSetFootswitchMode, btnSetTuning})
+    left->addWidget(b);
+  left->addStretch();
+
+  auto* central = new QWidget;
+  auto* row = new QHBoxLayout(central);
+  row->setContentsMargins(8, 8, 8, 8);
+  row->addLayout(left, 1);
+  row->addWidget(lstEffects, 0, Qt::AlignTop);
+  central->setFixedSize(354, 217);
+  setCentralWidget(central);
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+  connect(btnUpload, &QPushButton::clicked, this, &TformMain::btnUploadClick);
+  connect(btnRequest, &QPushButton::clicked, this, &TformMain::btnRequestClick);
+  connect(btnSaveParameters, &QPushButton::clicked, this, &TformMain::btnSaveParametersClick);
+  connect(btnAssign, &QPushButton::clicked, this, &TformMain::btnAssignClick);
+  connect(btnSetFootswitchMode, &QPushButton::clicked, this, &TformMain::btnSetFootswitchModeClick);
+  connect(btnSetTuning, &QPushButton::clicked, this, &TformMain::btnSetTuningClick);
+  connect(lstEffects, &QListWidget::itemClicked, this, &TformMain::effetto_cliccato);
+}
+
+void TformMain::FormCreate() {
+  // 1-2: devices and link settings.
+  // (the device listing is added with the connection handlers)
+  app_.transport().InitLinkSettings();
+  // 3-4
+  BootloaderMode = false;
+  SetConnectedCommands(false);
+  menuDisconnect->setEnabled(false);
+  menuScan->setEnabled(true);
+  menuConnect->setEnabled(true);
+  // 9: the web version check runs once, a second after start-up.
+  if (app_.options().webVersionCheck && !app_.options().demo) TimerCheckWebVersion->start();
+  // 10: the version text.
+  EditorVersion = MajorMinor(QString::fromLatin1(marrowen::kEditorFileVersion));
+  menuAppVersion->setText(menuAppVersion->text() + ' ' + EditorVersion);
+  // 11: the Look menu.
+  for (int look = 0; look <= 6; ++look) {
+    QAction* action = menuLook->addAction(QString::number(look));
+    connect(action, &QAction::triggered, this, [this, look] { menuLookClickItem(look); });
+  }
+  // 13: the MIDI channel menu.
+  for (int channel = 0; channel <= 16; ++channel) {
+    QAction* action = menuMIDIchannel->addAction(channel == 0 ? QStringLiteral("OMNI") : QString::number(channel));
+    connect(action, &QAction::triggered, this, [this, channel] { menuMIDIchannelsClickItem(channel); });
+  }
+}
+
+void TformMain::AfterAllWindowsCreated() {}
+
+void TformMain::SetConnectedCommands(bool connected) {
+  btnUpload->setEnabled(connected);
+  btnRequest->setEnabled(connected);
+  menuDisconnect->setEnabled(connected);
+  menuScan->setEnabled(!connected);
+  menuConnect->setEnabled(!connected);
+  if (!connected) SetReadoutCommands(false);
+}
+
+void TformMain::SetReadoutCommands(bool enabled) {
+  btnAssign->setEnabled(enabled);
+  btnSaveParameters->setEnabled(enabled);
+  btnSetFootswitchMode->setEnabled(enabled);
+  btnSetTuning->setEnabled(enabled);
+  menuMIDI->menuAction()->setEnabled(enabled);
+  menuUploadTuningsData->setEnabled(enabled);
+}
+
+void TformMain::menuInfoClick() { app_.DebugLog(QStringLiteral("current app version: ") + EditorVersion); }
+
+void TformMain::menuSupportClick() {
+  // The result is not checked: a desktop without a URL handler simply opens nothing.
+  QDesktopServices::openUrl(QUrl(MakerServerUrl() + QStringLiteral("/contact-us/")));
+}
+
+bool TformMain::eventFilter(QObject* watched, QEvent* event) {
+  // Ctrl+Shift+P anywhere in the main window shows the debug console; other modifiers
+  // are not examined.
+  if (event->type() == QEvent::KeyPress) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const auto mods = key->modifiers();
+    if (widget && widget->window() == this && key->key() == Qt::Key_P &&
+        (mods & Qt::ControlModifier) && (mods & Qt::ShiftModifier)) {
+      if (TformPrint* console = app_.formPrint()) console->show();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}

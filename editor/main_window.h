@@ -1,0 +1,109 @@
+#pragma once
+// The main window: the hub of every command. Handlers are grouped in files by what they
+// do (main_window_connection.cpp, main_window_effects.cpp, ...).
+#include <QMainWindow>
+#include <QString>
+
+class EditorApp;
+class QAction;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QTimer;
+
+class TformMain : public QMainWindow {
+  Q_OBJECT
+ public:
+  static constexpr const char* ProductName = "Marrowen MK3";
+
+  explicit TformMain(EditorApp& app);
+  ~TformMain() override;
+
+  // The creation handler: lists devices, prepares the link, fills the effect list,
+  // prepares the per-user folders, the version text, the look and the MIDI menu.
+  void FormCreate();
+  // Start-up steps that need the other windows (run once they all exist).
+  void AfterAllWindowsCreated();
+
+  QString EditorVersion;
+  bool BootloaderMode = false;
+
+  // Connection-dependent enabled states.
+  void SetConnectedCommands(bool connected);
+  void SetReadoutCommands(bool enabled);
+
+ public slots:
+  void menuInfoClick();
+  void menuSupportClick();
+  void menuLoadPresetClick();
+  void menuSavePresetClick();
+  void menuScanClick();
+  void ConnectOnClick();
+  void menuDisconnectClick();
+  void menuLookClickItem(int look);
+  void menuMIDIchannelsClickItem(int item);
+  void menuUploadTuningsDataClick();
+  void menuFirmwareUpgradeModeClick();
+  void menuStartFirmwareUpgradeClick();
+  void menuUpdateNowClick();
+  void menuShowUpdateMsgClick();
+  void btnUploadClick();
+  void btnRequestClick();
+  void btnSaveParametersClick();
+  void btnAssignClick();
+  void btnSetFootswitchModeClick();
+  void btnSetTuningClick();
+  void effetto_cliccato();
+  void move_up_or_down(int key);
+  void checkmostrecentversiononwebsite();
+  void UploadCheckTimerTimer();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildMenus();
+  void buildClientArea();
+
+  EditorApp& app_;
+
+ public:
+  // Menus and items.
+  QMenu* menuFile;
+  QAction* menuLoadPreset;
+  QAction* menuSavePreset;
+  QMenu* menuConnection;
+  QAction* menuScan;
+  QAction* menuConnect;
+  QAction* menuDisconnect;
+  QMenu* menuSettings;
+  QMenu* menuLook;
+  QMenu* menuMIDI;
+  QMenu* menuMIDIchannel;
+  QAction* menuUploadTuningsData;
+  QMenu* menuFirmwareUpgrade;
+  QAction* menuFirmwareUpgradeMode;
+  QAction* menuStartFirmwareUpgrade;
+  QMenu* menuInfo;
+  QAction* menuSupport;
+  QAction* menuAppVersion;
+  QAction* menuNewAppVersion;
+  QAction* menuUpdateNow;
+  QAction* menuShowUpdateMsg;
+  QAction* menuSerialNumber;
+  // Client area.
+  QLabel* lblDeviceName;
+  QLabel* lblFirmwareVersion;
+  QLabel* lblStatus;
+  QPushButton* btnUpload;
+  QPushButton* btnRequest;
+  QPushButton* btnSaveParameters;
+  QPushButton* btnAssign;
+  QPushButton* btnSetFootswitchMode;
+  QPushButton* btnSetTuning;
+  QListWidget* lstEffects;
+  // Components that are not shown.
+  QTimer* TimerCheckWebVersion;
+  QTimer* UploadCheckTimer;
+};

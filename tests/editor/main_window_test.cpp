@@ -1,0 +1,180 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QTimer>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "editor/firmware_upgrade_window.h"
+#include "editor/fx_settings_window.h"
+#include "editor_fixture.h"
+
+namespace {
+
+class MainWindowTest : public EditorFixture {};
+
+TEST_F(MainWindowTest, StartUpStatesFollowTheWindowModel) {
+  startEditor();
+  struct Expected {
+    const char* name;
+    const char* caption;
+    bool enabled;
+  };
+  const Expected actions[] = {
+      {"menuLoadPreset", "Load Preset", true},
+      {"menuSavePreset", "Save Preset", true},
+      {"menuScan", "Scan", true},
+      {"menuConnect", "Connect", true},
+      {"menuDisconnect", "Disconnect", false},
+      {"menuUploadTuningsData", "Upload Tuning Data", false},
+      {"menuFirmwareUpgradeMode", "Upgrade Mode", true},
+      {"menuStartFirmwareUpgrade", "Start Firmware Upgrade", false},
+      {"menuSupport", "Support", true},
+      {"menuAppVersion", "Editor Version:  1.5", false},
+      {"menuNewAppVersion", "New version available:", false},
+      {"menuUpdateNow", "Update Now", false},
+      {"menuShowUpdateMsg", "Show Update Message", true},
+      {"menuSerialNumber", "Device Serial: ", false},
+  };
+  for (const Expected& e : actions) {
+    QAction* a = action(e.name);
+    ASSERT_NE(a, nullptr) << e.name;
+    EXPECT_EQ(a->text(), QString::fromLatin1(e.caption)) << e.name;
+    EXPECT_EQ(a->isEnabled(), e.enabled) << e.name;
+  }
+  EXPECT_FALSE(action("menuFirmwareUpgradeMode")->isChecked());
+  EXPECT_TRUE(action("menuShowUpdateMsg")->isCheckable());
+
+  const Expected buttons[] = {
+      {"btnUpload", "Upload Selected", false},   {"btnRequest", "Request", false},
+      {"btnSaveParameters", "Save Parameters", false}, {"btnAssign", "Assign", false},
+      {"btnSetFootswitchMode", "Set Footswitch Mode", false}, {"btnSetTuning", "Set Tuning", false},
+  };
+  for (const Expected& e : buttons) {
+    auto* b = main->findChild<QPushButton*>(QString::fromLatin1(e.name));
+    ASSERT_NE(b, nullptr) << e.name;
+    EXPECT_EQ(b->text(), QString::fromLatin1(e.caption));
+    EXPECT_EQ(b->isEnabled(), e.enabled) << e.name;
+  }
+  EXPECT_EQ(main->findChild<QLabel*>("lblDeviceName")->text(), "No device found");
+  EXPECT_EQ(main->findChild<QLabel*>("lblFirmwareVersion")->text(), "Device Firmware Version: ");
+  EXPECT_EQ(main->findChild<QLabel*>("lblStatus")->text(), "Status: ");
+  EXPECT_TRUE(main->findChild<QListWidget*>("lstEffects")->isEnabled());
+
+  auto* midi = main->findChild<QMenu*>("menuMIDI");
+  ASSERT_NE(midi, nullptr);
+  EXPECT_FALSE(midi->menuAction()->isEnabled());
+  QStringList channels;
+  for (QAction* a : main->findChild<QMenu*>("menuMIDIchannel")->actions()) channels << a->text();
+  EXPECT_EQ(channels.size(), 17);
+  EXPECT_EQ(channels.first(), "OMNI");
+  EXPECT_EQ(channels.last(), "16");
+  QStringList looks;
+  for (QAction* a : main->findChild<QMenu*>("menuLook")->actions()) looks << a->text();
+  EXPECT_EQ(looks, (QStringList{"0", "1", "2", "3", "4", "5", "6"}));
+
+  EXPECT_EQ(main->windowTitle(), "Marrowen Editor");
+  EXPECT_FALSE(main->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(MainWindowTest, WindowsAreCreatedWithTheirNamesAndCaptions) {
+  startEditor();
+  EXPECT_EQ(app->formPrint()->objectName(), "formPrint");
+  EXPECT_EQ(app->formPrint()->windowTitle(), "Debug Console");
+  EXPECT_EQ(app->formFirmwareUpgrade()->windowTitle(), "Firmware Upgrade");
+  EXPECT_EQ(app->formNewVersionMsg()->windowTitle(), "New Version");
+  EXPECT_EQ(app->formFXsettings()->objectName(), "formFXsettings");
+  EXPECT_FALSE(app->formPrint()->isVisible());
+  EXPECT_TRUE(logLines().isEmpty());  // the creation handler logs nothing
+}
+
+TEST_F(MainWindowTest, InfoMenuLogsTheVersion) {
+  startEditor();
+  main->menuInfoClick();
+  EXPECT_EQ(logLines(), QStringList{"current app version: 1.5"});
+}
+
+TEST_F(MainWindowTest, CtrlShiftPShowsTheConsoleAlsoWithAltButCtrlPAloneDoesNot) {
+  startEditor();
+  main->show();
+  QWidget* list = main->findChild<QListWidget*>("lstEffects");
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_P, Qt::ControlModifier);
+  EXPECT_FALSE(app->formPrint()->isVisible());
+  QTest::keyClick(list, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+  EXPECT_TRUE(app->formPrint()->isVisible());
+  app->formPrint()->close();
+  EXPECT_FALSE(app->formPrint()->isVisible());
+  QTest::keyClick(main, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_TRUE(app->formPrint()->isVisible());
+}
+
+class DebugConsoleTest : public EditorFixture {};
+
+TEST_F(DebugConsoleTest, NotePickerHoldsFortyEightNotesFromA1ToGSharp5) {
+  startEditor();
+  const QStringList notes = TformPrint::NoteNames();
+  ASSERT_EQ(notes.size(), 48);
+  EXPECT_EQ(notes.mid(0, 5), (QStringList{"A1", "A#1", "B1", "C2", "C#2"}));
+  EXPECT_EQ(notes[14], "B2");
+  EXPECT_EQ(notes[15], "C3");
+  EXPECT_EQ(notes.last(), "G#5");
+  EXPECT_EQ(app->formPrint()->cmbNotePicker->currentText(), "A1");
+}
+
+TEST_F(DebugConsoleTest, ScrollDownUntickedKeepsTheViewAndUpThenNewLineJumpsToTheEnd) {
+  startEditor();
+  TformPrint* console = app->formPrint();
+  console->show();
+  for (int i = 0; i < 500; ++i) console->DebugLog(QString::number(i));
+  LogView* log = console->log();
+  EXPECT_TRUE(log->isAtEnd());
+  EXPECT_GT(log->firstVisibleLine(), 0);
+
+  console->CheckBox1->click();  // untick scrollDOWN
+  console->btnScrollTop->click();
+  EXPECT_EQ(log->firstVisibleLine(), 0);
+  console->DebugLog(QStringLiteral("more"));
+  EXPECT_EQ(log->firstVisibleLine(), 0);
+
+  console->CheckBox1->click();  // tick again: takes effect at the next line
+  EXPECT_EQ(log->firstVisibleLine(), 0);
+  console->DebugLog(QStringLiteral("last"));
+  EXPECT_TRUE(log->isAtEnd());
+  EXPECT_EQ(log->line(log->lineCount() - 1), "last");
+
+  console->AppendLogLine(QStringLiteral("quiet"));  // appends without scrolling
+  console->btnScrollTop->click();
+  console->AppendLogLine(QStringLiteral("quiet 2"));
+  EXPECT_EQ(log->firstVisibleLine(), 0);
+}
+
+TEST_F(DebugConsoleTest, ClearWhileLinesKeepArrivingLeavesOnlyTheNewLines) {
+  startEditor();
+  TformPrint* console = app->formPrint();
+  int n = 0;
+  QTimer feeder;
+  QObject::connect(&feeder, &QTimer::timeout, [&] { console->DebugLog(QStringLiteral("line %1").arg(n++)); });
+  feeder.start(1);
+  QTest::qWait(30);
+  console->btnClear->click();
+  const int clearedAt = n;
+  QTest::qWait(30);
+  feeder.stop();
+  const QStringList lines = logLines();
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_EQ(lines.first(), QStringLiteral("line %1").arg(clearedAt));
+  EXPECT_EQ(lines.size(), n - clearedAt);
+}
+
+TEST_F(DebugConsoleTest, LogDropsTheOldestTenthBeyondItsCap) {
+  LogView view;
+  for (int i = 0; i < LogView::kMaxLines + 1; ++i) view.appendLine(QString());
+  EXPECT_EQ(view.lineCount(), LogView::kMaxLines + 1 - LogView::kMaxLines / 10);
+}
+
+}  // namespace
