@@ -118,6 +118,7 @@ FtStatus Transport::GetFTQueueStatus() {
 }
 
 std::uint32_t Transport::ReadFTDevice(std::uint32_t /*requested*/, std::size_t offset) {
+  lastReadStatus_ = FT_OK;
   if (offset >= RxBuffer.size()) return 0;
   std::uint32_t queued = 0;
   driver_.queueStatus(DeviceHandle, queued);  // status deliberately not examined
@@ -125,6 +126,7 @@ std::uint32_t Transport::ReadFTDevice(std::uint32_t /*requested*/, std::size_t o
   std::uint32_t bytesRead = 0;
   FtStatus status = driver_.read(DeviceHandle, RxBuffer.data() + offset, std::min(queued, room),
                                  bytesRead);
+  lastReadStatus_ = status;
   if (status != FT_OK) {
     ReportDeviceError("FT_Read", status);
     return 0;

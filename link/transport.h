@@ -46,6 +46,9 @@ class Transport {
   // end. Returns the number of bytes read; 0 after a failed read. `requested` is kept for
   // the callers' sake and does not limit the read.
   std::uint32_t ReadFTDevice(std::uint32_t requested, std::size_t offset = 0);
+  // Status of the last read (0 when it succeeded), so readers can tell a dry queue from a
+  // failed read.
+  FtStatus LastReadStatus() const { return lastReadStatus_; }
   // Writes the first n bytes of TxBuffer; returns the count the driver reported.
   std::uint32_t WriteFTDevice(std::uint32_t n);
   void ReportDeviceError(std::string_view context, FtStatus status);
@@ -65,6 +68,7 @@ class Transport {
   Host& host_;
   char listBuffer_[kListTextSize] = {};
   char serialCopy_[50] = {};
+  FtStatus lastReadStatus_ = FT_OK;
 };
 
 }  // namespace marrowen

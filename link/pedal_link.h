@@ -1,0 +1,105 @@
+#pragma once
+// Messages to the pedal and the readers of its replies, over the transport's buffers.
+//
+// A reply is assembled in order from all the reads that bring it and decoded as it
+// arrives, from its own bytes only. Every wait pumps the host's message loop, sleeps 1 ms
+// between queue polls and is bounded; a command that talks to the pedal first takes an
+// Exchange, so two exchanges never interleave their bytes.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/reply_decoder.h"
+#include "link/host.h"
+#include "link/transport.h"
+
+namespace marrowen {
+
+enum class ReplyResult {
+  Ok,
+  Timeout,     // no byte came within the limit; the user has been told
+  LinkFailed,  // a driver call failed (unplugged, closed); the transport showed why
+  BadReply,    // the reply held a value that is not a decimal number; the user has been told
+  Cancelled,   // cancelWait() ended the wait (Disconnect)
+};
+
+class PedalLink {
+ public:
+  PedalLink(Transport& transport, Host& host);
+
+  // Converts text into TxBuffer (two hex digits per byte, stopping at the first pair that
+  // is not hexadecimal or after n bytes) and writes the first n bytes of TxBuffer. Bytes
+  // the text did not fill keep their previous values. Returns the bytes written.
+  std::uint32_t SendHexCommand(std::string_view text, std::uint32_t n);
+  // prefix + word (4 hex digits) + value (8 hex digits, two's complement), logged and sent.
+  std::uint32_t WriteDspMessage(std::string_view prefix, std::uint16_t word, std::int32_t value);
+
+  // Waits for a reply, decodes it into ReplyBytes and logs it. On any result but Ok,
+  // ReplyBytes is left as it was.
+  ReplyResult ReadDspReply();
+  // Waits for a reply and returns it as text in `text` (in BootloaderMode: the two hex
+  // digits of its first byte). On any result but Ok, `text` is left as it was.
+  ReplyResult ReadReplyText(std::string& text);
+  // Waits until the receive queue holds a byte, at most limitMs.
+  ReplyResult WaitForFirstByte(int limitMs);
+
+  // The first-byte limit in force for the current mode.
+  int replyLimitMs() const { return BootloaderMode ? bootloaderReplyLimitMs : applicationReplyLimitMs; }
+  // Ends a pending wait (Disconnect calls this before closing the device).
+  void cancelWait();
+  bool waiting() const { return waitDepth_ > 0; }
+  bool busy() const { return busy_; }
+
+  // Held by a command while it talks to the pedal; a command that cannot take it (another
+  // exchange is running) must not send.
+  class Exchange {
+   public:
+    explicit Exchange(PedalLink& link) : link_(link), owns_(!link.busy_) {
+      if (owns_) link_.busy_ = true;
+    }
+    ~Exchange() {
+      if (owns_) link_.busy_ = false;
+    }
+    Exchange(const Exchange&) = delete;
+    Exchange& operator=(const Exchange&) = delete;
+    explicit operator bool() const { return owns_; }
+
+   private:
+    PedalLink& link_;
+    bool owns_;
+  };
+
+  Transport& transport() { return transport_; }
+
+  std::vector<std::uint8_t> ReplyBytes;
+  bool BootloaderMode = false;
+  bool EepromReadActive = false;
+  std::uint16_t EepromStartAddress = 0;
+
+  // Bounds of the wait for a reply's first byte, in milliseconds.
+  int applicationReplyLimitMs = 2000;
+  int bootloaderReplyLimitMs = 3000;
+  // A reply has ended once the queue stayed dry this long after its last byte (outside
+  // BootloaderMode, where the first dry read ends it).
+  int replyQuietMs = 30;
+
+ private:
+  class WaitScope;
+  // Reads until the reply has ended, handing each piece to `take`.
+  ReplyResult readUntilDry(int pauseMs, const std::function<void(const std::uint8_t*, std::size_t)>& take,
+                           std::uint64_t& total);
+
+  Transport& transport_;
+  Host& host_;
+  ReplyDecoder decoder_;
+  bool busy_ = false;
+  int waitDepth_ = 0;
+  bool cancelRequested_ = false;
+};
+
+// "within 2 seconds" and the like, for the timeout message.
+std::string ReplyTimeoutText(int limitMs, bool bootloader);
+
+}  // namespace marrowen
