@@ -88,6 +88,8 @@ TEST(DialConversion, AngleToWireValue) {
       {-179, 44, 167, 0x0014E000}, {-180, 44, 167, 0x0014E000}, {179, 45, 171, 171u << 13},
       {90, 134, 510, 0x003FC000}, {0, 224, 852, 0x006A8000},   {-1, 225, 856, 856u << 13},
       {-45, 269, 1023, 0x007FE000},
+      // Not reported by a dial, but still given a place: a full turn more, the dead zone.
+      {450, 134, 510, 0x003FC000}, {-270, 134, 510, 0x003FC000}, {-100, 0, 0, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(AngleToPosition(c.angle), c.position) << c.angle;

@@ -1,0 +1,278 @@
+#include "core/state_readout.h"
+
+#include <gtest/gtest.h>
+
+using namespace marrowen;
+
+namespace {
+
+constexpr const char* kCarriedHeader =
+    "001220000B00E800770073000300CC00DE00A000E9004C005B0051000A006E00E7001B000C";
+
+// A state reply built field by field; the defaults are a pedal with firmware 06 and
+// algorithm 0008, nothing assigned and every value 0.
+struct Reply {
+  std::uint8_t firmware = 0x06;
+  std::uint16_t algorithm = 0x0008;
+  std::uint8_t effect = 0x01;
+  std::uint8_t footswitch = 0;
+  std::array<std::uint8_t, ControlCount> flags{};
+  std::array<std::uint16_t, ControlCount> addresses{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  std::uint8_t tuning = 0;
+  std::array<std::uint32_t, ParameterCount> values{};
+
+  std::vector<std::uint8_t> Bytes() const {
+    std::vector<std::uint8_t> b{firmware, static_cast<std::uint8_t>(algorithm >> 8),
+                                static_cast<std::uint8_t>(algorithm), effect, footswitch};
+    b.insert(b.end(), flags.begin(), flags.end());
+    for (auto a : addresses) {
+      b.push_back(static_cast<std::uint8_t>(a >> 8));
+      b.push_back(static_cast<std::uint8_t>(a));
+    }
+    b.push_back(tuning);
+    for (auto v : values)
+      for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<std::uint8_t>(v >> shift));
+    return b;
+  }
+};
+
+ParameterSet CarriedParameters() {
+  ParameterSet set;
+  EXPECT_TRUE(AssignParameterAddresses(set, kCarriedHeader));
+  return set;
+}
+
+DeviceState Decode(const Reply& reply, const ParameterSet& parameters = CarriedParameters()) {
+  auto bytes = reply.Bytes();
+  EXPECT_EQ(bytes.size(), kStateReplyLength);
+  auto result = DecodeDeviceState(bytes, parameters);
+  EXPECT_TRUE(result.state) << result.error;
+  return result.state.value_or(DeviceState{});
+}
+
+}  // namespace
+
+TEST(StateReadout, VersionsOfACurrentPedal) {
+  DeviceState state = Decode(Reply{});
+  const auto& v = state.versions;
+  EXPECT_EQ(v.firmware_label, "Firmware Version: 06");
+  EXPECT_FALSE(v.upgrade_message);
+  EXPECT_EQ(v.log, (std::vector<std::string>{"Algorithm version: 0008", "Effect Number: 01"}));
+  EXPECT_EQ(state.footswitch.mode, 0);
+  EXPECT_EQ(state.footswitch.log, "Footswitch Mode: 0");
+  EXPECT_EQ(state.compatibility_log, "Firmware and Algorithm are compatible");
+}
+
+TEST(StateReadout, FirmwareAndAlgorithmPairs) {
+  struct Case {
+    std::uint8_t firmware;
+    std::uint16_t algorithm;
+    const char* label;
+    bool upgrade;
+    bool compatible;
+  };
+  const Case cases[] = {
+      {0x06, 0x0008, "Firmware Version: 06", false, true},
+      {0x05, 0x0008, "Firmware Version: 05", true, true},
+      {0x06, 0x0009, "Firmware Version: 06", false, false},
+      {0x05, 0x000A, "Firmware Version: 05", true, false},
+      {0x06, 0x0010, "Firmware Version: 06", false, false},  // reads as 10: in the table
+      {0x04, 0x0008, "Firmware Version: 04", true, false},   // outside the table
+      {0x10, 0x0008, "Firmware Version: 10", false, false},
+      {0x0A, 0x0008, "Firmware Version: 0A", false, false},  // letters: shown, not compatible
+      {0x06, 0x000B, "Firmware Version: 06", false, false},
+      {0x06, 0x0800, "Firmware Version: 06", false, false},
+  };
+  for (const auto& c : cases) {
+    Reply reply;
+    reply.firmware = c.firmware;
+    reply.algorithm = c.algorithm;
+    DeviceState state = Decode(reply);
+    EXPECT_EQ(state.versions.firmware_label, c.label);
+    EXPECT_EQ(state.versions.upgrade_message.has_value(), c.upgrade) << c.label;
+    EXPECT_EQ(state.compatible, c.compatible) << c.label << " " << state.versions.algorithm_version_text;
+  }
+  EXPECT_EQ(FirmwareUpgradeMessage(),
+            "A firmware upgrade is required to use the new features. Please upgrade to Firmware 6");
+  EXPECT_EQ(CompatibilityLogLine(false), "Firmware and Algorithm are not compatible");
+}
+
+TEST(StateReadout, ShortReplyGivesAnErrorAndNoState) {
+  auto bytes = Reply{}.Bytes();
+  for (std::size_t size : {std::size_t{0}, std::size_t{4}, std::size_t{80}}) {
+    auto result = DecodeDeviceState(std::span(bytes).first(size), CarriedParameters());
+    EXPECT_FALSE(result.state) << size;
+    EXPECT_EQ(result.error, IncompleteReplyMessage(size));
+    EXPECT_NE(result.error.find(std::to_string(size) + " of 81"), std::string::npos);
+  }
+  // Entries after the 81st are ignored.
+  bytes.push_back(0x33);
+  EXPECT_TRUE(DecodeDeviceState(bytes, CarriedParameters()).state);
+}
+
+TEST(StateReadout, FootswitchCodes) {
+  struct Case {
+    std::uint8_t code;
+    std::optional<FootswitchChoice> choice;
+  };
+  const Case cases[] = {
+      {0, FootswitchChoice{false, false}}, {1, FootswitchChoice{false, true}},
+      {2, FootswitchChoice{true, false}},  {3, FootswitchChoice{true, true}},
+      {4, std::nullopt},                   {255, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    Reply reply;
+    reply.footswitch = c.code;
+    DeviceState state = Decode(reply);
+    EXPECT_EQ(state.footswitch.choice, c.choice) << int(c.code);
+    EXPECT_EQ(state.footswitch.log, "Footswitch Mode: " + std::to_string(c.code));
+    if (c.choice) {
+      EXPECT_EQ(FootswitchModeCode(*c.choice), c.code);
+    }
+  }
+}
+
+TEST(StateReadout, NoFlagsSetEverySlotToNotAssigned) {
+  Reply reply;
+  reply.addresses = {0x000A, 0x006E, 0x001B, 0x000C, 0xFFFD};  // ignored without flags
+  DeviceState state = Decode(reply);
+  for (const auto& item : state.assignments.items) EXPECT_EQ(item, kNotAssignedItem);
+  for (bool assigned : state.assignments.assigned) EXPECT_FALSE(assigned);
+}
+
+TEST(StateReadout, AssignedSlots) {
+  using Items = std::array<std::optional<int>, ControlCount>;
+  using Assigned = std::array<bool, AssignableParameterCount>;  // Input, Pitch, Clip, Dominant, High
+  struct Case {
+    const char* name;
+    std::array<std::uint8_t, ControlCount> flags;
+    std::array<std::uint16_t, ControlCount> addresses;
+    Items items;
+    Assigned assigned;
+  };
+  const Case cases[] = {
+      {"III on High Notes Cut", {0, 0, 1, 0, 0}, {0, 0, 0x000C, 0, 0}, {0, 0, 2, 0, 0}, {0, 0, 0, 0, 1}},
+      {"every slot", {1, 1, 1, 1, 1}, {0x000A, 0x00E7, 0x001B, 0x000C, 0xFFFE},
+       {1, 3, 1, 2, 1}, {1, 0, 1, 1, 1}},
+      {"remote Preset", {0, 0, 0, 0, 1}, {0, 0, 0, 0, 0xFFFD}, {0, 0, 0, 0, 2}, {}},
+      {"unknown addresses keep the combo boxes", {1, 1, 1, 1, 1}, {0x1234, 0x000C, 0x000A, 0xFFFF, 0x1234},
+       {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt}, {}},
+      {"I on Pitch", {7, 0, 0, 0, 0}, {0x006E, 0, 0, 0, 0}, {2, 0, 0, 0, 0}, {0, 1, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    Reply reply;
+    reply.flags = c.flags;
+    reply.addresses = c.addresses;
+    DeviceState state = Decode(reply);
+    EXPECT_EQ(state.assignments.items, c.items) << c.name;
+    EXPECT_EQ(state.assignments.assigned, c.assigned) << c.name;
+  }
+}
+
+TEST(StateReadout, SharedAddressSelectsTheLaterItemAndMarksBoth) {
+  ParameterSet set = CarriedParameters();
+  set.SetAddress(ParameterIndex::WaveClip, 0x000A);  // same as "Input Level"
+  Reply reply;
+  reply.flags = {1, 0, 0, 0, 0};
+  reply.addresses[0] = 0x000A;
+  DeviceState state = Decode(reply, set);
+  EXPECT_EQ(state.assignments.items[0], 3);
+  EXPECT_EQ(state.assignments.assigned, (std::array<bool, 5>{true, false, true, false, false}));
+}
+
+TEST(StateReadout, UnaddressedParametersMatchNothing) {
+  // Before any image gave addresses, all assignable parameters are at 0xFFFF.
+  Reply reply;
+  reply.flags = {1, 1, 1, 1, 0};
+  DeviceState state = Decode(reply, ParameterSet{});
+  for (int s = 0; s < 4; ++s) EXPECT_EQ(state.assignments.items[static_cast<std::size_t>(s)], std::nullopt);
+  for (bool assigned : state.assignments.assigned) EXPECT_FALSE(assigned);
+}
+
+TEST(StateReadout, TuningIndex) {
+  struct Case {
+    std::uint8_t index;
+    std::optional<int> item;
+  };
+  const Case cases[] = {{0, 0}, {3, 3}, {7, 7}, {8, std::nullopt}, {200, std::nullopt}};
+  for (const auto& c : cases) {
+    Reply reply;
+    reply.tuning = c.index;
+    DeviceState state = Decode(reply);
+    EXPECT_EQ(state.tuning.index, c.index);
+    EXPECT_EQ(state.tuning.item, c.item) << int(c.index);
+    EXPECT_EQ(state.tuning.log, "Current Tuning: " + std::to_string(c.index));
+  }
+}
+
+TEST(StateReadout, ParameterBlockValuesAndLogLines) {
+  Reply reply;
+  for (std::size_t i = 0; i < reply.values.size(); ++i) reply.values[i] = 0x01020300u + static_cast<std::uint32_t>(i);
+  reply.values[0] = 0x007FE000;
+  reply.values[14] = 0xFFFFFFFF;
+  DeviceState state = Decode(reply);
+  EXPECT_EQ(state.parameters.values, reply.values);
+  const std::vector<std::string> expected = {
+      "Dry: \t007FE000",          "Sub Mix: 01020301",        "Sub -1: \t01020302",
+      "Sub -2: \t01020303",       "Wave: \t01020304",         "LPF: \t01020305",
+      "HPF: \t01020306",          "1st Harmonic: \t01020307", "Split: \t01020308",
+      "Range: \t01020309",        "Input Lvl: \t0102030A",    "Harmonic pitch: \t0102030B",
+      "Clip: \t0102030C",         "Dominant notes cut: \t0102030D", "High notes cut: \tFFFFFFFF"};
+  EXPECT_EQ(state.parameters.log, expected);
+}
+
+TEST(StateReadout, PanelSettingsOfValues) {
+  std::array<std::uint32_t, ParameterCount> values{};
+  auto set = [&](ParameterIndex index, std::uint32_t value) { values[static_cast<std::size_t>(index)] = value; };
+  set(ParameterIndex::Dry, 0x003FC000);
+  set(ParameterIndex::SubMix, 0x00800000);
+  set(ParameterIndex::Wave, 0x00400000);
+  set(ParameterIndex::LowPass, 12);
+  set(ParameterIndex::HighPass, 16);
+  set(ParameterIndex::Split, 1);
+  set(ParameterIndex::Range, 11);
+  set(ParameterIndex::InputLevel, 0x00400000);
+  set(ParameterIndex::HarmonicPitch, 0x00455558);
+  set(ParameterIndex::DominantNoteCut, 0x00000300);  // a tuning stored through Control III
+  set(ParameterIndex::HighNotesCut, 1);
+  PanelSettings s = PanelSettingsOfValues(values);
+  EXPECT_EQ(s.dial_dry, 91);
+  EXPECT_EQ(s.dial_sub_mix, -45);
+  EXPECT_EQ(s.dial_minus1_oct, -135);
+  EXPECT_EQ(s.wave_on, true);
+  EXPECT_EQ(s.dial_low_pass, 90);
+  EXPECT_EQ(s.dial_high_pass, -45);
+  EXPECT_EQ(s.split_on, true);
+  EXPECT_EQ(s.dial_range, 90);
+  EXPECT_EQ(s.dial_input_level, 89);
+  EXPECT_EQ(s.dial_clip_wave, -135);
+  EXPECT_EQ(s.pitch_item, 13);  // "+1"
+  EXPECT_FALSE(s.dominant_note_cut_checked);
+  EXPECT_TRUE(s.high_note_cut_checked);
+}
+
+TEST(StateReadout, SwitchesAndPitchLeftAsTheyAreForOtherValues) {
+  struct Case {
+    std::uint32_t wave;
+    std::uint32_t split;
+    std::uint32_t pitch;
+    std::optional<bool> wave_on;
+    std::optional<bool> split_on;
+    std::optional<int> pitch_item;
+  };
+  const Case cases[] = {
+      {0x00500000, 2, 0x00410000, std::nullopt, std::nullopt, std::nullopt},
+      {0x00600000, 0, 0x00200000, false, false, 0},
+      {0x00400000, 0xFFFFFFFF, 0x00800000, true, std::nullopt, 24},
+  };
+  for (const auto& c : cases) {
+    std::array<std::uint32_t, ParameterCount> values{};
+    values[static_cast<std::size_t>(ParameterIndex::Wave)] = c.wave;
+    values[static_cast<std::size_t>(ParameterIndex::Split)] = c.split;
+    values[static_cast<std::size_t>(ParameterIndex::HarmonicPitch)] = c.pitch;
+    PanelSettings s = PanelSettingsOfValues(values);
+    EXPECT_EQ(s.wave_on, c.wave_on) << std::hex << c.wave;
+    EXPECT_EQ(s.split_on, c.split_on) << c.split;
+    EXPECT_EQ(s.pitch_item, c.pitch_item) << std::hex << c.pitch;
+  }
+}
