@@ -1,5 +1,7 @@
 #include "editor/editor_app.h"
 
+#include "core/algorithm_catalogue.h"
+#include "editor/carried_resources.h"
 #include "editor/debug_console.h"
 #include "editor/demo_pedal.h"
 #include "editor/dialogs.h"
@@ -29,7 +31,8 @@ EditorApp::EditorApp(const EditorOptions& options)
       dialogs_(options.dialogs ? options.dialogs : ownDialogs_.get()),
       ownDriver_(makeDriver(options)),
       host_(*dialogs_),
-      transport_(options.driver ? *options.driver : *ownDriver_, host_) {
+      transport_(options.driver ? *options.driver : *ownDriver_, host_),
+      link_(transport_, host_) {
   // The windows in their fixed order; the main window's creation handler runs before
   // any other window exists and therefore logs nothing.
   formMain_ = std::make_unique<TformMain>(*this);
@@ -50,3 +53,15 @@ EditorApp::~EditorApp() {
 void EditorApp::DebugLog(const QString& text) { formPrint_->DebugLog(text); }
 
 void EditorApp::AppendLogLine(const QString& text) { formPrint_->AppendLogLine(text); }
+
+bool EditorApp::LoadResourceLines(const QString& name) {
+  const std::optional<QByteArray> bytes = ReadCarriedResource(name);
+  if (!bytes) {
+    dialogs_->message(QStringLiteral("Resource %1 not found").arg(name));
+    return false;
+  }
+  ResourceLines.clear();
+  for (const std::string& line : marrowen::SplitLines(bytes->toStdString()))
+    ResourceLines << QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
+  return true;
+}

@@ -3,10 +3,12 @@
 // once and passed by reference, and the six windows created in their fixed order.
 // Tests build a whole editor around an emulated pedal and scripted dialogs.
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "editor/qt_host.h"
 #include "link/ft_driver.h"
+#include "link/pedal_link.h"
 #include "link/transport.h"
 
 class Dialogs;
@@ -38,6 +40,7 @@ class EditorApp {
   Dialogs& dialogs() { return *dialogs_; }
   QtHost& host() { return host_; }
   marrowen::Transport& transport() { return transport_; }
+  marrowen::PedalLink& link() { return link_; }
   const EditorOptions& options() const { return options_; }
 
   TformMain* formMain() const { return formMain_.get(); }
@@ -46,6 +49,20 @@ class EditorApp {
   TformFXsettings* formFXsettings() const { return formFXsettings_.get(); }
   QWidget* formNewVersionMsg() const { return formNewVersionMsg_.get(); }
   QWidget* formUpdateUpdater() const { return formUpdateUpdater_.get(); }
+
+  // Set by a successful Connect and never cleared.
+  bool DeviceConnected = false;
+  // Set while the Request readout puts the pedal's state on the panel.
+  bool ReadoutInProgress = false;
+
+  // The effect chosen last in the effect list; empty until the first choice.
+  QString SelectedEffectName;
+  // Lines of the carried resource loaded last.
+  QStringList ResourceLines;
+  // Loads a carried resource (name without regard to case) into ResourceLines. When no
+  // resource has that name the user is told "Resource NAME not found", ResourceLines
+  // keeps its content and the result is false: the asking operation stops there.
+  bool LoadResourceLines(const QString& name);
 
   // DebugLog / AppendLogLine of the console, for every window.
   void DebugLog(const QString& text);
@@ -58,6 +75,7 @@ class EditorApp {
   std::unique_ptr<marrowen::FtDriver> ownDriver_;
   QtHost host_;
   marrowen::Transport transport_;
+  marrowen::PedalLink link_;
   std::unique_ptr<TformMain> formMain_;
   std::unique_ptr<TformFirmwareUpgrade> formFirmwareUpgrade_;
   std::unique_ptr<TformPrint> formPrint_;

@@ -1,8 +1,393 @@
 #include "editor/fx_settings_window.h"
 
-TformFXsettings::TformFXsettings(EditorApp& app) : QWidget(nullptr, Qt::Window), app_(app) {
-  setObjectName(QStringLiteral("formFXsettings"));
-  setFixedSize(333, 517);
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QButtonGroup>
+#include <QVBoxLayout>
+
+#include "core/algorithm_catalogue.h"
+#include "core/hex_text.h"
+#include "core/pedal_messages.h"
+#include "editor/dial_widget.h"
+#include "editor/dialogs.h"
+#include "editor/editor_app.h"
+#include "editor/switch_widget.h"
+
+using marrowen::ControlSlot;
+using marrowen::ParameterIndex;
+
+namespace {
+const QString kAssignedMessage =
+    QStringLiteral("This parameter is currently assigned and cannot be controlled from here");
+const QString kNoTuningForNoteCut =
+    QStringLiteral("Make sure you have uploaded a tuning before setting this parameter");
+const QString kNoTuningForAssign =
+    QStringLiteral("No tuning selected, Select a tuning before assigning this parameter");
+
+QString HintLines(std::initializer_list<const char*> lines) {
+  QStringList list;
+  for (const char* l : lines) list << QString::fromLatin1(l);
+  return list.join(QStringLiteral("\r\n"));
 }
 
-void TformFXsettings::SetPanelEnabled(bool) {}
+template <typename T>
+T* named(T* widget, const char* name) {
+  widget->setObjectName(QString::fromLatin1(name));
+  return widget;
+}
+
+QStringList Items(auto const& texts) {
+  QStringList list;
+  for (auto t : texts) list << QString::fromLatin1(t.data(), static_cast<qsizetype>(t.size()));
+  return list;
+}
+}  // namespace
+
+TformFXsettings::TformFXsettings(EditorApp& app) : QWidget(nullptr, Qt::Window), app_(app) {
+  setObjectName(QStringLiteral("formFXsettings"));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
+  FormCreate();
+}
+
+void TformFXsettings::FormCreate() {
+  // Dials with their captions below.
+  auto dialBox = [](DialWidget*& dial, const char* name, const char* caption, std::uint32_t fullScale) {
+    dial = named(new DialWidget, name);
+    dial->setAccessibleName(QString::fromLatin1(caption));
+    dial->setMinimumSize(58, 58);
+    if (fullScale == marrowen::kLevelFullScale) {
+      dial->setLevelText([](int angle) {
+        return QString::number(marrowen::PositionToLevel(marrowen::AngleToPosition(angle)));
+      });
+    } else {
+      dial->setLevelText([fullScale](int angle) {
+        const int position = marrowen::AngleToPosition(angle);
+        return QString::number((position * static_cast<int>(fullScale) + marrowen::kDialTravel / 2) /
+                               marrowen::kDialTravel);
+      });
+    }
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(1);
+    column->addWidget(dial, 1);
+    auto* label = new QLabel(QString::fromLatin1(caption));
+    label->setAlignment(Qt::AlignCenter);
+    label->setBuddy(dial);
+    column->addWidget(label);
+    return box;
+  };
+  auto switchBox = [](SwitchWidget*& sw, const char* name, const char* caption) {
+    sw = named(new SwitchWidget, name);
+    sw->setAccessibleName(QString::fromLatin1(caption));
+    sw->setEnabled(false);
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto* label = new QLabel(QString::fromLatin1(caption));
+    label->setAlignment(Qt::AlignCenter);
+    column->addStretch();
+    column->addWidget(sw, 0, Qt::AlignHCenter);
+    column->addWidget(label);
+    return box;
+  };
+
+  auto* dials = new QGridLayout;
+  dials->setSpacing(4);
+  dials->addWidget(dialBox(dialDry, "dialDry", "Dry", marrowen::kLevelFullScale), 0, 0);
+  dials->addWidget(dialBox(dialMinus1Oct, "dialMinus1Oct", "-1 OCT", marrowen::kLevelFullScale), 0, 1);
+  dials->addWidget(dialBox(dialSubMix, "dialSubMix", "Sub Mix", marrowen::kLevelFullScale), 0, 2);
+  dials->addWidget(dialBox(dialMinus2Oct, "dialMinus2Oct", "-2 OCT", marrowen::kLevelFullScale), 0, 3);
+  dials->addWidget(dialBox(dialLowPass, "dialLowPass", "Low Pass", marrowen::kLowPassFullScale), 1, 0);
+  dials->addWidget(dialBox(dialHighPass, "dialHighPass", "High Pass", marrowen::kHighPassFullScale), 1, 1);
+  dials->addWidget(dialBox(dialRange, "dialRange", "Range", marrowen::kRangeFullScale), 1, 2);
+  dials->addWidget(dialBox(dial1stHarmonic, "dial1stHarmonic", "1st Harmonic", marrowen::kLevelFullScale), 1, 3);
+  dials->addWidget(dialBox(dialInputLevel, "dialInputLevel", "Input Level", marrowen::kLevelFullScale), 2, 0);
+  dials->addWidget(dialBox(dialClipWave, "dialClipWave", "Wave Clip", marrowen::kLevelFullScale), 2, 1);
+  dials->addWidget(switchBox(swtWave, "swtWave", "Wave"), 2, 2);
+  dials->addWidget(switchBox(swtSplit, "swtSplit", "Split"), 2, 3);
+  for (DialWidget* d : {dialDry, dialMinus1Oct, dialSubMix, dialMinus2Oct, dialLowPass, dialHighPass, dialRange,
+                        dial1stHarmonic})
+    d->setEnabled(false);
+
+  cmbVariableWavePitch = named(new QComboBox, "cmbVariableWavePitch");
+  cmbVariableWavePitch->addItems(Items(marrowen::HarmonicPitchItems));
+  cmbVariableWavePitch->setMaxVisibleItems(12);
+  cmbVariableWavePitch->setCurrentIndex(-1);
+  cmbVariableWavePitch->setAccessibleName(QStringLiteral("1st Harmonic Pitch"));
+  auto* pitchRow = new QHBoxLayout;
+  auto* pitchLabel = new QLabel(QStringLiteral("1st Harmonic Pitch"));
+  pitchLabel->setBuddy(cmbVariableWavePitch);
+  pitchRow->addWidget(pitchLabel);
+  pitchRow->addWidget(cmbVariableWavePitch, 1);
+
+  // Tracking functions.
+  cmbGuitarTuning = named(new QComboBox, "cmbGuitarTuning");
+  cmbGuitarTuning->addItems({"No Tuning Selected", "Standard (EADGBE)", "Drop D (DADGBE)", "DADGAD",
+                             "open D (DADF#AD)", "Blues G (DGDGBD)", "Open A (EAC#EAE)", "Baritone (BEADF#B)"});
+  cmbGuitarTuning->setAccessibleName(QStringLiteral("Tuning"));
+  cmbSemitonesVariation = named(new QComboBox, "cmbSemitonesVariation");
+  cmbSemitonesVariation->addItems({"-5", "-4", "-3", "-2", "-1", "0", "+1", "+2", "+3"});
+  cmbSemitonesVariation->setAccessibleName(QStringLiteral("Pitch Variation"));
+  chkDominantNoteCut = named(new QCheckBox(QStringLiteral("Dominant Notes Cut")), "chkDominantNoteCut");
+  chkHighNoteCut = named(new QCheckBox(QStringLiteral("High Notes Cut")), "chkHighNoteCut");
+  auto* tracking = new QGroupBox(QStringLiteral("Tracking Functions"));
+  auto* trackingGrid = new QGridLayout(tracking);
+  trackingGrid->addWidget(cmbGuitarTuning, 0, 0, 1, 2);
+  auto* variationLabel = new QLabel(QStringLiteral("Pitch Variation"));
+  variationLabel->setBuddy(cmbSemitonesVariation);
+  trackingGrid->addWidget(variationLabel, 1, 0);
+  trackingGrid->addWidget(cmbSemitonesVariation, 1, 1);
+  trackingGrid->addWidget(chkDominantNoteCut, 2, 0);
+  trackingGrid->addWidget(chkHighNoteCut, 2, 1);
+
+  // Footswitch behaviour: two radio groups.
+  chkBypassShortPress = named(new QRadioButton(QStringLiteral("Bypass")), "chkBypassShortPress");
+  chkChangePresetShortPress = named(new QRadioButton(QStringLiteral("Change Preset")), "chkChangePresetShortPress");
+  chkBypassLongPress = named(new QRadioButton(QStringLiteral("Bypass")), "chkBypassLongPress");
+  chkChangePresetLongPress = named(new QRadioButton(QStringLiteral("Change Preset")), "chkChangePresetLongPress");
+  auto* shortGroup = new QButtonGroup(this);
+  shortGroup->addButton(chkBypassShortPress);
+  shortGroup->addButton(chkChangePresetShortPress);
+  auto* longGroup = new QButtonGroup(this);
+  longGroup->addButton(chkBypassLongPress);
+  longGroup->addButton(chkChangePresetLongPress);
+  chkBypassShortPress->setChecked(true);
+  chkChangePresetLongPress->setChecked(true);
+  auto* footswitch = new QGroupBox(QStringLiteral("Footswitch"));
+  auto* footGrid = new QGridLayout(footswitch);
+  footGrid->addWidget(new QLabel(QStringLiteral("Footswitch Short Press:")), 0, 0);
+  footGrid->addWidget(chkBypassShortPress, 0, 1);
+  footGrid->addWidget(chkChangePresetShortPress, 0, 2);
+  footGrid->addWidget(new QLabel(QStringLiteral("Footswitch Long Press:")), 1, 0);
+  footGrid->addWidget(chkBypassLongPress, 1, 1);
+  footGrid->addWidget(chkChangePresetLongPress, 1, 2);
+
+  // Control assignments.
+  auto* assign = new QGroupBox(QStringLiteral("Assign Controls"));
+  auto* assignGrid = new QGridLayout(assign);
+  auto assignBox = [&](QComboBox*& box, const char* name, const char* caption, const QStringList& items, int row,
+                       int column) {
+    box = named(new QComboBox, name);
+    box->addItems(items);
+    box->setCurrentIndex(0);
+    box->setAccessibleName(QString::fromLatin1(caption));
+    auto* label = new QLabel(QString::fromLatin1(caption));
+    label->setBuddy(box);
+    assignGrid->addWidget(label, row * 2, column);
+    assignGrid->addWidget(box, row * 2 + 1, column);
+  };
+  const QStringList levelItems = Items(marrowen::kLevelControlItems);
+  const QStringList noteItems = Items(marrowen::kNoteCutControlItems);
+  assignBox(cmbAssignCtrlUNO, "cmbAssignCtrlUNO", "Control I", levelItems, 0, 0);
+  assignBox(cmbAssignCtrlDUE, "cmbAssignCtrlDUE", "Control II", levelItems, 0, 1);
+  assignBox(cmbAssignCtrlTRE, "cmbAssignCtrlTRE", "Control III", noteItems, 1, 0);
+  assignBox(cmbAssignCtrlQUATTRO, "cmbAssignCtrlQUATTRO", "Control IV", noteItems, 1, 1);
+  assignBox(cmbAssignRemote, "cmbAssignRemote", "Remote Footswitch", Items(marrowen::kRemoteItems), 2, 0);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(6, 6, 6, 6);
+  layout->setSpacing(4);
+  layout->addLayout(dials, 1);
+  layout->addLayout(pitchRow);
+  layout->addWidget(tracking);
+  layout->addWidget(footswitch);
+  layout->addWidget(assign);
+  setFixedSize(333, 517);
+
+  // Hints.
+  cmbGuitarTuning->setToolTip(HintLines(
+      {"Select the tuning of your instrument and the pitch variation", "in the box below. Example:",
+       "- if you play in standard tuning 1 half-step down select standard tuning and -1 Pitch.",
+       "- if you play in standard tuning and use capo on 3rd fret select standard tuning and +3 Pitch."}));
+  cmbSemitonesVariation->setToolTip(HintLines({"Select the pitch variation in semitones from -5 to +3"}));
+  chkDominantNoteCut->setToolTip(HintLines(
+      {"Improves tracking on lowest chord (E-open chord in standard tuning) when RANGE is set high.",
+       "Make sure to choose the right tuning for your instrument before applying this parameter.",
+       "Like any other parameter, this parameter can either be stored permanently on pedal or assigned to a CTRL "
+       "button."}));
+  chkHighNoteCut->setToolTip(HintLines(
+      {"Removes tracking and noise on higher strings (e.g. open G string and first frets in standard tuning)",
+       "Make sure to choose the right tuning for your instrument before applying this parameter.",
+       "Like any other parameter, this parameter can either be stored permanently on pedal or assigned to a CTRL "
+       "button."}));
+  dialInputLevel->setToolTip(HintLines(
+      {"Set level of input signal to the octave down effect. It does not affect dry.",
+       "Adjust if you hear too much distortion on the sub. By deafult it is set to mid position."}));
+
+  cmbGuitarTuning->setCurrentIndex(0);
+  cmbSemitonesVariation->setCurrentIndex(5);
+
+  // Handlers run for every actual change, by the player or by program code.
+  connect(dialInputLevel, &DialWidget::valueChanged, this, &TformFXsettings::OnChange_dialInputLevel);
+  connect(dialClipWave, &DialWidget::valueChanged, this, &TformFXsettings::dialClipWaveChange);
+  connect(dialDry, &DialWidget::valueChanged, this, &TformFXsettings::dialDryChange);
+  connect(dialMinus1Oct, &DialWidget::valueChanged, this, &TformFXsettings::dialMinus1OctChange);
+  connect(dialMinus2Oct, &DialWidget::valueChanged, this, &TformFXsettings::dialMinus2OctChange);
+  connect(dialSubMix, &DialWidget::valueChanged, this, &TformFXsettings::dialSubMixChange);
+  connect(cmbVariableWavePitch, &QComboBox::currentIndexChanged, this, &TformFXsettings::VariWavePitchOnChange);
+  connect(chkDominantNoteCut, &QCheckBox::toggled, this, &TformFXsettings::chkDominantNoteCutChange);
+  connect(chkHighNoteCut, &QCheckBox::toggled, this, &TformFXsettings::chkHighNoteCutChange);
+  connect(cmbGuitarTuning, &QComboBox::currentIndexChanged, this, &TformFXsettings::cmbGuitarTuningChange);
+  connect(cmbSemitonesVariation, &QComboBox::currentIndexChanged, this,
+          &TformFXsettings::cmbSemitonesVariationChange);
+  connect(cmbAssignCtrlUNO, &QComboBox::currentIndexChanged, this, &TformFXsettings::ControlUNOassignOnChange);
+  connect(cmbAssignCtrlDUE, &QComboBox::currentIndexChanged, this, &TformFXsettings::ControlDUEassignOnChange);
+  connect(cmbAssignCtrlTRE, &QComboBox::currentIndexChanged, this, &TformFXsettings::ControlTREassignOnChange);
+  connect(cmbAssignCtrlQUATTRO, &QComboBox::currentIndexChanged, this,
+          &TformFXsettings::ControlQUATTROAssignOnChange);
+  connect(cmbAssignRemote, &QComboBox::currentIndexChanged, this, &TformFXsettings::RemoteAssignOnChange);
+}
+
+std::array<QWidget*, 10> TformFXsettings::DisplayOnlyControls() const {
+  return {dialDry, dialMinus1Oct, dialSubMix, dialMinus2Oct, dialLowPass,
+          dialHighPass, dialRange, dial1stHarmonic, swtWave, swtSplit};
+}
+
+void TformFXsettings::SetPanelEnabled(bool enable) {
+  for (QWidget* child : findChildren<QWidget*>()) child->setEnabled(enable);
+  for (QWidget* control : DisplayOnlyControls()) control->setEnabled(false);
+}
+
+void TformFXsettings::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  FormShow();
+}
+
+void TformFXsettings::FormShow() {
+  const QString name =
+      QString::fromStdString(marrowen::AlgorithmResourceName(app_.SelectedEffectName.toStdString()));
+  app_.DebugLog(QStringLiteral("resource name: ") + name);
+  if (!app_.LoadResourceLines(name)) return;
+  const QString header = app_.ResourceLines.value(0);
+  app_.DebugLog(header);
+  if (!marrowen::AssignParameterAddresses(Parameters, header.toStdString())) {
+    app_.dialogs().message(QStringLiteral(
+        "The algorithm image of \"%1\" has no valid header; the parameter addresses were left as they were.")
+                               .arg(app_.SelectedEffectName));
+  }
+}
+
+void TformFXsettings::sendParameter(ParameterIndex parameter, std::uint32_t value) {
+  marrowen::PedalLink::Exchange exchange(app_.link());
+  if (!exchange) {
+    app_.DebugLog(QStringLiteral("busy: the pedal is answering another command; the change was not sent"));
+    return;
+  }
+  app_.link().SendHexCommand(marrowen::ParameterWriteText(Parameters.Address(parameter), value), 7);
+}
+
+std::uint32_t TformFXsettings::SendDialValue(DialWidget* dial, ParameterIndex parameter) {
+  dial->setAngle(marrowen::SnapDialAngle(dial->angle()));
+  const std::uint32_t value = marrowen::DialAngleToValue(dial->angle());
+  sendParameter(parameter, value);
+  return value;
+}
+
+bool TformFXsettings::refuseAssigned(ParameterIndex parameter) {
+  if (Parameters.Assignable(parameter).is_assigned && !app_.ReadoutInProgress) {
+    app_.dialogs().message(kAssignedMessage);
+    return true;
+  }
+  return false;
+}
+
+void TformFXsettings::OnChange_dialInputLevel() {
+  if (refuseAssigned(ParameterIndex::InputLevel)) return;
+  Parameters.SetValue(ParameterIndex::InputLevel, SendDialValue(dialInputLevel, ParameterIndex::InputLevel));
+}
+
+void TformFXsettings::dialClipWaveChange() {
+  if (refuseAssigned(ParameterIndex::WaveClip)) return;
+  Parameters.SetValue(ParameterIndex::WaveClip, SendDialValue(dialClipWave, ParameterIndex::WaveClip));
+}
+
+void TformFXsettings::dialDryChange() {
+  Parameters.SetValue(ParameterIndex::Dry, SendDialValue(dialDry, ParameterIndex::Dry));
+}
+
+void TformFXsettings::dialMinus1OctChange() {
+  Parameters.SetValue(ParameterIndex::Minus1Oct, SendDialValue(dialMinus1Oct, ParameterIndex::Minus1Oct));
+}
+
+void TformFXsettings::dialMinus2OctChange() {
+  Parameters.SetValue(ParameterIndex::Minus2Oct, SendDialValue(dialMinus2Oct, ParameterIndex::Minus2Oct));
+}
+
+void TformFXsettings::dialSubMixChange() {
+  Parameters.SetValue(ParameterIndex::SubMix, SendDialValue(dialSubMix, ParameterIndex::SubMix));
+}
+
+void TformFXsettings::VariWavePitchOnChange() {
+  const int item = cmbVariableWavePitch->currentIndex();
+  if (item < 0) return;
+  if (refuseAssigned(ParameterIndex::HarmonicPitch)) return;
+  const std::uint32_t value = marrowen::HarmonicPitchTable[static_cast<std::size_t>(item)];
+  sendParameter(ParameterIndex::HarmonicPitch, value);
+  Parameters.SetValue(ParameterIndex::HarmonicPitch, value);
+}
+
+void TformFXsettings::noteCutChanged(QCheckBox* box, ParameterIndex parameter) {
+  if (refuseAssigned(parameter)) return;
+  if (cmbGuitarTuning->currentIndex() == 0 && box->isChecked()) {
+    app_.dialogs().message(kNoTuningForNoteCut);
+    box->setChecked(false);  // runs this handler again, which sends the 0
+    return;
+  }
+  const std::uint32_t value = box->isChecked() ? 1 : 0;
+  Parameters.SetValue(parameter, value);
+  marrowen::PedalLink::Exchange exchange(app_.link());
+  if (!exchange) {
+    app_.DebugLog(QStringLiteral("busy: the pedal is answering another command; the change was not sent"));
+    return;
+  }
+  app_.link().WriteDspMessage("01", Parameters.Address(parameter), static_cast<std::int32_t>(value));
+}
+
+void TformFXsettings::chkDominantNoteCutChange() { noteCutChanged(chkDominantNoteCut, ParameterIndex::DominantNoteCut); }
+
+void TformFXsettings::chkHighNoteCutChange() { noteCutChanged(chkHighNoteCut, ParameterIndex::HighNotesCut); }
+
+void TformFXsettings::cmbGuitarTuningChange() {
+  SelectedTuning = static_cast<std::uint8_t>(std::max(0, cmbGuitarTuning->currentIndex()));
+}
+
+void TformFXsettings::cmbSemitonesVariationChange() {
+  PitchVariation = static_cast<std::int8_t>(cmbSemitonesVariation->currentText().toInt());
+  app_.DebugLog(QStringLiteral("Semitones variation: ") +
+                QString::fromStdString(marrowen::HexField(static_cast<std::uint8_t>(PitchVariation), 2)));
+}
+
+void TformFXsettings::ControlUNOassignOnChange() {
+  ControlAssigned[static_cast<int>(ControlSlot::One)] = cmbAssignCtrlUNO->currentIndex() > 0;
+}
+
+void TformFXsettings::ControlDUEassignOnChange() {
+  ControlAssigned[static_cast<int>(ControlSlot::Two)] = cmbAssignCtrlDUE->currentIndex() > 0;
+}
+
+void TformFXsettings::RemoteAssignOnChange() {
+  ControlAssigned[static_cast<int>(ControlSlot::Remote)] = cmbAssignRemote->currentIndex() > 0;
+}
+
+void TformFXsettings::noteCutSlotChanged(ControlSlot slot, QComboBox* box) {
+  ControlAssigned[static_cast<int>(slot)] = box->currentIndex() > 0;
+  if (app_.ReadoutInProgress) return;
+  if (box->currentIndex() > 0 && SelectedTuning == 0) {
+    // Either note cut needs a tuning first.
+    app_.dialogs().message(kNoTuningForAssign);
+    box->setCurrentIndex(0);
+  }
+}
+
+void TformFXsettings::ControlTREassignOnChange() { noteCutSlotChanged(ControlSlot::Three, cmbAssignCtrlTRE); }
+
+void TformFXsettings::ControlQUATTROAssignOnChange() {
+  noteCutSlotChanged(ControlSlot::Four, cmbAssignCtrlQUATTRO);
+}

@@ -1,0 +1,33 @@
+#include "core/algorithm_catalogue.h"
+
+namespace marrowen {
+
+std::string AlgorithmResourceName(std::string_view effect_name) {
+  std::string name;
+  for (char c : effect_name) {
+    if (c == ' ' || c == '-')
+      name += '_';
+    else if (c == '+')
+      name += "plus";
+    else if (c == 'X')
+      name += "mult";
+    else
+      name += c;
+  }
+  return name;
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    lines.emplace_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.emplace_back(text.substr(start));
+  return lines;
+}
+
+}  // namespace marrowen

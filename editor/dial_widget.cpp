@@ -1,0 +1,141 @@
+#include "editor/dial_widget.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWheelEvent>
+#include <QtMath>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// Whole degrees in (-180, 180].
+int NormalizeAngle(int angle) {
+  angle %= 360;
+  if (angle <= -180) angle += 360;
+  if (angle > 180) angle -= 360;
+  return angle;
+}
+}  // namespace
+
+DialWidget::DialWidget(QWidget* parent) : QAbstractSlider(parent) {
+  setRange(-179, 180);
+  setSingleStep(1);
+  setPageStep(10);
+  setValue(kRestAngle);
+  setFocusPolicy(Qt::StrongFocus);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void DialWidget::setAngle(int angle) { setValue(NormalizeAngle(angle)); }
+
+int DialWidget::TravelOf(int angle) {
+  angle = NormalizeAngle(angle);
+  if (angle >= -179 && angle <= kRestAngle) return kRestAngle - angle;
+  if (angle >= 0 || angle >= kEndAngle) return 224 - angle;
+  return -1;
+}
+
+int DialWidget::AngleAtTravel(int travel) {
+  travel = std::clamp(travel, 0, kTravel);
+  return NormalizeAngle(kRestAngle - travel);
+}
+
+QString DialWidget::levelText() const {
+  if (levelText_) return levelText_(angle());
+  const int travel = TravelOf(angle());
+  return travel < 0 ? QStringLiteral("-") : QString::number(travel * 100 / kTravel);
+}
+
+void DialWidget::turnBy(int degrees) {
+  int travel = TravelOf(angle());
+  if (travel < 0) travel = angle() <= -90 ? 0 : kTravel;  // from the dead zone: nearest end
+  setAngle(AngleAtTravel(travel + degrees));
+}
+
+void DialWidget::pointAt(const QPointF& position) {
+  const QPointF centre = QRectF(rect()).center();
+  const double dx = position.x() - centre.x();
+  const double dy = centre.y() - position.y();  // screen y grows downwards
+  if (std::hypot(dx, dy) < 2.0) return;
+  setAngle(static_cast<int>(std::lround(qRadiansToDegrees(std::atan2(dy, dx)))));
+}
+
+void DialWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QAbstractSlider::mousePressEvent(event);
+  setSliderDown(true);
+  pointAt(event->position());
+  event->accept();
+}
+
+void DialWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (!(event->buttons() & Qt::LeftButton)) return;
+  pointAt(event->position());
+  event->accept();
+}
+
+void DialWidget::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Right: turnBy(singleStep()); break;
+    case Qt::Key_Down:
+    case Qt::Key_Left: turnBy(-singleStep()); break;
+    case Qt::Key_PageUp: turnBy(pageStep()); break;
+    case Qt::Key_PageDown: turnBy(-pageStep()); break;
+    case Qt::Key_Home: setAngle(kRestAngle); break;
+    case Qt::Key_End: setAngle(kEndAngle); break;
+    default: return QAbstractSlider::keyPressEvent(event);
+  }
+  event->accept();
+}
+
+void DialWidget::wheelEvent(QWheelEvent* event) {
+  const int steps = event->angleDelta().y() / 120;
+  if (steps != 0) turnBy(steps * 3);
+  event->accept();
+}
+
+void DialWidget::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const double side = std::min(width(), height()) - 4.0;
+  const QRectF outer(QRectF(rect()).center() - QPointF(side / 2, side / 2), QSizeF(side, side));
+  const QPointF c = outer.center();
+  const double r = side / 2;
+  const QPalette& pal = palette();
+  const bool on = isEnabled();
+
+  // Scale: ticks along the travel.
+  p.setPen(QPen(pal.color(on ? QPalette::Active : QPalette::Disabled, QPalette::WindowText), 1.2));
+  for (int t = 0; t <= kTravel; t += 27) {
+    const double a = qDegreesToRadians(static_cast<double>(kRestAngle - t));
+    const QPointF dir(std::cos(a), -std::sin(a));
+    p.drawLine(c + dir * (r * 0.86), c + dir * r);
+  }
+  // Knob.
+  const double kr = r * 0.72;
+  QRadialGradient g(c - QPointF(kr / 3, kr / 3), kr * 1.6);
+  g.setColorAt(0, pal.color(QPalette::Button).lighter(135));
+  g.setColorAt(1, pal.color(QPalette::Button).darker(150));
+  p.setBrush(g);
+  p.setPen(QPen(pal.color(QPalette::Shadow), 1));
+  p.drawEllipse(c, kr, kr);
+  // Pointer.
+  const double a = qDegreesToRadians(static_cast<double>(angle()));
+  const QPointF dir(std::cos(a), -std::sin(a));
+  QColor pointer = on ? pal.color(QPalette::Highlight) : pal.color(QPalette::Disabled, QPalette::WindowText);
+  p.setPen(QPen(pointer, std::max(2.0, r * 0.09), Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(c + dir * (kr * 0.35), c + dir * (kr * 0.95));
+  // Level.
+  QFont f = font();
+  f.setPixelSize(std::max(8, static_cast<int>(kr * 0.42)));
+  p.setFont(f);
+  p.setPen(pal.color(on ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+  p.drawText(QRectF(c.x() - kr, c.y() + kr * 0.05, 2 * kr, kr * 0.8), Qt::AlignCenter, levelText());
+  if (hasFocus()) {
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(pal.color(QPalette::Highlight), 1, Qt::DotLine));
+    p.drawEllipse(c, r, r);
+  }
+}

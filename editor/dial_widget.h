@@ -1,0 +1,42 @@
+#pragma once
+// A rotary dial whose value is its pointer angle in whole degrees, in (-180, 180] with
+// 90 pointing up. The travel runs clockwise from -135 (lower left) over the top to -45
+// (lower right); the angles between are the dead zone. Turned by mouse drag, wheel and
+// arrow keys; drawn as a knob with a pointer, a scale and the level it stands for.
+#include <QAbstractSlider>
+#include <functional>
+
+class DialWidget final : public QAbstractSlider {
+  Q_OBJECT
+ public:
+  static constexpr int kRestAngle = -135;
+  static constexpr int kEndAngle = -45;
+  static constexpr int kTravel = 269;  // degrees from the rest angle to the end
+
+  explicit DialWidget(QWidget* parent = nullptr);
+
+  int angle() const { return value(); }
+  void setAngle(int angle);
+  // Degrees of travel from the rest angle, 0..269; -1 in the dead zone.
+  static int TravelOf(int angle);
+  static int AngleAtTravel(int travel);
+  // The text shown in the knob for an angle (for example the level it sends).
+  void setLevelText(std::function<QString(int angle)> text) { levelText_ = std::move(text); }
+  QString levelText() const;
+
+  QSize sizeHint() const override { return {64, 64}; }
+  QSize minimumSizeHint() const override { return {48, 48}; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  void turnBy(int degrees);
+  void pointAt(const QPointF& position);
+
+  std::function<QString(int)> levelText_;
+};
