@@ -1,0 +1,116 @@
+// The serial back end against the emulated pedal served on a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "link/pedal_link.h"
+#include "link/serial/serial_ft_driver.h"
+#include "pedal/clock.h"
+#include "pedal/emulated_pedal.h"
+#include "tools/pty_server.h"
+
+namespace marrowen {
+namespace {
+
+class RealTimeHost final : public Host {
+ public:
+  void processEvents() override {}
+  void sleepMs(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+  std::int64_t nowMs() override {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+  void showMessage(std::string_view text) override { messages.emplace_back(text); }
+  void log(std::string_view line, bool) override { logLines.emplace_back(line); }
+  std::vector<std::string> messages;
+  std::vector<std::string> logLines;
+};
+
+class SerialPtyTest : public ::testing::Test {
+ protected:
+  pedal::SteadyClock clock;
+  pedal::EmulatedPedal pedal{clock};
+  std::vector<std::uint8_t> expected = pedal.stateEntries();  // before the server runs
+  tools::PtyServer server{pedal};
+  std::atomic<bool> stop{false};
+  std::thread serving;
+  RealTimeHost host;
+  SerialFtDriver driver;
+  Transport transport{driver, host};
+  PedalLink link{transport, host};
+
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(server.open(error)) << error;
+    const std::string ports = server.slavePath() + "=MK3-PTY=FT230X Basic UART";
+    ::setenv("MARROWEN_SERIAL_PORTS", ports.c_str(), 1);
+    serving = std::thread([this] { server.run(stop); });
+    transport.InitLinkSettings();
+  }
+  void TearDown() override {
+    stop = true;
+    serving.join();
+    ::unsetenv("MARROWEN_SERIAL_PORTS");
+  }
+  void open() {
+    ASSERT_EQ(transport.GetFTDeviceCount(), FT_OK);
+    bool found = false;
+    for (std::uint32_t i = 0; i < transport.DeviceCount && !found; ++i) {
+      ASSERT_EQ(transport.GetFTDeviceSerialNo(i), FT_OK);
+      if (transport.LastListedText != "MK3-PTY") continue;
+      ASSERT_EQ(transport.GetFTDeviceDescription(i), FT_OK);
+      EXPECT_EQ(transport.LastListedText, "FT230X Basic UART");
+      found = true;
+    }
+    ASSERT_TRUE(found);
+    ASSERT_EQ(transport.Open_USB_Device_By_Serial_Number("MK3-PTY"), FT_OK);
+    ASSERT_EQ(transport.SetFTBaudRate(), FT_OK);
+    ASSERT_EQ(transport.SetFTDataCharacteristics(), FT_OK);
+  }
+};
+
+TEST_F(SerialPtyTest, RawStateExchange) {
+  open();
+  transport.TxBuffer[0] = 0x02;
+  transport.TxBuffer[1] = 0x00;
+  ASSERT_EQ(transport.WriteFTDevice(2), 2u);
+  std::string reply;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (reply.size() < 3 || reply.substr(reply.size() - 2) != "\r\n" ||
+         std::count(reply.begin(), reply.end(), '\n') < 81) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << reply;
+    const std::uint32_t n = transport.ReadFTDevice(65536);
+    reply.append(transport.RxBuffer.begin(), transport.RxBuffer.begin() + n);
+    host.sleepMs(1);
+  }
+  EXPECT_EQ(reply.substr(0, 9), "6\r\n0\r\n8\r\n");
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(SerialPtyTest, ReadDspReplyDecodesTheState) {
+  open();
+  transport.PurgeFTTransmit();
+  link.SendHexCommand("0200", 2);
+  host.sleepMs(200);
+  ASSERT_EQ(link.ReadDspReply(), ReplyResult::Ok);
+  EXPECT_EQ(link.ReplyBytes, expected);
+  EXPECT_TRUE(host.messages.empty());
+
+  // A live write reaches the pedal and shows in the next reply.
+  link.WriteDspMessage("01", 0x000B, 0x00123456);
+  host.sleepMs(50);
+  link.SendHexCommand("0200", 2);
+  host.sleepMs(200);
+  ASSERT_EQ(link.ReadDspReply(), ReplyResult::Ok);
+  ASSERT_GE(link.ReplyBytes.size(), 25u);
+  EXPECT_EQ(std::vector<std::uint8_t>(link.ReplyBytes.begin() + 21, link.ReplyBytes.begin() + 25),
+            (std::vector<std::uint8_t>{0x00, 0x12, 0x34, 0x56}));
+  EXPECT_EQ(transport.CloseFTDevice(), FT_OK);
+}
+
+}  // namespace
+}  // namespace marrowen
