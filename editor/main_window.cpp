@@ -62,6 +62,10 @@ TformMain::TformMain(EditorApp& app) : QMainWindow(nullptr), app_(app) {
   UploadCheckTimer->setInterval(5000);
   connect(UploadCheckTimer, &QTimer::timeout, this, &TformMain::UploadCheckTimerTimer);
 
+  DeviceWatchTimer = new QTimer(this);
+  DeviceWatchTimer->setInterval(1000);
+  connect(DeviceWatchTimer, &QTimer::timeout, this, &TformMain::CheckDevicePresent);
+
   qApp->installEventFilter(this);
   move(37, 31);
 }
@@ -167,10 +171,10 @@ void TformMain::buildClientArea() {
 
 void TformMain::FormCreate() {
   // 1-2: devices and link settings.
-  // (the device listing is added with the connection handlers)
+  ListAttachedDevices();
   app_.transport().InitLinkSettings();
   // 3-4
-  BootloaderMode = false;
+  app_.link().BootloaderMode = false;
   SetConnectedCommands(false);
   menuDisconnect->setEnabled(false);
   menuScan->setEnabled(true);

@@ -27,7 +27,14 @@ class TformMain : public QMainWindow {
   void AfterAllWindowsCreated();
 
   QString EditorVersion;
-  bool BootloaderMode = false;
+  // Serial number of the device that Connect opens: the last one listed.
+  QString SerialNumber;
+
+  void ListAttachedDevices();
+  void ScanForDevices();
+  bool ConnectDevice();
+  // Returns the window to its disconnected state (after Disconnect or an unplug).
+  void ShowDisconnected();
 
   // Connection-dependent enabled states.
   void SetConnectedCommands(bool connected);
@@ -58,6 +65,8 @@ class TformMain : public QMainWindow {
   void move_up_or_down(int key);
   void checkmostrecentversiononwebsite();
   void UploadCheckTimerTimer();
+  // Notices a pedal that was unplugged while connected.
+  void CheckDevicePresent();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -106,4 +115,5 @@ class TformMain : public QMainWindow {
   // Components that are not shown.
   QTimer* TimerCheckWebVersion;
   QTimer* UploadCheckTimer;
+  QTimer* DeviceWatchTimer;
 };

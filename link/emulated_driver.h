@@ -11,7 +11,7 @@
 
 namespace marrowen {
 
-class EmulatedFtDriver final : public FtDriver {
+class EmulatedFtDriver : public FtDriver {
  public:
   void addDevice(std::shared_ptr<pedal::WireDevice> device, std::string serial,
                  std::string description = "FT230X Basic UART");

@@ -1,0 +1,160 @@
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include "editor/fx_settings_window.h"
+#include "editor/dial_widget.h"
+#include "editor_fixture.h"
+#include "pedal/emulated_pedal.h"
+#include "pedal/flash_memory.h"
+#include "pedal/stm32_bootloader.h"
+
+namespace {
+
+using marrowen::pedal::EmulatedPedal;
+using marrowen::pedal::EmulatedPedalOptions;
+
+class ConnectionTest : public EditorFixture {
+ protected:
+  std::shared_ptr<EmulatedPedal> addPedal(const char* serial, const char* description = "FT230X Basic UART",
+                                          EmulatedPedalOptions options = {}) {
+    options.timed = false;
+    auto pedal = std::make_shared<EmulatedPedal>(clock, options,
+                                                 std::make_unique<marrowen::pedal::Stm32Bootloader>(flash));
+    driver.addDevice(pedal, serial, description);
+    return pedal;
+  }
+  QString label() const { return main->lblDeviceName->text(); }
+
+  marrowen::pedal::FlashMemory flash;
+};
+
+TEST_F(ConnectionTest, OneBridgeAtStartShowsTheProductAndSerialAndScanShowsTheDescription) {
+  addPedal("MK3A");
+  startEditor();
+  EXPECT_EQ(label(), "Marrowen MK3");
+  EXPECT_EQ(action("menuSerialNumber")->text(), "Device Serial: MK3A");
+  main->menuScanClick();
+  EXPECT_EQ(label(), "FT230X Basic UART");
+  EXPECT_EQ(dialogs.messages, QStringList{"FT230X Basic UART found, click Connect"});
+  EXPECT_EQ(logLines(), (QStringList{"FT device count: 1", "FT_Device_String: MK3A"}));
+}
+
+TEST_F(ConnectionTest, TwoBridgesRunTogetherAndTheSecondIsConnected) {
+  addPedal("AAA1", "Other Bridge");
+  addPedal("BBB2");
+  startEditor();
+  EXPECT_EQ(action("menuSerialNumber")->text(), "Device Serial: AAA1BBB2");
+  EXPECT_EQ(main->SerialNumber, "BBB2");
+  EXPECT_EQ(label(), "Marrowen MK3");
+  main->menuScanClick();
+  EXPECT_EQ(dialogs.messages,
+            (QStringList{"Other Bridge found, click Connect", "FT230X Basic UART found, click Connect"}));
+}
+
+TEST_F(ConnectionTest, NoDeviceAtStartAndConnectWithNoneListed) {
+  startEditor();
+  EXPECT_EQ(label(), "No device found");
+  EXPECT_EQ(action("menuSerialNumber")->text(), "Device Serial: ");
+  main->menuScanClick();
+  EXPECT_EQ(dialogs.messages, QStringList{"No device found"});
+  dialogs.messages.clear();
+  main->ConnectOnClick();
+  EXPECT_EQ(dialogs.messages, QStringList{"Open_USB_Device_By_Serial_Number - Device not found..."});
+  EXPECT_FALSE(app->DeviceConnected);
+  EXPECT_FALSE(main->btnRequest->isEnabled());
+  EXPECT_TRUE(action("menuConnect")->isEnabled());
+}
+
+TEST_F(ConnectionTest, ConnectThenDisconnectLeavesOneTrailingBlank) {
+  addPedal("MK3A");
+  startEditor();
+  main->ConnectOnClick();
+  EXPECT_EQ(label(), "Marrowen MK3 connected");
+  EXPECT_TRUE(app->DeviceConnected);
+  EXPECT_TRUE(main->btnRequest->isEnabled());
+  EXPECT_TRUE(main->btnUpload->isEnabled());
+  EXPECT_FALSE(action("menuScan")->isEnabled());
+  EXPECT_FALSE(action("menuConnect")->isEnabled());
+  EXPECT_TRUE(action("menuDisconnect")->isEnabled());
+  EXPECT_TRUE(app->formFXsettings()->dialInputLevel->isEnabled());
+  const QStringList lines = logLines();
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[0], "serial number: MK3A");
+  EXPECT_TRUE(lines[1].startsWith("FT_HANDLE: 0x") && lines[1].size() == 21) << lines[1].toStdString();
+  EXPECT_EQ(lines[2], "baud rate = 115200");
+
+  main->menuDisconnectClick();
+  EXPECT_EQ(label(), "Marrowen MK3 ");
+  EXPECT_FALSE(main->btnRequest->isEnabled());
+  EXPECT_TRUE(action("menuConnect")->isEnabled());
+  EXPECT_FALSE(action("menuDisconnect")->isEnabled());
+  EXPECT_FALSE(app->formFXsettings()->dialInputLevel->isEnabled());
+  EXPECT_TRUE(app->DeviceConnected);  // never cleared
+  EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(ConnectionTest, BootloaderHandshakeSucceedsAgainstTheBootloader) {
+  EmulatedPedalOptions options;
+  options.startInBootloader = true;
+  auto pedal = addPedal("MK3A", "FT230X Basic UART", options);
+  startEditor();
+  app->link().BootloaderMode = true;
+  main->ConnectOnClick();
+  EXPECT_TRUE(logLines().contains("received Byte: 79"));
+  EXPECT_EQ(dialogs.messages, QStringList{"Connection to bootloader succeeded, ready for firmware upgrade"});
+  EXPECT_TRUE(action("menuStartFirmwareUpgrade")->isEnabled());
+  EXPECT_FALSE(main->btnRequest->isEnabled());
+  EXPECT_FALSE(main->btnUpload->isEnabled());
+  EXPECT_EQ(pedal->received(), (std::vector<std::uint8_t>{0x7F}));
+}
+
+TEST_F(ConnectionTest, BootloaderHandshakeFailsWhenTheApplicationIgnoresTheSync) {
+  addPedal("MK3A");
+  startEditor();
+  app->link().BootloaderMode = true;
+  app->link().bootloaderReplyLimitMs = 200;
+  main->ConnectOnClick();
+  ASSERT_FALSE(dialogs.messages.isEmpty());
+  EXPECT_EQ(dialogs.messages.last(), "Connection to bootloader failed");
+  EXPECT_FALSE(action("menuStartFirmwareUpgrade")->isEnabled());
+  EXPECT_TRUE(action("menuDisconnect")->isEnabled());  // the device stays open
+}
+
+TEST_F(ConnectionTest, UnpluggedPedalIsNoticedAndTheWindowReturnsToDisconnected) {
+  auto pedal = addPedal("MK3A");
+  startEditor();
+  main->ConnectOnClick();
+  pedal->unplug();
+  main->CheckDevicePresent();
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_TRUE(dialogs.messages[0].contains("no longer connected"));
+  EXPECT_TRUE(action("menuConnect")->isEnabled());
+  EXPECT_FALSE(main->btnRequest->isEnabled());
+  EXPECT_EQ(label(), "Marrowen MK3 ");
+}
+
+TEST_F(ConnectionTest, UnplugDuringAWaitEndsTheWaitWithTheDriverMessage) {
+  auto pedal = addPedal("MK3A");
+  startEditor();
+  main->ConnectOnClick();
+  pedal->replyFaults().extraDelayMs = 100000;
+  QTimer::singleShot(50, [&] { pedal->unplug(); });
+  marrowen::PedalLink& link = app->link();
+  link.SendHexCommand("0200", 2);
+  EXPECT_EQ(link.ReadDspReply(), marrowen::ReplyResult::LinkFailed);
+  EXPECT_EQ(dialogs.messages, QStringList{"FT_GetQueueStatus - General IO error..."});
+}
+
+TEST_F(ConnectionTest, DisconnectEndsAPendingWait) {
+  auto pedal = addPedal("MK3A");
+  startEditor();
+  main->ConnectOnClick();
+  pedal->replyFaults().extraDelayMs = 100000;
+  QTimer::singleShot(50, [&] { main->menuDisconnectClick(); });
+  app->link().SendHexCommand("0200", 2);
+  EXPECT_NE(app->link().ReadDspReply(), marrowen::ReplyResult::Ok);
+  EXPECT_TRUE(action("menuConnect")->isEnabled());
+}
+
+}  // namespace
