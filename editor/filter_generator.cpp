@@ -1,0 +1,53 @@
+#include "editor/filter_generator.h"
+
+#include "editor/dialogs.h"
+
+namespace {
+
+std::string Separator(const QLocale& locale) { return locale.decimalPoint().toStdString(); }
+
+QString Format(double value, const QLocale& locale) {
+  return QString::fromStdString(marrowen::FormatGeneralNumber(value, Separator(locale)));
+}
+
+bool ApplyField(const QString& text, double& target, const char* label, const QLocale& locale,
+                Dialogs& dialogs, const LogLine& log) {
+  bool ok = false;
+  const double value = locale.toDouble(text.trimmed(), &ok);
+  if (!ok) {
+    dialogs.message(QString("'%1' is not a valid floating point value").arg(text));
+    return false;
+  }
+  target = value;
+  if (log) log(QString(label) + Format(value, locale));
+  return true;
+}
+
+}  // namespace
+
+void SelectFilterNote(int noteIndex, marrowen::FilterGeneratorSettings& settings) {
+  settings.semitoneOffset = noteIndex - marrowen::kFilterReferenceIndex;
+}
+
+bool ApplyQField(const QString& text, marrowen::FilterGeneratorSettings& settings,
+                 const QLocale& locale, Dialogs& dialogs, const LogLine& log) {
+  return ApplyField(text, settings.q, "Q: ", locale, dialogs, log);
+}
+
+bool ApplyBoostField(const QString& text, marrowen::FilterGeneratorSettings& settings,
+                     const QLocale& locale, Dialogs& dialogs, const LogLine& log) {
+  return ApplyField(text, settings.boost, "boost: ", locale, dialogs, log);
+}
+
+bool CalcCoefficients(const marrowen::FilterGeneratorSettings& settings, const QLocale& locale,
+                      Dialogs& dialogs, const LogLine& log) {
+  const marrowen::CoefficientTable table = marrowen::GenerateCoefficients(settings, Separator(locale));
+  if (!table.error.empty()) {
+    dialogs.message(QString::fromStdString(table.error));
+    return false;
+  }
+  if (log) {
+    for (const std::string& line : table.lines) log(QString::fromStdString(line));
+  }
+  return true;
+}

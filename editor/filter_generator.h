@@ -1,0 +1,27 @@
+#pragma once
+// The console's filter coefficient generator: its fields read in the user's locale, its
+// output written to the log.
+#include <QLocale>
+#include <QString>
+#include <functional>
+
+#include "core/filter_coefficients.h"
+
+class Dialogs;
+
+using LogLine = std::function<void(const QString&)>;
+
+// cmbNotePickerChange: the offset of the selected note from A2.
+void SelectFilterNote(int noteIndex, marrowen::FilterGeneratorSettings& settings);
+
+// edtQChange / edtBoostChange: takes the field's number and logs "Q: " / "boost: " with
+// it; text that is no number in the locale is refused with a message, nothing changes.
+bool ApplyQField(const QString& text, marrowen::FilterGeneratorSettings& settings,
+                 const QLocale& locale, Dialogs& dialogs, const LogLine& log);
+bool ApplyBoostField(const QString& text, marrowen::FilterGeneratorSettings& settings,
+                     const QLocale& locale, Dialogs& dialogs, const LogLine& log);
+
+// btnGetNoteFrequencyClick: logs the six lines of the table (and any warning), or shows
+// why the settings give none.
+bool CalcCoefficients(const marrowen::FilterGeneratorSettings& settings, const QLocale& locale,
+                      Dialogs& dialogs, const LogLine& log);

@@ -1,0 +1,62 @@
+#include "editor/looks.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+
+#include "editor/user_settings.h"
+
+// The carried data lives in a static library; registering it here keeps it linked in.
+static void InitCarriedData() {
+  static const bool done = [] {
+    Q_INIT_RESOURCE(resources);
+    return true;
+  }();
+  (void)done;
+}
+
+namespace {
+
+QString FindCarried(const QString& name) {
+  InitCarriedData();
+  const QDir carried(":/carried");
+  for (const QString& entry : carried.entryList(QDir::Files)) {
+    if (entry.compare(name, Qt::CaseInsensitive) == 0) return carried.filePath(entry);
+  }
+  return QString();
+}
+
+}  // namespace
+
+QString LookStyleSheet(int look) {
+  const QString path = FindCarried("Style_" + QString::number(look));
+  if (path.isEmpty()) return QString();
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return QString();
+  return QString::fromUtf8(file.readAll());
+}
+
+bool ApplyLook(int look) {
+  const QString sheet = LookStyleSheet(look);
+  if (sheet.isEmpty()) return false;
+  qApp->setStyleSheet(sheet);
+  return true;
+}
+
+void BuildLookMenu(QMenu* menuLook, std::function<void(int)> onChosen) {
+  for (int look = 0; look < kMenuLookCount; ++look) {
+    QAction* item = menuLook->addAction(QString::number(look));
+    QObject::connect(item, &QAction::triggered, menuLook, [look, onChosen] {
+      if (onChosen) onChosen(look);
+    });
+  }
+}
+
+void ChooseLook(int look, UserSettings& settings, Dialogs& dialogs) {
+  ApplyLook(look);
+  settings.saveLook(look, dialogs);
+}
+
+void ApplySavedLook(const UserSettings& settings) { ApplyLook(settings.startupLook()); }

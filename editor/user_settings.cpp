@@ -1,0 +1,104 @@
+#include "editor/user_settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <optional>
+
+#include "core/preset_file.h"
+#include "editor/dialogs.h"
+
+namespace {
+
+QString DefaultDocuments() {
+  QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return docs.isEmpty() ? QDir::homePath() : docs;
+}
+
+QString FromStd(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+// Writes the whole file at once, so a failed write never leaves half a file.
+QString WriteWhole(const QString& path, const QByteArray& bytes) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    return file.errorString();
+  }
+  return QString();
+}
+
+std::optional<QString> ReadText(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  return DecodeSettingsText(file.readAll());
+}
+
+}  // namespace
+
+QString DecodeSettingsText(const QByteArray& bytes) {
+  if (auto bom = QStringConverter::encodingForData(bytes)) {
+    QStringDecoder decoder(*bom);
+    return decoder(bytes);
+  }
+  QStringDecoder utf8(QStringConverter::Utf8);
+  QString text = utf8(bytes);
+  if (!utf8.hasError()) return text;
+#ifdef Q_OS_WIN
+  QStringDecoder eightBit(QStringConverter::System);
+#else
+  QStringDecoder eightBit(QStringConverter::Latin1);
+#endif
+  return eightBit(bytes);
+}
+
+UserSettings::UserSettings(const QString& documents)
+    : documents_(documents.isEmpty() ? DefaultDocuments() : documents),
+      makerFolder_(QDir(documents_).filePath(FromStd(marrowen::kMakerFolderName))),
+      settingsFolder_(QDir(makerFolder_).filePath(FromStd(marrowen::kProductFolderName))) {}
+
+QString UserSettings::styleFile() const { return QDir(makerFolder_).filePath("style.txt"); }
+
+QString UserSettings::showMessageFile() const {
+  return QDir(settingsFolder_).filePath("ShowMessageVersionAtStartup.txt");
+}
+
+void UserSettings::startUp() {
+  QDir().mkpath(makerFolder_);
+  QDir().mkpath(settingsFolder_);
+  if (!QFile::exists(showMessageFile())) {
+    writeShowMessageFile(true);  // when it cannot be created the default stays
+    return;
+  }
+  const std::optional<QString> text = ReadText(showMessageFile());
+  if (!text) return;
+  if (*text == QLatin1String("YES")) ShowUpdateMessage = true;
+  else if (*text == QLatin1String("NO")) ShowUpdateMessage = false;
+}
+
+int UserSettings::startupLook() const {
+  const std::optional<QString> text = ReadText(styleFile());
+  if (!text) return 0;
+  bool ok = false;
+  const int look = text->trimmed().toInt(&ok, 10);
+  return ok ? look : 0;
+}
+
+QString UserSettings::writeShowMessageFile(bool show) {
+  return WriteWhole(showMessageFile(), show ? "YES" : "NO");
+}
+
+bool UserSettings::saveLook(int look, Dialogs& dialogs) {
+  const QString error = WriteWhole(styleFile(), QByteArray::number(look));
+  if (error.isEmpty()) return true;
+  dialogs.message(QString("Could not save the look to \"%1\": %2").arg(QDir::toNativeSeparators(styleFile()), error));
+  return false;
+}
+
+bool UserSettings::saveShowUpdateMessage(bool show, Dialogs& dialogs) {
+  const QString error = writeShowMessageFile(show);
+  if (error.isEmpty()) return true;
+  dialogs.message(QString("Could not save the setting to \"%1\": %2")
+                      .arg(QDir::toNativeSeparators(showMessageFile()), error));
+  return false;
+}

@@ -1,0 +1,150 @@
+#include "editor/preset_io.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "recording_dialogs.h"
+
+using marrowen::PresetValues;
+
+namespace {
+
+const PresetValues kValues = {0x00000000, 0x007FE000, 0x00400000, 0x00000000, 0x00600000,
+                              0x0000000C, 0x00000008, 0x003FC000, 0x00000001, 0x0000000B,
+                              0x0014E000, 0x00455558, 0x006A8000, 0x00000000, 0x00000001};
+
+QByteArray ReadBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+PresetValues Filled(std::uint32_t v) {
+  PresetValues values;
+  values.fill(v);
+  return values;
+}
+
+struct PresetIo : ::testing::Test {
+  QTemporaryDir dir;
+  QString documents = dir.path() + "/Documents";
+  QString saveFolder = documents + "/TARVO/marrowen_mk3_folder/Preset";
+  QString openFolder = documents + "/TARVO/Marrowen MK3/Preset";
+  RecordingDialogs dialogs;
+};
+
+}  // namespace
+
+TEST_F(PresetIo, SaveWritesTheFileInTheSaveFolderAndSaysSo) {
+  dialogs.nextFile = saveFolder + "/fat bass";
+  EXPECT_TRUE(SavePreset(dialogs, documents, kValues));
+  EXPECT_EQ(dialogs.fileFolders, QStringList{saveFolder});
+  const QString written = saveFolder + "/fat bass.txt";
+  const std::string expected = marrowen::BuildPresetFileBytes(kValues);
+  EXPECT_EQ(ReadBytes(written), QByteArray(expected.data(), qsizetype(expected.size())));
+  EXPECT_EQ(dialogs.messages, QStringList{"File saved successfully: " + QDir::toNativeSeparators(written)});
+  EXPECT_FALSE(QDir(openFolder).exists());
+}
+
+TEST_F(PresetIo, SaveReplacesAnExistingFileWithoutAsking) {
+  const QString name = saveFolder + "/old.TXT.txt";
+  WriteBytes(name, QByteArray(500, 'x'));
+  dialogs.nextFile = saveFolder + "/old.TXT";
+  EXPECT_TRUE(SavePreset(dialogs, documents, kValues));
+  EXPECT_EQ(ReadBytes(name).size(), 137);
+  EXPECT_EQ(dialogs.messages.size(), 1);
+}
+
+TEST_F(PresetIo, CancelledSaveWritesNothingAndSaysNothing) {
+  EXPECT_FALSE(SavePreset(dialogs, documents, kValues));
+  EXPECT_TRUE(QDir(saveFolder).exists());  // made before the dialog opened
+  EXPECT_TRUE(QDir(saveFolder).entryList(QDir::Files).isEmpty());
+  EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(PresetIo, FailedSaveReportsTheErrorAndKeepsWhatWasThere) {
+  QDir().mkpath(saveFolder + "/taken.txt");  // a folder of the chosen name
+  dialogs.nextFile = saveFolder + "/taken.txt";
+  EXPECT_FALSE(SavePreset(dialogs, documents, kValues));
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_TRUE(dialogs.messages[0].startsWith("Error saving file: ")) << dialogs.messages[0].toStdString();
+  EXPECT_GT(dialogs.messages[0].size(), QString("Error saving file: ").size());
+  EXPECT_TRUE(QFileInfo(saveFolder + "/taken.txt").isDir());
+}
+
+TEST_F(PresetIo, SavedPresetLoadsBackFromTheOpenFolder) {
+  dialogs.nextFile = saveFolder + "/p";
+  ASSERT_TRUE(SavePreset(dialogs, documents, kValues));
+  QDir().mkpath(openFolder);
+  ASSERT_TRUE(QFile::copy(saveFolder + "/p.txt", openFolder + "/p.txt"));
+
+  dialogs.messages.clear();
+  dialogs.nextFile = openFolder + "/p.txt";
+  PresetValues values = Filled(0xDEADBEEF);
+  QStringList logged;
+  EXPECT_TRUE(LoadPreset(dialogs, documents, values, [&](const QString& t) {
+    logged << t;
+    EXPECT_EQ(dialogs.messages.size(), 1) << "the message comes before the log";
+  }));
+  EXPECT_EQ(values, kValues);
+  EXPECT_EQ(dialogs.fileFolders.last(), openFolder);
+  EXPECT_EQ(dialogs.messages,
+            QStringList{"File loaded successfully: " + QDir::toNativeSeparators(openFolder + "/p.txt")});
+  ASSERT_EQ(logged.size(), 1);
+  EXPECT_TRUE(logged[0].startsWith("00000000\r\n007FE000\r\n"));
+  EXPECT_TRUE(logged[0].endsWith("00000001\r\n"));
+}
+
+TEST_F(PresetIo, EditedFilesLoadTheirLinesOnly) {
+  WriteBytes(openFolder + "/three.txt", "0000000a\n00000b00\n000C0000\n");
+  dialogs.nextFile = openFolder + "/three.txt";
+  PresetValues values = Filled(0x55);
+  EXPECT_TRUE(LoadPreset(dialogs, documents, values, {}));
+  PresetValues expected = Filled(0x55);
+  expected[0] = 0x0A;
+  expected[1] = 0xB00;
+  expected[2] = 0xC0000;
+  EXPECT_EQ(values, expected);
+}
+
+TEST_F(PresetIo, CancelledOrFailedLoadKeepsTheValues) {
+  struct Case { const char* name; QString file; bool message; } cases[] = {
+      {"cancelled", QString(), false},
+      {"file gone", openFolder + "/gone.txt", true},
+  };
+  for (const auto& c : cases) {
+    dialogs.messages.clear();
+    dialogs.nextFile = c.file;
+    PresetValues values = kValues;
+    QStringList logged;
+    EXPECT_TRUE(LoadPreset(dialogs, documents, values, [&](const QString& t) { logged << t; })) << c.name;
+    EXPECT_EQ(values, kValues) << c.name;
+    EXPECT_EQ(logged, QStringList{QString()}) << c.name;
+    if (c.message) {
+      ASSERT_EQ(dialogs.messages.size(), 1) << c.name;
+      EXPECT_TRUE(dialogs.messages[0].startsWith("Error loading file: ")) << c.name;
+    } else {
+      EXPECT_TRUE(dialogs.messages.isEmpty()) << c.name;
+    }
+  }
+}
+
+TEST_F(PresetIo, FolderThatCannotBeMadeEndsTheCommandBeforeTheDialog) {
+  WriteBytes(documents + "/TARVO", "a file, not a folder");
+  PresetValues values = kValues;
+  dialogs.nextFile = "never asked";
+  EXPECT_FALSE(SavePreset(dialogs, documents, kValues));
+  EXPECT_FALSE(LoadPreset(dialogs, documents, values, [](const QString&) { ADD_FAILURE() << "logged"; }));
+  EXPECT_TRUE(dialogs.fileFolders.isEmpty());
+  ASSERT_EQ(dialogs.messages.size(), 2);
+  EXPECT_TRUE(dialogs.messages[0].startsWith("Could not create the folder"));
+  EXPECT_EQ(values, kValues);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Dialogs that answer from a script and remember what the user would have seen.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <utility>
+
+#include "editor/dialogs.h"
+
+class RecordingDialogs : public Dialogs {
+ public:
+  QStringList messages;
+  QStringList fileFolders;  // the folder each file dialog opened in
+  QString nextFile;         // the answer of the next file dialog; empty = cancel
+  bool answer = true;
+
+  void message(const QString& text) override { messages << text; }
+  bool confirm(const QString& text) override {
+    messages << text;
+    return answer;
+  }
+  QString openFile(const QString& folder, const QString&) override { return answerFile(folder); }
+  QString saveFile(const QString& folder, const QString&) override { return answerFile(folder); }
+
+ private:
+  QString answerFile(const QString& folder) {
+    fileFolders << folder;
+    return std::exchange(nextFile, QString());
+  }
+};
+
+// A home of its own for one test, so the Documents folder is a fresh temporary one.
+
+class TemporaryHome {
+ public:
+  TemporaryHome()
+      : oldHome_(qgetenv("HOME")), oldConfig_(qgetenv("XDG_CONFIG_HOME")),
+        hadConfig_(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) {
+    qputenv("HOME", dir_.path().toUtf8());
+    qunsetenv("XDG_CONFIG_HOME");
+  }
+  ~TemporaryHome() {
+    qputenv("HOME", oldHome_);
+    if (hadConfig_) qputenv("XDG_CONFIG_HOME", oldConfig_);
+  }
+  QString path() const { return dir_.path(); }
+  QString documents() const { return dir_.path() + "/Documents"; }
+
+ private:
+  QTemporaryDir dir_;
+  QByteArray oldHome_, oldConfig_;
+  bool hadConfig_;
+};

@@ -1,0 +1,156 @@
+#include "editor/user_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include "recording_dialogs.h"
+
+namespace {
+
+QByteArray ReadBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+}  // namespace
+
+TEST(UserSettings, FoldersFollowTheDocumentsFolder) {
+  TemporaryHome home;
+  UserSettings settings;
+  EXPECT_EQ(QDir(settings.documentsFolder()),
+            QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
+  EXPECT_TRUE(settings.documentsFolder().startsWith(home.path()));
+  EXPECT_EQ(settings.MakerFolder(), settings.documentsFolder() + "/TARVO");
+  EXPECT_EQ(settings.SettingsFolder(), settings.documentsFolder() + "/TARVO/Marrowen MK3");
+  EXPECT_EQ(settings.styleFile(), settings.MakerFolder() + "/style.txt");
+  EXPECT_EQ(settings.showMessageFile(), settings.SettingsFolder() + "/ShowMessageVersionAtStartup.txt");
+}
+
+TEST(UserSettings, FirstStartCreatesFoldersAndTheYesFileButNoStyle) {
+  TemporaryHome home;
+  UserSettings settings;
+  settings.startUp();
+  EXPECT_TRUE(QDir(settings.MakerFolder()).exists());
+  EXPECT_TRUE(QDir(settings.SettingsFolder()).exists());
+  EXPECT_EQ(ReadBytes(settings.showMessageFile()), "YES");
+  EXPECT_TRUE(settings.ShowUpdateMessage);
+  EXPECT_FALSE(QFile::exists(settings.styleFile()));
+  EXPECT_EQ(settings.startupLook(), 0);
+}
+
+TEST(UserSettings, OnlyExactYesOrNoCount) {
+  struct Case { const char* name; QByteArray bytes; bool show; } cases[] = {
+      {"YES", "YES", true},
+      {"NO", "NO", false},
+      {"NO with CR LF", "NO\r\n", true},
+      {"NO with LF", "NO\n", true},
+      {"lower case", "no", true},
+      {"leading blank", " NO", true},
+      {"empty", "", true},
+      {"UTF-8 mark", "\xEF\xBB\xBFNO", false},
+      {"UTF-16 LE mark", QByteArray("\xFF\xFEN\0O\0", 6), false},
+      {"UTF-16 BE mark", QByteArray("\xFE\xFF\0N\0O", 6), false},
+  };
+  for (const auto& c : cases) {
+    TemporaryHome home;
+    UserSettings settings;
+    WriteBytes(settings.showMessageFile(), c.bytes);
+    settings.startUp();
+    EXPECT_EQ(settings.ShowUpdateMessage, c.show) << c.name;
+    EXPECT_EQ(ReadBytes(settings.showMessageFile()), c.bytes) << c.name << ": reading rewrote it";
+  }
+}
+
+TEST(UserSettings, MenuChoiceWritesTheFileButNotTheRunningSetting) {
+  TemporaryHome home;
+  RecordingDialogs dialogs;
+  UserSettings settings;
+  settings.startUp();
+  EXPECT_TRUE(settings.saveShowUpdateMessage(false, dialogs));
+  EXPECT_EQ(ReadBytes(settings.showMessageFile()), "NO");
+  EXPECT_TRUE(settings.ShowUpdateMessage);
+  EXPECT_TRUE(settings.saveShowUpdateMessage(true, dialogs));
+  EXPECT_EQ(ReadBytes(settings.showMessageFile()), "YES");
+  EXPECT_TRUE(dialogs.messages.isEmpty());
+
+  // A file deleted while running is written again rather than losing the choice.
+  QFile::remove(settings.showMessageFile());
+  EXPECT_TRUE(settings.saveShowUpdateMessage(false, dialogs));
+  EXPECT_EQ(ReadBytes(settings.showMessageFile()), "NO");
+}
+
+TEST(UserSettings, StyleFileGivesTheStartupLook) {
+  struct Case { const char* name; QByteArray bytes; int look; } cases[] = {
+      {"seven", "7", 7},
+      {"nine (no such look)", "9", 9},
+      {"zero", "0", 0},
+      {"not a number", "abc", 0},
+      {"empty", "", 0},
+      {"number then text", "3x", 0},
+      {"hex form", "0x3", 0},
+      {"line end after the number", "5\r\n", 5},
+      {"UTF-8 mark", "\xEF\xBB\xBF" "4", 4},
+      {"UTF-16 LE mark", QByteArray("\xFF\xFE" "6\0", 4), 6},
+      {"too big", "99999999999999999999", 0},
+  };
+  for (const auto& c : cases) {
+    TemporaryHome home;
+    UserSettings settings;
+    WriteBytes(settings.styleFile(), c.bytes);
+    EXPECT_EQ(settings.startupLook(), c.look) << c.name;
+  }
+}
+
+TEST(UserSettings, SavedLookIsPlainDecimalDigits) {
+  TemporaryHome home;
+  RecordingDialogs dialogs;
+  UserSettings settings;
+  settings.startUp();
+  for (int look : {6, 0, 3}) {
+    EXPECT_TRUE(settings.saveLook(look, dialogs));
+    EXPECT_EQ(ReadBytes(settings.styleFile()), QByteArray::number(look));
+    EXPECT_EQ(settings.startupLook(), look);
+  }
+  EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST(UserSettings, MissingFoldersKeepDefaultsAndReportFailedWrites) {
+  TemporaryHome home;
+  RecordingDialogs dialogs;
+  // A plain file where the maker folder should be: no folder can be made below it.
+  const QString documents = home.path() + "/Documents";
+  WriteBytes(documents + "/TARVO", "in the way");
+  UserSettings settings(documents);
+  settings.startUp();
+  EXPECT_TRUE(settings.ShowUpdateMessage);
+  EXPECT_EQ(settings.startupLook(), 0);
+
+  EXPECT_FALSE(settings.saveLook(2, dialogs));
+  EXPECT_FALSE(settings.saveShowUpdateMessage(false, dialogs));
+  ASSERT_EQ(dialogs.messages.size(), 2);
+  EXPECT_TRUE(dialogs.messages[0].startsWith("Could not save the look to \"")) << dialogs.messages[0].toStdString();
+  EXPECT_TRUE(dialogs.messages[0].contains("style.txt"));
+  EXPECT_TRUE(dialogs.messages[1].contains("ShowMessageVersionAtStartup.txt"));
+  EXPECT_EQ(ReadBytes(documents + "/TARVO"), "in the way");
+}
+
+TEST(UserSettings, DecodingHonoursMarksAndFallsBackToEightBit) {
+  struct Case { QByteArray bytes; QString text; } cases[] = {
+      {"YES", "YES"},
+      {"\xEF\xBB\xBFYES", "YES"},
+      {"\xC3\x84", QString::fromUtf8("\xC3\x84")},  // valid UTF-8: one character
+      {"\xC4" "7", QString::fromUtf8("\xC3\x84") + "7"},  // not UTF-8: 8-bit code page
+      {QByteArray("\xFF\xFEY\0E\0S\0", 8), "YES"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DecodeSettingsText(c.bytes), c.text) << c.bytes.toHex().toStdString();
+}
