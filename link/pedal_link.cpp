@@ -1,5 +1,7 @@
 #include "link/pedal_link.h"
 
+#include <algorithm>
+
 #include "core/hex_text.h"
 
 namespace marrowen {
@@ -7,7 +9,11 @@ namespace marrowen {
 namespace {
 constexpr int kDspReadPauseMs = 10;
 constexpr int kTextReadPauseMs = 100;
+// The first-byte wait polls every millisecond while a prompt answer is due, then every few
+// milliseconds, so that a long wait costs next to no CPU.
 constexpr int kPollPauseMs = 1;
+constexpr int kSlowPollPauseMs = 4;
+constexpr int kPromptAnswerMs = 50;
 
 std::string secondsText(int ms) {
   if (ms == 1000) return "1 second";
@@ -67,7 +73,8 @@ std::uint32_t PedalLink::WriteDspMessage(std::string_view prefix, std::uint16_t 
 
 ReplyResult PedalLink::WaitForFirstByte(int limitMs) {
   WaitScope scope(*this);
-  const std::int64_t deadline = host_.nowMs() + limitMs;
+  const std::int64_t start = host_.nowMs();
+  const std::int64_t deadline = start + limitMs;
   while (true) {
     host_.processEvents();
     if (cancelRequested_) return ReplyResult::Cancelled;
@@ -77,7 +84,9 @@ ReplyResult PedalLink::WaitForFirstByte(int limitMs) {
       host_.showMessage(ReplyTimeoutText(limitMs, BootloaderMode));
       return ReplyResult::Timeout;
     }
-    host_.sleepMs(kPollPauseMs);
+    const std::int64_t now = host_.nowMs();
+    const int pause = now - start < kPromptAnswerMs ? kPollPauseMs : kSlowPollPauseMs;
+    host_.sleepMs(static_cast<int>(std::min<std::int64_t>(pause, deadline - now)));
   }
 }
 

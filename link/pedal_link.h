@@ -2,9 +2,9 @@
 // Messages to the pedal and the readers of its replies, over the transport's buffers.
 //
 // A reply is assembled in order from all the reads that bring it and decoded as it
-// arrives, from its own bytes only. Every wait pumps the host's message loop, sleeps 1 ms
-// between queue polls and is bounded; a command that talks to the pedal first takes an
-// Exchange, so two exchanges never interleave their bytes.
+// arrives, from its own bytes only. Every wait pumps the host's message loop, sleeps a
+// millisecond or a few between queue polls and is bounded; a command that talks to the
+// pedal first takes an Exchange, so two exchanges never interleave their bytes.
 #include <cstdint>
 #include <functional>
 #include <string>

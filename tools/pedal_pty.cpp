@@ -1,6 +1,6 @@
 // Serves the emulated pedal on a pseudo-terminal and prints the terminal's path, e.g.
 //   pedal_pty &
-//   MARROWEN_SERIAL_PORTS="/dev/pts/5=MK3-PTY=FT230X Basic UART" Marrowen_Editor
+//   MARROWEN_SERIAL_PORTS="<printed path>=MK3-PTY=FT230X Basic UART" Marrowen_Editor
 // Runs until interrupted.
 #include <atomic>
 #include <csignal>

@@ -1,0 +1,71 @@
+#pragma once
+// Finding, connecting and disconnecting the pedal's USB bridge. The window applies what
+// this reports through ConnectionView: the device label, the serial-number menu item, the
+// enabled state of the commands and of the parameter panel.
+#include <string>
+
+#include "link/host.h"
+#include "link/pedal_link.h"
+#include "link/transport.h"
+
+namespace marrowen {
+
+enum class LinkControl {
+  menuScan,
+  menuConnect,
+  menuDisconnect,
+  menuStartFirmwareUpgrade,
+  menuMIDI,
+  menuUploadTuningsData,
+  btnUpload,
+  btnRequest,
+  btnAssign,
+  btnSaveParameters,
+  btnSetFootswitchMode,
+  btnSetTuning,
+};
+
+class ConnectionView {
+ public:
+  virtual ~ConnectionView() = default;
+  virtual std::string deviceLabel() = 0;
+  virtual void setDeviceLabel(const std::string& text) = 0;
+  // Appends to the text of the "Device Serial: " menu item.
+  virtual void appendToSerialMenu(const std::string& text) = 0;
+  virtual void setEnabled(LinkControl control, bool enabled) = 0;
+  virtual void setPanelEnabled(bool enabled) = 0;
+};
+
+inline constexpr const char* kProductName = "Marrowen MK3";
+inline constexpr const char* kFactoryDescription = "FT230X Basic UART";
+
+class Connection {
+ public:
+  Connection(Transport& transport, PedalLink& link, Host& host, ConnectionView& view);
+
+  // Start-up listing of the attached bridges.
+  void ListAttachedDevices();
+  // The "Scan" command.
+  void ScanForDevices();
+  // Opens the bridge of SerialNumber (and greets the bootloader in BootloaderMode).
+  // True when the device was opened.
+  bool ConnectDevice();
+  // The "Connect" command: ConnectDevice, then the panel becomes usable.
+  void ConnectOnClick();
+  // The "Disconnect" command; ends a pending wait first. False when the close failed.
+  bool menuDisconnectClick();
+
+  std::string SerialNumber;
+  bool DeviceConnected = false;
+
+ private:
+  void bootloaderHandshake();
+
+  Transport& transport_;
+  PedalLink& link_;
+  Host& host_;
+  ConnectionView& view_;
+  bool open_ = false;
+};
+
+}  // namespace marrowen

@@ -1,0 +1,178 @@
+#include "link/connection.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "link/emulated_driver.h"
+#include "pedal/emulated_pedal.h"
+#include "virtual_host.h"
+
+namespace marrowen {
+namespace {
+
+class RecordingView final : public ConnectionView {
+ public:
+  std::string deviceLabel() override { return label; }
+  void setDeviceLabel(const std::string& text) override { label = text; }
+  void appendToSerialMenu(const std::string& text) override { serialMenu += text; }
+  void setEnabled(LinkControl control, bool on) override { enabled[control] = on; }
+  void setPanelEnabled(bool on) override { panel = on; }
+
+  std::string label = "No device found";
+  std::string serialMenu = "Device Serial: ";
+  std::map<LinkControl, bool> enabled;
+  std::optional<bool> panel;
+};
+
+// Answers the sync byte with ACK, as the pedal's system bootloader does.
+class SyncOnlyBootloader final : public pedal::BootloaderSide {
+ public:
+  void enter() override {}
+  void onByte(std::uint8_t byte, std::int64_t atUs, pedal::ReplySink& out) override {
+    if (byte == 0x7F) out.reply({0x79}, atUs);
+  }
+  bool leftForApplication() override { return false; }
+  std::optional<std::uint8_t> firmwareNumber() override { return std::nullopt; }
+};
+
+class ConnectionTest : public ::testing::Test {
+ protected:
+  pedal::ManualClock clock;
+  test::VirtualHost host{clock};
+  EmulatedFtDriver driver;
+  Transport transport{driver, host};
+  PedalLink link{transport, host};
+  RecordingView view;
+  Connection connection{transport, link, host, view};
+
+  std::shared_ptr<pedal::EmulatedPedal> addPedal(const std::string& serial, bool bootloaderOnSync,
+                                                 const std::string& description = kFactoryDescription) {
+    auto pedal = std::make_shared<pedal::EmulatedPedal>(
+        clock, pedal::EmulatedPedalOptions{.syncEntersBootloader = bootloaderOnSync},
+        std::make_unique<SyncOnlyBootloader>());
+    driver.addDevice(pedal, serial, description);
+    return pedal;
+  }
+  void SetUp() override { transport.InitLinkSettings(); }
+};
+
+TEST_F(ConnectionTest, StartUpListingNamesTheProduct) {
+  addPedal("MK3-0001", false);
+  connection.ListAttachedDevices();
+  EXPECT_EQ(view.label, "Marrowen MK3");
+  EXPECT_EQ(view.serialMenu, "Device Serial: MK3-0001");
+  EXPECT_EQ(connection.SerialNumber, "MK3-0001");
+  connection.ScanForDevices();
+  EXPECT_EQ(view.label, "FT230X Basic UART");
+}
+
+TEST_F(ConnectionTest, TwoBridgesRunTogetherAndScanTellsEach) {
+  addPedal("AAA", false);
+  addPedal("BBB", false, "Other UART");
+  connection.ListAttachedDevices();
+  EXPECT_EQ(view.serialMenu, "Device Serial: AAABBB");
+  EXPECT_EQ(connection.SerialNumber, "BBB");
+  EXPECT_EQ(view.label, "Other UART");
+  connection.ScanForDevices();
+  EXPECT_EQ(host.messages, (std::vector<std::string>{"FT230X Basic UART found, click Connect",
+                                                     "Other UART found, click Connect"}));
+  EXPECT_EQ(host.logLines, (std::vector<std::string>{"FT device count: 2", "FT_Device_String: AAA",
+                                                     "FT_Device_String: BBB"}));
+}
+
+TEST_F(ConnectionTest, NothingAttached) {
+  connection.ListAttachedDevices();
+  EXPECT_EQ(view.label, "No device found");
+  EXPECT_EQ(view.serialMenu, "Device Serial: ");
+  connection.ScanForDevices();
+  EXPECT_EQ(host.messages, std::vector<std::string>{"No device found"});
+  EXPECT_EQ(view.label, "No device found");
+  EXPECT_EQ(host.logLines, std::vector<std::string>{"FT device count: 0"});
+}
+
+TEST_F(ConnectionTest, ConnectWithoutListingFailsAndChangesNothing) {
+  addPedal("MK3-0001", false);
+  connection.ConnectOnClick();
+  EXPECT_EQ(host.messages,
+            std::vector<std::string>{"Open_USB_Device_By_Serial_Number - Device not found..."});
+  EXPECT_FALSE(connection.DeviceConnected);
+  EXPECT_FALSE(view.panel.has_value());
+  EXPECT_TRUE(view.enabled.empty());
+}
+
+TEST_F(ConnectionTest, ConnectThenDisconnect) {
+  addPedal("MK3-0001", false);
+  connection.ListAttachedDevices();
+  connection.ConnectOnClick();
+  EXPECT_TRUE(connection.DeviceConnected);
+  EXPECT_EQ(view.label, "Marrowen MK3 connected");
+  EXPECT_EQ(view.panel, true);
+  EXPECT_TRUE(view.enabled[LinkControl::btnRequest]);
+  EXPECT_TRUE(view.enabled[LinkControl::btnUpload]);
+  EXPECT_FALSE(view.enabled[LinkControl::menuConnect]);
+  EXPECT_EQ(host.logLines, (std::vector<std::string>{"serial number: MK3-0001",
+                                                     "FT_HANDLE: 0x00001000",
+                                                     "baud rate = 115200"}));
+  EXPECT_EQ(host.scrolled.back(), false);
+
+  EXPECT_TRUE(connection.menuDisconnectClick());
+  EXPECT_EQ(view.label, "Marrowen MK3 ");
+  EXPECT_EQ(view.panel, false);
+  EXPECT_TRUE(view.enabled[LinkControl::menuConnect]);
+  EXPECT_FALSE(view.enabled[LinkControl::btnRequest]);
+  EXPECT_FALSE(view.enabled[LinkControl::menuUploadTuningsData]);
+  EXPECT_TRUE(connection.DeviceConnected);  // stays set
+  // A second Disconnect fails in the driver and leaves the window as it is.
+  view.label = "Marrowen MK3 connected";
+  EXPECT_FALSE(connection.menuDisconnectClick());
+  EXPECT_EQ(view.label, "Marrowen MK3 connected");
+  EXPECT_EQ(host.messages, std::vector<std::string>{"FT_Close - Invalid handle..."});
+}
+
+TEST_F(ConnectionTest, BootloaderHandshakeSucceeds) {
+  auto pedal = addPedal("MK3-0001", true);
+  connection.ListAttachedDevices();
+  link.BootloaderMode = true;
+  connection.ConnectOnClick();
+  EXPECT_TRUE(pedal->inBootloader());
+  EXPECT_EQ(host.logLines.back(), "received Byte: 79");
+  EXPECT_EQ(host.messages,
+            std::vector<std::string>{"Connection to bootloader succeeded, ready for firmware upgrade"});
+  EXPECT_TRUE(view.enabled[LinkControl::menuStartFirmwareUpgrade]);
+  EXPECT_FALSE(view.enabled[LinkControl::btnRequest]);
+  EXPECT_FALSE(view.enabled[LinkControl::btnUpload]);
+  EXPECT_FALSE(link.busy());
+}
+
+TEST_F(ConnectionTest, ApplicationThatIgnoresSyncFailsTheHandshakeAfterTheLimit) {
+  addPedal("MK3-0001", false);
+  connection.ListAttachedDevices();
+  link.BootloaderMode = true;
+  connection.ConnectOnClick();
+  EXPECT_TRUE(connection.DeviceConnected);  // the device stays open
+  ASSERT_EQ(host.messages.size(), 2u);
+  EXPECT_EQ(host.messages[0].rfind("The pedal's bootloader did not answer within 3 seconds.", 0), 0u);
+  EXPECT_EQ(host.messages[1], "Connection to bootloader failed");
+  EXPECT_FALSE(view.enabled[LinkControl::menuStartFirmwareUpgrade]);
+}
+
+TEST_F(ConnectionTest, DisconnectDuringTheHandshakeEndsItQuietly) {
+  addPedal("MK3-0001", false);
+  connection.ListAttachedDevices();
+  link.BootloaderMode = true;
+  host.onEvents = [&] {
+    if (host.nowMs() >= 100 && link.waiting()) connection.menuDisconnectClick();
+  };
+  connection.ConnectOnClick();
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_LT(host.nowMs(), 200);
+  EXPECT_EQ(view.label, "Marrowen MK3 ");
+  EXPECT_FALSE(connection.DeviceConnected);
+  EXPECT_EQ(view.panel, false);
+}
+
+}  // namespace
+}  // namespace marrowen
