@@ -24,7 +24,7 @@ bool SystemProgramStarter::start(const QString& program, const QStringList& argu
 bool SystemProgramStarter::startElevated(const QString& program, const QStringList& arguments,
                                          const QString& workingDir) {
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
-  // TODO(windows, macos): ask the system for rights; started as the user for now.
+  // No request for rights on these systems yet: started with the user's own.
   return start(program, arguments, workingDir);
 #else
   const bool writable = QFileInfo(QFileInfo(program).absolutePath()).isWritable();
