@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QVBoxLayout>
 
@@ -54,6 +55,7 @@ void TmainForm::InstallEditorUpdate() {
   // One rename: the editor's name always holds a whole program, the old or the new one.
   const QString error = ReplaceFile(path(names::kEditorUpdate), editor);
   if (!error.isEmpty()) showMessage_(QStringLiteral("Install failed: ") + error);
-  if (QFile::exists(editor)) starter_.start(editor, {}, folder_);
+  // After a failed rename the old editor runs again.
+  if (QFileInfo(editor).isFile()) starter_.start(editor, {}, folder_);
   emit finished();
 }

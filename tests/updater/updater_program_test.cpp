@@ -130,3 +130,19 @@ TEST(UpdaterProgram, SecondUpdaterDoesNotWorkWhileTheFirstHoldsTheFolder) {
   EXPECT_EQ(run.messages, QStringList{"Update downloaded! Click OK to install."});
   EXPECT_EQ(run.starter.started.size(), 1);
 }
+
+TEST(UpdaterProgram, EditorThatCannotBeReplacedStaysAndTheFailureIsShown) {
+  UpdaterRun run;
+  run.server.setBody(names::kEditorDownloadPath, RecordingProgramBytes());
+  // A folder under the editor's name cannot be renamed over.
+  ASSERT_TRUE(QDir(run.folder.path()).mkpath(names::kEditor + "/inside"));
+
+  run.form->FormCreate();
+
+  ASSERT_EQ(run.messages.size(), 2);
+  EXPECT_EQ(run.messages[0], "Update downloaded! Click OK to install.");
+  EXPECT_TRUE(run.messages[1].startsWith("Install failed: ")) << run.messages[1].toStdString();
+  EXPECT_TRUE(QFileInfo(run.editor() + "/inside").isDir());
+  EXPECT_EQ(FileBytes(run.update()), RecordingProgramBytes());  // kept beside it
+  EXPECT_TRUE(run.starter.started.isEmpty());  // a folder is no program to start
+}
