@@ -1,0 +1,51 @@
+#include "editor/new_version_window.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "editor/dialogs.h"
+
+TformNewVersionMsg::TformNewVersionMsg(Dialogs& dialogs, Log log, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      dialogs_(dialogs),
+      log_(std::move(log)) {
+  setObjectName(QStringLiteral("formNewVersionMsg"));
+  setWindowTitle(QStringLiteral("New Version"));
+  setModal(false);
+
+  Label1 = new QLabel(QStringLiteral("A new version of the Marrowen Editor is available"), this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setAlignment(Qt::AlignCenter);
+  btnLaunchUpdate = new QPushButton(QStringLiteral("Update Now"), this);
+  btnLaunchUpdate->setObjectName(QStringLiteral("btnLaunchUpdate"));
+  CheckBox1 = new QCheckBox(QStringLiteral("Don't Show This Message Again"), this);
+  CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Label1);
+  layout->addWidget(btnLaunchUpdate, 0, Qt::AlignHCenter);
+  layout->addWidget(CheckBox1, 0, Qt::AlignHCenter);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  connect(btnLaunchUpdate, &QPushButton::clicked, this, &TformNewVersionMsg::btnLaunchUpdateClick);
+  connect(CheckBox1, &QCheckBox::toggled, this, &TformNewVersionMsg::CheckBox1Change);
+}
+
+void TformNewVersionMsg::btnLaunchUpdateClick() {
+  if (launch_) launch_();
+}
+
+void TformNewVersionMsg::CheckBox1Change(bool checked) {
+  if (!checked || settingsFolder_.isEmpty()) return;
+  const QString path = QDir(settingsFolder_).filePath(QStringLiteral("ShowMessageVersionAtStartup.txt"));
+  if (!QFile::exists(path)) return;
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write("NO") != 2)
+    dialogs_.message(QStringLiteral("Error writing file: ") + file.errorString());
+}

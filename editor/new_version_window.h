@@ -1,0 +1,36 @@
+#pragma once
+// The notice that a newer editor is available, with the way to update at once and the
+// choice not to be told at start-up again.
+#include <QDialog>
+#include <functional>
+
+class Dialogs;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+class TformNewVersionMsg : public QDialog {
+  Q_OBJECT
+ public:
+  using Log = std::function<void(const QString&)>;
+
+  TformNewVersionMsg(Dialogs& dialogs, Log log, QWidget* parent = nullptr);
+
+  // What "Update Now" runs (UpdateCheck::setNotice sets it).
+  void setLaunchUpdate(std::function<void()> launch) { launch_ = std::move(launch); }
+  // The folder of "ShowMessageVersionAtStartup.txt".
+  void setSettingsFolder(const QString& folder) { settingsFolder_ = folder; }
+
+  void btnLaunchUpdateClick();
+  void CheckBox1Change(bool checked);
+
+  QLabel* Label1 = nullptr;
+  QPushButton* btnLaunchUpdate = nullptr;
+  QCheckBox* CheckBox1 = nullptr;
+
+ private:
+  Dialogs& dialogs_;
+  Log log_;
+  std::function<void()> launch_;
+  QString settingsFolder_;
+};

@@ -1,0 +1,77 @@
+#pragma once
+// Once per start the editor asks the server for the newest editor version, shows the
+// result in its menu and offers the update, which the updater program carries out.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <memory>
+
+#include "webupdate/https_client.h"
+
+class Dialogs;
+class ProgramStarter;
+class TformNewVersionMsg;
+class TformUpdateUpdater;
+
+// "1.5" for file version 1.5.0.0; empty when the build carries no valid version.
+QString EditorVersionText();
+QByteArray EditorUserAgent();
+
+struct UpdatePaths {
+  QString programFolder;  // the running editor's folder
+  QString editorPath;     // the running editor's file
+  QString tempFolder;     // the user's temporary folder
+  static UpdatePaths OfRunningEditor();
+};
+
+class UpdateCheck : public QObject {
+  Q_OBJECT
+ public:
+  UpdateCheck(Dialogs& dialogs, TformUpdateUpdater& formUpdateUpdater, ProgramStarter& starter,
+              QObject* parent = nullptr);
+  ~UpdateCheck() override;
+
+  void setServer(ServerSettings server);
+  void setPaths(UpdatePaths paths) { paths_ = std::move(paths); }
+  void setShowUpdateMessage(bool show) { showUpdateMessage_ = show; }
+  // The notice shown when a newer version is found; its button runs LaunchUpdateFromNotice.
+  void setNotice(TformNewVersionMsg* notice);
+
+  // Starts TimerCheckWebVersion; the check runs once when it fires.
+  void start();
+  void checkmostrecentversiononwebsite();
+  void WebRequestCompleted(const HttpReply& reply);
+
+  // "Update Now" in the menu.
+  void menuUpdateNowClick() { UpdateNow(); }
+  // The notice's "Update Now": the updater check first, then UpdateNow.
+  void LaunchUpdateFromNotice();
+  void UpdateNow();
+  bool StartUpdater(const QString& updaterPath, const QString& updatePath,
+                    const QString& editorPath);
+
+  // What the menu items menuNewAppVersion and menuUpdateNow show.
+  QString newAppVersionText() const { return newAppVersionText_; }
+  bool updateNowEnabled() const { return updateNowEnabled_; }
+
+  QString EditorVersion;
+  QString ServerEditorVersion;
+  QTimer* TimerCheckWebVersion = nullptr;
+
+ signals:
+  void menuChanged();
+  // The updater has been started (or failed to start): the editor closes.
+  void closeEditor();
+
+ private:
+  Dialogs& dialogs_;
+  TformUpdateUpdater& formUpdateUpdater_;
+  ProgramStarter& starter_;
+  std::unique_ptr<HttpsClient> client_;
+  UpdatePaths paths_;
+  bool showUpdateMessage_ = true;
+  QPointer<TformNewVersionMsg> notice_;
+  QString newAppVersionText_ = QStringLiteral("New version available:");
+  bool updateNowEnabled_ = false;
+};

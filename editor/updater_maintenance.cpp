@@ -1,0 +1,87 @@
+#include "editor/updater_maintenance.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include "core/version_text.h"
+#include "editor/dialogs.h"
+#include "editor/update_check.h"
+#include "webupdate/program_file.h"
+#include "webupdate/program_names.h"
+
+TformUpdateUpdater::TformUpdateUpdater(Dialogs& dialogs, Log log, QWidget* parent)
+    : QWidget(parent),
+      dialogs_(dialogs),
+      log_(std::move(log)),
+      folder_(QCoreApplication::applicationDirPath()),
+      client_(std::make_unique<HttpsClient>(ServerSettings::FromEnvironment(EditorUserAgent()))) {
+  setObjectName(QStringLiteral("formUpdateUpdater"));
+  setWindowTitle(QStringLiteral("UpdateUpdater"));
+  setWindowFlag(Qt::Window);
+}
+
+TformUpdateUpdater::~TformUpdateUpdater() = default;
+
+void TformUpdateUpdater::setServer(ServerSettings server) {
+  client_ = std::make_unique<HttpsClient>(std::move(server));
+}
+
+QString TformUpdateUpdater::path(const QString& name) const { return QDir(folder_).filePath(name); }
+
+void TformUpdateUpdater::NetHTTPRequest1RequestCompleted(const HttpReply& reply) {
+  if (reply.status == 200) {
+    ServerUpdaterVersion = QString::fromUtf8(reply.body);
+    log_(QStringLiteral("updater version on server: ") + ServerUpdaterVersion);
+  } else {
+    dialogs_.message(QStringLiteral("Error: ") + reply.statusText);
+  }
+}
+
+bool TformUpdateUpdater::CheckUpdater() {
+  const HttpReply reply = client_->get(names::kUpdaterVersionPath);
+  if (!reply.replied) {
+    dialogs_.message(reply.error);
+    return false;
+  }
+  NetHTTPRequest1RequestCompleted(reply);
+
+  const QString installed = path(names::kUpdater);
+  if (!QFile::exists(installed)) {
+    log_(QStringLiteral("Local updater not found, proceed with download..."));
+    DownloadUpdater();
+    return true;
+  }
+  log_(QStringLiteral("local updater exists, check version..."));
+  LocalUpdaterVersion = QString::fromStdString(marrowen::MajorMinorText(ReadFileVersion(installed)));
+  log_(QStringLiteral("currentUpdaterVersion: ") + LocalUpdaterVersion);
+
+  const auto server = marrowen::VersionNumberOf(ServerUpdaterVersion.toStdString());
+  const auto local = marrowen::VersionNumberOf(LocalUpdaterVersion.toStdString());
+  log_(QString::fromStdString(server.digits));
+  log_(QString::fromStdString(local.digits));
+  for (const auto* n : {&server, &local}) {
+    if (!n->value) {
+      dialogs_.message(QString::fromStdString(n->errorText()));
+      return false;
+    }
+  }
+  if (*server.value > *local.value) {
+    log_(QStringLiteral("New version of the updater found on server, downloading the new updater..."));
+    DownloadUpdater();
+  }
+  return true;
+}
+
+void TformUpdateUpdater::DownloadUpdater() {
+  const QString update = path(names::kUpdaterUpdate);
+  const DownloadResult r = client_->downloadProgram(names::kUpdaterDownloadPath, update);
+  if (!r.ok) {
+    dialogs_.message(QStringLiteral("Download failed: ") + r.error);
+    return;
+  }
+  dialogs_.message(QStringLiteral("New updater downloaded! Click OK to proceed with the update."));
+  // The new updater takes the installed one's place; the update itself starts it once.
+  const QString error = ReplaceFile(update, path(names::kUpdater));
+  if (!error.isEmpty()) dialogs_.message(QStringLiteral("Install failed: ") + error);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Before an update the editor makes sure that an updater is installed and that it is not
+// older than the server's; a newer one is downloaded and takes the installed one's place.
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "webupdate/https_client.h"
+
+class Dialogs;
+
+class TformUpdateUpdater : public QWidget {
+  Q_OBJECT
+ public:
+  using Log = std::function<void(const QString&)>;
+
+  // Never shown. Uses the server of ServerSettings::FromEnvironment and the folder of the
+  // running program until told otherwise.
+  TformUpdateUpdater(Dialogs& dialogs, Log log, QWidget* parent = nullptr);
+  ~TformUpdateUpdater() override;
+
+  void setServer(ServerSettings server);
+  // The editor's folder, where the updater is installed.
+  void setProgramFolder(const QString& folder) { folder_ = folder; }
+
+  // Checks and, when needed, refreshes the updater. False when the check stopped with an
+  // error; the update must not go on then.
+  bool CheckUpdater();
+  void NetHTTPRequest1RequestCompleted(const HttpReply& reply);
+  // Downloads the server's updater and puts it in place of the installed one.
+  void DownloadUpdater();
+
+  QString ServerUpdaterVersion;
+  QString LocalUpdaterVersion;
+
+ private:
+  QString path(const QString& name) const;
+
+  Dialogs& dialogs_;
+  Log log_;
+  QString folder_;
+  std::unique_ptr<HttpsClient> client_;
+};

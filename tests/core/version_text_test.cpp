@@ -1,0 +1,115 @@
+#include "core/version_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/file_version_record.h"
+#include "core/program_header.h"
+
+using namespace marrowen;
+
+TEST(VersionText, NumberIsTheTextWithoutDotsAsDecimalInteger) {
+  struct Case {
+    const char* text;
+    std::optional<std::int32_t> number;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"1.5", 15, ""},
+      {"1.10", 110, ""},
+      {"2.0", 20, ""},
+      {"1.15", 115, ""},
+      {"2147483647", 2147483647, ""},
+      {"2147483648", std::nullopt, "'2147483648' is not a valid integer value"},
+      {"65535.65535", std::nullopt, "'6553565535' is not a valid integer value"},
+      {"", std::nullopt, "'' is not a valid integer value"},
+      {"1.6\r\n", std::nullopt, "'16\r\n' is not a valid integer value"},
+      {"<html>", std::nullopt, "'<html>' is not a valid integer value"},
+      {"-1.5", std::nullopt, "'-15' is not a valid integer value"},
+  };
+  for (const Case& c : cases) {
+    const VersionNumber n = VersionNumberOf(c.text);
+    EXPECT_EQ(n.value, c.number) << c.text;
+    if (!c.number) {
+      EXPECT_EQ(n.errorText(), c.error);
+    }
+  }
+  // A newer server version is a greater number, not a later text.
+  EXPECT_GT(*VersionNumberOf("1.10").value, *VersionNumberOf("1.5").value);
+  EXPECT_LT(*VersionNumberOf("2.0").value, *VersionNumberOf("1.15").value);
+}
+
+TEST(VersionText, FileVersionsAndTheirMajorMinorText) {
+  EXPECT_EQ(ParseFileVersion("1.5.0.0"), (FileVersion{1, 5, 0, 0}));
+  EXPECT_EQ(ParseFileVersion("65535.65535.65535.65535"), kUnreadableFileVersion);
+  for (const char* bad : {"", "1.5", "1.5.0", "1.5.0.0.0", "1.5.0.x", "1..0.0", "65536.0.0.0",
+                          "1.5.0.0 "})
+    EXPECT_FALSE(ParseFileVersion(bad)) << bad;
+  EXPECT_EQ(MajorMinorText({1, 5, 0, 0}), "1.5");
+  EXPECT_EQ(MajorMinorText(kUnreadableFileVersion), "65535.65535");
+}
+
+TEST(FileVersionRecord, FoundAfterTheMarkerAndOnlyWhenWellFormed) {
+  const std::string marker(kFileVersionMarker);
+  auto bytes = [](std::initializer_list<std::string> parts) {
+    std::string s;
+    for (const auto& p : parts) s += p;
+    return s;
+  };
+  const std::string nul(1, '\0');
+  struct Case {
+    std::string file;
+    std::optional<FileVersion> version;
+  };
+  const Case cases[] = {
+      {bytes({"\x7f" "ELF", nul, "code", marker, "1.0.0.0", nul, "more"}), FileVersion{1, 0, 0, 0}},
+      // The reader's own copy of the marker comes first and is skipped.
+      {bytes({marker, nul, "x", marker, "1.5.0.0", nul}), FileVersion{1, 5, 0, 0}},
+      {bytes({"no record here", nul}), std::nullopt},
+      {bytes({marker, "1.5.0.0"}), std::nullopt},         // cut off before its end
+      {bytes({marker, "1.5", nul}), std::nullopt},        // not four parts
+      {bytes({marker, "1.5.0.0junk", nul}), std::nullopt},
+      {bytes({marker.substr(1), "1.5.0.0", nul}), std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindFileVersionRecord(c.file), c.version);
+}
+
+TEST(ProgramHeader, OnlyProgramsOfTheGivenSystemPass) {
+  auto elf = [](char cls, char data, std::uint16_t type, std::uint16_t machine) {
+    std::string h(64, '\0');
+    h.replace(0, 4, "\x7f" "ELF");
+    h[4] = cls;
+    h[5] = data;
+    h[16] = static_cast<char>(type & 0xff);
+    h[17] = static_cast<char>(type >> 8);
+    h[18] = static_cast<char>(machine & 0xff);
+    h[19] = static_cast<char>(machine >> 8);
+    return h;
+  };
+  const ProgramPlatform linuxX64{ProgramFormat::Elf, true, 62};
+  const ProgramPlatform windows{ProgramFormat::Pe, true, 0};
+  const ProgramPlatform mac{ProgramFormat::MachO, true, 0};
+  struct Case {
+    std::string head;
+    ProgramPlatform platform;
+    bool program;
+  };
+  const Case cases[] = {
+      {elf(2, 1, 3, 62), linuxX64, true},    // position-independent executable
+      {elf(2, 1, 2, 62), linuxX64, true},    // fixed-address executable
+      {elf(2, 1, 3, 183), linuxX64, false},  // another processor
+      {elf(1, 1, 2, 62), linuxX64, false},   // 32-bit
+      {elf(2, 1, 1, 62), linuxX64, false},   // object file
+      {elf(2, 1, 3, 62).substr(0, 10), linuxX64, false},
+      {"<html><body>Not Found</body></html>", linuxX64, false},
+      {"", linuxX64, false},
+      {"MZ\x90", windows, true},
+      {"ZM", windows, false},
+      {elf(2, 1, 3, 62), windows, false},
+      {"\xcf\xfa\xed\xfe\x07", mac, true},
+      {"\xca\xfe\xba\xbe", mac, true},
+      {"MZ", mac, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsProgramFor(c.head, c.platform), c.program);
+}

@@ -1,0 +1,201 @@
+#include "editor/update_check.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "update_fixture.h"
+
+namespace {
+const QString kQuestion =
+    "This action will update the Marrowen Editor to the latest version. Do you want to continue?";
+}
+
+TEST(WebVersionCheck, ServerVersionAgainstLocalVersion) {
+  struct Case {
+    const char* local;
+    Route reply;
+    QString menuText;
+    bool updateNow;
+    QStringList messages;
+  };
+  const QString design = "New version available:";
+  const Case cases[] = {
+      {"1.5", Route{200, "OK", "1.6"}, "New version available: 1.6", true, {}},
+      {"1.5", Route{200, "OK", "1.5"}, "No update available", false, {}},
+      {"1.5", Route{200, "OK", "1.10"}, "New version available: 1.10", true, {}},
+      {"1.15", Route{200, "OK", "2.0"}, "No update available", false, {}},
+      {"1.5", Route{404, "Not Found", "gone"}, design, false,
+       {"Error: Not Found", "'' is not a valid integer value"}},
+      {"1.5", Route{200, "OK", "1.6\n"}, design, false, {"'16\n' is not a valid integer value"}},
+      {"1.5", Route{200, "OK", ""}, design, false, {"'' is not a valid integer value"}},
+      {"", Route{200, "OK", "1.6"}, design, false, {"'' is not a valid integer value"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.local) + " vs " + c.reply.body.toStdString());
+    EditorUpdateFixture f;
+    f.server.setRoute(names::kEditorVersionPath, c.reply);
+    f.check.EditorVersion = c.local;
+
+    f.check.checkmostrecentversiononwebsite();
+
+    EXPECT_EQ(f.server.requestedPaths, QStringList{names::kEditorVersionPath});
+    EXPECT_EQ(f.check.newAppVersionText(), c.menuText);
+    EXPECT_EQ(f.check.updateNowEnabled(), c.updateNow);
+    EXPECT_EQ(f.dialogs.messages, c.messages);
+  }
+}
+
+TEST(WebVersionCheck, NoticeIsShownForANewerVersionOnlyWhenWanted) {
+  for (const bool wanted : {true, false}) {
+    EditorUpdateFixture f;
+    TformNewVersionMsg notice(f.dialogs, [](const QString&) {});
+    f.check.setNotice(&notice);
+    f.check.setShowUpdateMessage(wanted);
+    f.server.setBody(names::kEditorVersionPath, "1.6");
+    f.check.EditorVersion = "1.5";
+
+    f.check.checkmostrecentversiononwebsite();
+
+    EXPECT_EQ(notice.isVisible(), wanted);
+    EXPECT_FALSE(notice.isModal());
+  }
+}
+
+TEST(WebVersionCheck, ServerDownShowsTheClientsMessageAndKeepsTheMenu) {
+  const ServerSettings closed = TlsTestServer::ClosedPortSettings();
+  EditorUpdateFixture f(&closed);
+  QSignalSpy changed(&f.check, &UpdateCheck::menuChanged);
+  f.check.checkmostrecentversiononwebsite();
+  ASSERT_EQ(f.dialogs.messages.size(), 1);
+  EXPECT_TRUE(f.dialogs.messages[0].contains("refused", Qt::CaseInsensitive));
+  EXPECT_EQ(f.check.newAppVersionText(), "New version available:");
+  EXPECT_EQ(changed.count(), 0);
+}
+
+TEST(WebVersionCheck, EditorVersionIsMajorAndMinorOfTheFileVersion) {
+  EXPECT_EQ(EditorVersionText(), "1.5");
+}
+
+TEST(UpdateNow, YesStartsTheUpdaterInTheEditorsFolderAndClosesTheEditor) {
+  EditorUpdateFixture f;
+  f.server.setBody(names::kUpdaterVersionPath, "1.0");
+  f.installUpdater("1.0.0.0");
+  QSignalSpy closed(&f.check, &UpdateCheck::closeEditor);
+
+  f.check.menuUpdateNowClick();
+
+  EXPECT_EQ(f.dialogs.questions, QStringList{kQuestion});
+  ASSERT_EQ(f.starter.started.size(), 1);
+  EXPECT_EQ(f.starter.started[0],
+            (StartedProgram{f.updater(),
+                            {QDir(f.temp.path()).filePath(names::kEditorUpdate), f.editor()},
+                            f.folder.path(),
+                            true}));
+  EXPECT_TRUE(f.dialogs.messages.isEmpty());
+  EXPECT_EQ(closed.count(), 1);
+}
+
+TEST(UpdateNow, NoStartsNothingAndKeepsTheEditor) {
+  EditorUpdateFixture f;
+  f.dialogs.answer = false;
+  f.installUpdater("1.0.0.0");
+  QSignalSpy closed(&f.check, &UpdateCheck::closeEditor);
+
+  f.check.menuUpdateNowClick();
+
+  EXPECT_TRUE(f.starter.started.isEmpty());
+  EXPECT_TRUE(f.server.requestedPaths.isEmpty());
+  EXPECT_EQ(closed.count(), 0);
+}
+
+TEST(UpdateNow, UpdaterThatDoesNotStartIsReportedAndTheEditorClosesAllTheSame) {
+  EditorUpdateFixture f;
+  f.server.setBody(names::kUpdaterVersionPath, "1.0");
+  f.installUpdater("1.0.0.0");
+  f.starter.result = false;
+  QSignalSpy closed(&f.check, &UpdateCheck::closeEditor);
+
+  f.check.menuUpdateNowClick();
+
+  EXPECT_EQ(f.dialogs.messages, QStringList{"Failed to launch updater. Please run as administrator."});
+  EXPECT_EQ(closed.count(), 1);
+}
+
+TEST(UpdateNow, FailedUpdaterCheckStartsNothingAndKeepsTheEditor) {
+  EditorUpdateFixture f;
+  f.server.setRoute(names::kUpdaterVersionPath, Route{404, "Not Found", ""});
+  f.installUpdater("1.0.0.0");
+  QSignalSpy closed(&f.check, &UpdateCheck::closeEditor);
+
+  f.check.menuUpdateNowClick();
+
+  EXPECT_EQ(f.dialogs.messages, (QStringList{"Error: Not Found", "'' is not a valid integer value"}));
+  EXPECT_TRUE(f.starter.started.isEmpty());
+  EXPECT_EQ(closed.count(), 0);
+}
+
+TEST(NewVersionNotice, UpdateNowButtonChecksTheUpdaterBeforeAndAfterTheQuestion) {
+  for (const bool yes : {true, false}) {
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    EditorUpdateFixture f;
+    TformNewVersionMsg notice(f.dialogs, [](const QString&) {});
+    f.check.setNotice(&notice);
+    f.dialogs.answer = yes;
+    f.server.setBody(names::kUpdaterVersionPath, "1.1");
+    f.server.setBody(names::kUpdaterDownloadPath, RecordingProgramBytes());
+    f.installUpdater("1.0.0.0");
+    QSignalSpy closed(&f.check, &UpdateCheck::closeEditor);
+    notice.show();
+
+    QTest::mouseClick(notice.findChild<QPushButton*>("btnLaunchUpdate"), Qt::LeftButton);
+
+    // The first check installs the new updater; the second finds it current.
+    EXPECT_EQ(f.server.requestedPaths.count(names::kUpdaterDownloadPath), 1);
+    EXPECT_EQ(FileBytes(f.updater()), RecordingProgramBytes());
+    EXPECT_EQ(f.server.requestedPaths.count(names::kUpdaterVersionPath), yes ? 2 : 1);
+    EXPECT_EQ(f.starter.started.size(), yes ? 1 : 0);
+    EXPECT_EQ(closed.count(), yes ? 1 : 0);
+  }
+}
+
+TEST(NewVersionNotice, DontShowAgainWritesNoOnlyIntoAnExistingFile) {
+  struct Case {
+    const char* name;
+    bool fileExists;
+    int clicks;  // 1: checked, 2: checked then unchecked
+    QByteArray before, after;
+  };
+  const Case cases[] = {
+      {"file missing", false, 1, "", ""},
+      {"checked", true, 1, "YES", "NO"},
+      {"unchecked again writes nothing", true, 2, "YES", "YES"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir settings;
+    const QString file = settings.filePath("ShowMessageVersionAtStartup.txt");
+    ScriptedDialogs dialogs;
+    TformNewVersionMsg notice(dialogs, [](const QString&) {});
+    notice.setSettingsFolder(settings.path());
+    notice.show();
+    auto* box = notice.findChild<QCheckBox*>("CheckBox1");
+    ASSERT_NE(box, nullptr);
+
+    if (c.fileExists) WriteFile(file, c.before);
+    QTest::mouseClick(box, Qt::LeftButton);
+    if (c.clicks == 2) {
+      WriteFile(file, c.before);
+      QTest::mouseClick(box, Qt::LeftButton);
+    }
+
+    EXPECT_EQ(QFile::exists(file), c.fileExists);
+    if (c.fileExists) {
+      EXPECT_EQ(FileBytes(file), c.after);
+    }
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+  }
+}

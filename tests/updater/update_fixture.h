@@ -1,0 +1,35 @@
+#pragma once
+// An editor's update side against a test server, in a folder of its own.
+#include <QDir>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "editor/new_version_window.h"
+#include "editor/update_check.h"
+#include "editor/updater_maintenance.h"
+#include "fakes.h"
+#include "tls_test_server.h"
+#include "webupdate/program_names.h"
+
+struct EditorUpdateFixture {
+  QTemporaryDir folder;  // the editor's folder
+  QTemporaryDir temp;    // the user's temporary folder
+  TlsTestServer server;
+  ScriptedDialogs dialogs;
+  RecordingStarter starter;
+  QStringList log;
+  TformUpdateUpdater formUpdateUpdater{dialogs, [this](const QString& l) { log << l; }};
+  UpdateCheck check{dialogs, formUpdateUpdater, starter};
+
+  explicit EditorUpdateFixture(const ServerSettings* server_settings = nullptr) {
+    const ServerSettings s = server_settings ? *server_settings : server.settings();
+    formUpdateUpdater.setProgramFolder(folder.path());
+    formUpdateUpdater.setServer(s);
+    check.setServer(s);
+    check.setPaths({folder.path(), editor(), temp.path()});
+  }
+  QString editor() const { return folder.filePath(names::kEditor); }
+  QString updater() const { return folder.filePath(names::kUpdater); }
+  QString updaterUpdate() const { return folder.filePath(names::kUpdaterUpdate); }
+  void installUpdater(const char* version) { WriteFile(updater(), VersionRecordFile(version)); }
+};

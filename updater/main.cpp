@@ -1,0 +1,33 @@
+// Marrowen_Win_Updater: reads no arguments; works in its own folder, the editor's.
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "build_version.h"
+#include "updater/main_form.h"
+#include "webupdate/https_client.h"
+#include "webupdate/program_starter.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Marrowen_Win_Updater"));
+  const QString folder = QCoreApplication::applicationDirPath();
+  QDir::setCurrent(folder);
+
+  SystemProgramStarter starter;
+  TmainForm* form = nullptr;
+  auto showMessage = [&form](const QString& text) {
+    QMessageBox::information(form, QStringLiteral("Marrowen_Win_Updater"), text);
+  };
+  TmainForm mainForm(folder,
+                     ServerSettings::FromEnvironment(QByteArray("Marrowen_Win_Updater/") +
+                                                     marrowen::kUpdaterFileVersion),
+                     showMessage, starter);
+  form = &mainForm;
+  QObject::connect(&mainForm, &TmainForm::finished, &app, &QCoreApplication::quit,
+                   Qt::QueuedConnection);
+  mainForm.show();
+  QTimer::singleShot(0, &mainForm, &TmainForm::FormCreate);
+  return app.exec();
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The updater's one window: downloads the new editor into the editor's folder, puts it in
+// place of the installed editor and starts it.
+#include <QLabel>
+#include <QWidget>
+#include <functional>
+
+#include "webupdate/https_client.h"
+#include "webupdate/program_starter.h"
+
+class TmainForm : public QWidget {
+  Q_OBJECT
+ public:
+  using ShowMessage = std::function<void(const QString&)>;
+
+  // `folder`: the editor's folder, where every file is read and written.
+  TmainForm(const QString& folder, ServerSettings server, ShowMessage showMessage,
+            ProgramStarter& starter, QWidget* parent = nullptr);
+
+  // How long a second updater waits for the first before it gives up.
+  void setLockWaitMs(int ms) { lockWaitMs_ = ms; }
+
+  // The whole job, run once the window is shown.
+  void FormCreate();
+  void DownloadEditorUpdate();
+  void InstallEditorUpdate();
+
+  QLabel* Label1 = nullptr;
+
+ signals:
+  // The job is done; the program ends.
+  void finished();
+
+ private:
+  QString path(const QString& name) const;
+
+  QString folder_;
+  HttpsClient NetHTTPClient1;
+  ShowMessage showMessage_;
+  ProgramStarter& starter_;
+  int lockWaitMs_ = 3000;
+};
