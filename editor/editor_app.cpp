@@ -8,7 +8,11 @@
 #include "editor/firmware_upgrade_window.h"
 #include "editor/fx_settings_window.h"
 #include "editor/main_window.h"
+#include "editor/new_version_window.h"
+#include "editor/update_check.h"
+#include "editor/updater_maintenance.h"
 #include "link/serial/serial_ft_driver.h"
+#include "webupdate/program_starter.h"
 
 namespace {
 std::unique_ptr<marrowen::FtDriver> makeDriver(const EditorOptions& options) {
@@ -17,12 +21,6 @@ std::unique_ptr<marrowen::FtDriver> makeDriver(const EditorOptions& options) {
   return std::make_unique<marrowen::SerialFtDriver>();
 }
 
-std::unique_ptr<QWidget> makeShell(const char* name, const char* caption) {
-  auto window = std::make_unique<QWidget>(nullptr, Qt::Window);
-  window->setObjectName(QString::fromLatin1(name));
-  window->setWindowTitle(QString::fromLatin1(caption));
-  return window;
-}
 }  // namespace
 
 EditorApp::EditorApp(const EditorOptions& options)
@@ -41,8 +39,13 @@ EditorApp::EditorApp(const EditorOptions& options)
   formPrint_ = std::make_unique<TformPrint>();
   host_.setConsole(formPrint_.get());
   formFXsettings_ = std::make_unique<TformFXsettings>(*this);
-  formNewVersionMsg_ = makeShell("formNewVersionMsg", "New Version");
-  formUpdateUpdater_ = makeShell("formUpdateUpdater", "Updater");
+  const auto log = [this](const QString& line) { DebugLog(line); };
+  formNewVersionMsg_ = std::make_unique<TformNewVersionMsg>(*dialogs_, log, formMain_.get());
+  formUpdateUpdater_ = std::make_unique<TformUpdateUpdater>(*dialogs_, log);
+  if (!options.starter) ownStarter_ = std::make_unique<SystemProgramStarter>();
+  updateCheck_ = std::make_unique<UpdateCheck>(*dialogs_, *formUpdateUpdater_,
+                                               options.starter ? *options.starter : *ownStarter_);
+  updateCheck_->setNotice(formNewVersionMsg_.get());
   formMain_->AfterAllWindowsCreated();
 }
 

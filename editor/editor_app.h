@@ -17,6 +17,10 @@ class TformFirmwareUpgrade;
 class TformPrint;
 class TformFXsettings;
 class QWidget;
+class TformNewVersionMsg;
+class TformUpdateUpdater;
+class UpdateCheck;
+class ProgramStarter;
 
 namespace marrowen {
 class EmulatedFtDriver;
@@ -30,6 +34,8 @@ struct EditorOptions {
   Dialogs* dialogs = nullptr;
   // The one-second web version check after start-up.
   bool webVersionCheck = true;
+  // Starts the updater; null means the system's.
+  ProgramStarter* starter = nullptr;
 };
 
 class EditorApp {
@@ -47,8 +53,9 @@ class EditorApp {
   TformFirmwareUpgrade* formFirmwareUpgrade() const { return formFirmwareUpgrade_.get(); }
   TformPrint* formPrint() const { return formPrint_.get(); }
   TformFXsettings* formFXsettings() const { return formFXsettings_.get(); }
-  QWidget* formNewVersionMsg() const { return formNewVersionMsg_.get(); }
-  QWidget* formUpdateUpdater() const { return formUpdateUpdater_.get(); }
+  TformNewVersionMsg* formNewVersionMsg() const { return formNewVersionMsg_.get(); }
+  TformUpdateUpdater* formUpdateUpdater() const { return formUpdateUpdater_.get(); }
+  UpdateCheck& updateCheck() { return *updateCheck_; }
 
   // Set by a successful Connect and never cleared.
   bool DeviceConnected = false;
@@ -80,6 +87,8 @@ class EditorApp {
   std::unique_ptr<TformFirmwareUpgrade> formFirmwareUpgrade_;
   std::unique_ptr<TformPrint> formPrint_;
   std::unique_ptr<TformFXsettings> formFXsettings_;
-  std::unique_ptr<QWidget> formNewVersionMsg_;
-  std::unique_ptr<QWidget> formUpdateUpdater_;
+  std::unique_ptr<ProgramStarter> ownStarter_;
+  std::unique_ptr<TformNewVersionMsg> formNewVersionMsg_;
+  std::unique_ptr<TformUpdateUpdater> formUpdateUpdater_;
+  std::unique_ptr<UpdateCheck> updateCheck_;
 };

@@ -15,7 +15,8 @@
 #include "build_version.h"
 #include "editor/debug_console.h"
 #include "editor/editor_app.h"
-#include "editor/web_server.h"
+#include "editor/update_check.h"
+#include "webupdate/https_client.h"
 
 namespace {
 QAction* item(QMenu* menu, const char* name, const char* caption, bool enabled = true) {
@@ -38,11 +39,6 @@ QLabel* label(const char* name, const char* caption) {
   return l;
 }
 
-// "1.5.0.0" -> "1.5": the major and minor numbers of a file version.
-QString MajorMinor(const QString& fileVersion) {
-  const QStringList parts = fileVersion.split('.');
-  return parts.size() >= 2 ? parts[0] + '.' + parts[1] : fileVersion;
-}
 }  // namespace
 
 TformMain::TformMain(EditorApp& app) : QMainWindow(nullptr), app_(app) {
@@ -53,10 +49,6 @@ TformMain::TformMain(EditorApp& app) : QMainWindow(nullptr), app_(app) {
   buildMenus();
   buildClientArea();
 
-  TimerCheckWebVersion = new QTimer(this);
-  TimerCheckWebVersion->setObjectName(QStringLiteral("TimerCheckWebVersion"));
-  TimerCheckWebVersion->setInterval(1000);
-  connect(TimerCheckWebVersion, &QTimer::timeout, this, &TformMain::checkmostrecentversiononwebsite);
   UploadCheckTimer = new QTimer(this);
   UploadCheckTimer->setObjectName(QStringLiteral("UploadCheckTimer"));
   UploadCheckTimer->setInterval(5000);
@@ -179,10 +171,9 @@ void TformMain::FormCreate() {
   menuDisconnect->setEnabled(false);
   menuScan->setEnabled(true);
   menuConnect->setEnabled(true);
-  // 9: the web version check runs once, a second after start-up.
-  if (app_.options().webVersionCheck && !app_.options().demo) TimerCheckWebVersion->start();
+  // 8-9: the web version check runs once the notice windows exist (AfterAllWindowsCreated).
   // 10: the version text.
-  EditorVersion = MajorMinor(QString::fromLatin1(marrowen::kEditorFileVersion));
+  EditorVersion = EditorVersionText();
   menuAppVersion->setText(menuAppVersion->text() + ' ' + EditorVersion);
   // 11: the Look menu.
   for (int look = 0; look <= 6; ++look) {
@@ -196,7 +187,17 @@ void TformMain::FormCreate() {
   }
 }
 
-void TformMain::AfterAllWindowsCreated() {}
+void TformMain::AfterAllWindowsCreated() {
+  UpdateCheck& check = app_.updateCheck();
+  connect(&check, &UpdateCheck::menuChanged, this, [this, &check] {
+    menuNewAppVersion->setText(check.newAppVersionText());
+    menuUpdateNow->setEnabled(check.updateNowEnabled());
+  });
+  connect(&check, &UpdateCheck::closeEditor, this, &QWidget::close);
+  check.setShowUpdateMessage(menuShowUpdateMsg->isChecked());
+  // In --demo no web version check runs.
+  if (app_.options().webVersionCheck && !app_.options().demo) check.start();
+}
 
 void TformMain::SetConnectedCommands(bool connected) {
   btnUpload->setEnabled(connected);
@@ -220,7 +221,7 @@ void TformMain::menuInfoClick() { app_.DebugLog(QStringLiteral("current app vers
 
 void TformMain::menuSupportClick() {
   // The result is not checked: a desktop without a URL handler simply opens nothing.
-  QDesktopServices::openUrl(QUrl(MakerServerUrl() + QStringLiteral("/contact-us/")));
+  QDesktopServices::openUrl(HttpsClient(ServerSettings::FromEnvironment(EditorUserAgent())).urlOf(QStringLiteral("/contact-us/")));
 }
 
 bool TformMain::eventFilter(QObject* watched, QEvent* event) {

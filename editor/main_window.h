@@ -63,7 +63,6 @@ class TformMain : public QMainWindow {
   void btnSetTuningClick();
   void effetto_cliccato();
   void move_up_or_down(int key);
-  void checkmostrecentversiononwebsite();
   void UploadCheckTimerTimer();
   // Notices a pedal that was unplugged while connected.
   void CheckDevicePresent();
@@ -113,7 +112,6 @@ class TformMain : public QMainWindow {
   QPushButton* btnSetTuning;
   QListWidget* lstEffects;
   // Components that are not shown.
-  QTimer* TimerCheckWebVersion;
   QTimer* UploadCheckTimer;
   QTimer* DeviceWatchTimer;
 };

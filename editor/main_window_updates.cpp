@@ -1,7 +1,6 @@
-// The web version check and Update Now.
+// Update Now: handled by the update check, which refreshes the updater and starts it.
+#include "editor/editor_app.h"
 #include "editor/main_window.h"
+#include "editor/update_check.h"
 
-#include <QTimer>
-
-void TformMain::checkmostrecentversiononwebsite() { TimerCheckWebVersion->stop(); }
-void TformMain::menuUpdateNowClick() {}
+void TformMain::menuUpdateNowClick() { app_.updateCheck().menuUpdateNowClick(); }

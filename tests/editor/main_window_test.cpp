@@ -10,6 +10,7 @@
 
 #include "editor/firmware_upgrade_window.h"
 #include "editor/fx_settings_window.h"
+#include "editor/new_version_window.h"
 #include "editor_fixture.h"
 
 namespace {
