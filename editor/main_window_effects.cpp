@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/algorithm_catalogue.h"
-#include "core/hex_text.h"
+#include "editor/algorithm_image.h"
 #include "editor/dialogs.h"
 #include "editor/editor_app.h"
 #include "editor/fx_settings_window.h"
@@ -68,30 +68,20 @@ void TformMain::btnUploadClick() {
   app_.DebugLog(QStringLiteral("resource name: ") + name);
   if (!app_.LoadResourceLines(name)) return;
   const QString text = app_.ResourceLines.value(0);
-  const std::string digits = text.toStdString();
-  const std::optional<std::vector<std::uint8_t>> image = marrowen::HexTextToBytes(digits);
   std::vector<std::uint8_t>& tx = link.transport().TxBuffer;
-  if (!image || image->empty()) {
-    app_.dialogs().message(
-        QStringLiteral("The algorithm image of \"%1\" is not hexadecimal text; nothing was sent.").arg(name));
-    return;
-  }
-  if (image->size() > tx.size()) {
-    app_.dialogs().message(QStringLiteral("The algorithm image of \"%1\" has %2 bytes, more than the %3 that "
-                                          "can be sent at once; nothing was sent.")
-                               .arg(name)
-                               .arg(image->size())
-                               .arg(tx.size()));
+  const AlgorithmImage image = ParseAlgorithmImage(name, text, tx.size());
+  if (!image.problem.isEmpty()) {
+    app_.dialogs().message(image.problem);
     return;
   }
 
   marrowen::SendUploadPreamble(link);
   app_.host().sleepMs(marrowen::kUploadPreamblePauseMs);
   UploadCheckTimer->start();
-  const auto n = static_cast<std::uint32_t>(image->size());
+  const auto n = static_cast<std::uint32_t>(image.bytes.size());
   app_.DebugLog(QStringLiteral("size: ") + QString::number(n));
   app_.DebugLog(QStringLiteral("filecontent: ") + text);
-  std::copy(image->begin(), image->end(), tx.begin());
+  std::copy(image.bytes.begin(), image.bytes.end(), tx.begin());
   app_.DebugLog(QStringLiteral("num of bytes: ") + QString::number(n));
   link.transport().WriteFTDevice(n);
   app_.DebugLog(QStringLiteral("write to device"));

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "core/hex_text.h"
+#include "editor/algorithm_image.h"
 #include "editor/carried_resources.h"
 #include "editor/dial_widget.h"
 #include "editor/fx_settings_window.h"
@@ -196,6 +197,32 @@ TEST_F(EffectsTest, AnUnansweredUploadStopsWaitingAndTellsTheUser) {
   EXPECT_FALSE(main->UploadCheckTimer->isActive());
   ASSERT_EQ(dialogs.messages.size(), 1);
   EXPECT_TRUE(dialogs.messages[0].startsWith("The pedal did not answer"));
+}
+
+TEST(AlgorithmImageTest, OnlyPureHexThatFitsIsAccepted) {
+  const QString notHex = "The algorithm image of \"X_1\" is not hexadecimal text; nothing was sent.";
+  struct Case {
+    const char* text;
+    std::size_t capacity;
+    std::vector<std::uint8_t> bytes;
+    QString problem;
+  };
+  const Case cases[] = {
+      {"0012200A0b", 8, {0x00, 0x12, 0x20, 0x0A, 0x0B}, {}},
+      {"0012200", 8, {0x00, 0x12, 0x20}, {}},  // the odd last digit is ignored
+      {"001220", 3, {0x00, 0x12, 0x20}, {}},
+      {"0012G0", 8, {}, notHex},
+      {"00 122", 8, {}, notHex},
+      {"", 8, {}, notHex},
+      {"00122000", 3, {},
+       "The algorithm image of \"X_1\" has 4 bytes, more than the 3 that can be sent at once; nothing was sent."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const AlgorithmImage image = ParseAlgorithmImage("X_1", QString::fromLatin1(c.text), c.capacity);
+    EXPECT_EQ(image.bytes, c.bytes);
+    EXPECT_EQ(image.problem, c.problem);
+  }
 }
 
 }  // namespace
