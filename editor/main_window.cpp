@@ -171,6 +171,10 @@ void TformMain::FormCreate() {
   menuDisconnect->setEnabled(false);
   menuScan->setEnabled(true);
   menuConnect->setEnabled(true);
+  // 5: the effect list.
+  lstEffects->clear();
+  app_.LoadResourceLines(QStringLiteral("octave"));
+  FillEffectList();
   // 8-9: the web version check runs once the notice windows exist (AfterAllWindowsCreated).
   // 10: the version text.
   EditorVersion = EditorVersionText();
@@ -228,6 +232,12 @@ bool TformMain::eventFilter(QObject* watched, QEvent* event) {
   // Ctrl+Shift+P anywhere in the main window shows the debug console; other modifiers
   // are not examined.
   if (event->type() == QEvent::KeyPress) {
+    // Up and Down in the effect list move its selection by exactly one entry.
+    const int pressed = static_cast<QKeyEvent*>(event)->key();
+    if (watched == lstEffects && (pressed == Qt::Key_Up || pressed == Qt::Key_Down)) {
+      move_up_or_down(pressed);
+      return true;
+    }
     auto* widget = qobject_cast<QWidget*>(watched);
     auto* key = static_cast<QKeyEvent*>(event);
     const auto mods = key->modifiers();

@@ -40,6 +40,11 @@ class TformMain : public QMainWindow {
   void SetConnectedCommands(bool connected);
   void SetReadoutCommands(bool enabled);
 
+  // Effect list and algorithm upload.
+  void FillEffectList();
+  // An upload stops waiting for the pedal's answer after this long.
+  int uploadAnswerLimitMs = 20000;
+
  public slots:
   void menuInfoClick();
   void menuSupportClick();
