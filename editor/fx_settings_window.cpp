@@ -12,6 +12,7 @@
 #include "core/algorithm_catalogue.h"
 #include "core/hex_text.h"
 #include "core/pedal_messages.h"
+#include "core/state_readout.h"
 #include "editor/dial_widget.h"
 #include "editor/dialogs.h"
 #include "editor/editor_app.h"
@@ -390,4 +391,28 @@ void TformFXsettings::ControlTREassignOnChange() { noteCutSlotChanged(ControlSlo
 
 void TformFXsettings::ControlQUATTROAssignOnChange() {
   noteCutSlotChanged(ControlSlot::Four, cmbAssignCtrlQUATTRO);
+}
+
+void TformFXsettings::ShowParameterValues() {
+  const auto values = Parameters.Values();
+  const marrowen::PanelSettings s = marrowen::PanelSettingsOfValues(values);
+  // A value beyond its dial's full scale is not shown rather than pinned to the end.
+  auto dial = [&](DialWidget* d, ParameterIndex parameter, std::uint32_t fullScale, int angle) {
+    if (values[static_cast<std::size_t>(parameter)] <= fullScale) d->setAngle(angle);
+  };
+  dial(dialDry, ParameterIndex::Dry, marrowen::kLevelFullScale, s.dial_dry);
+  dial(dialSubMix, ParameterIndex::SubMix, marrowen::kLevelFullScale, s.dial_sub_mix);
+  dial(dialMinus1Oct, ParameterIndex::Minus1Oct, marrowen::kLevelFullScale, s.dial_minus1_oct);
+  dial(dialMinus2Oct, ParameterIndex::Minus2Oct, marrowen::kLevelFullScale, s.dial_minus2_oct);
+  if (s.wave_on) swtWave->setChecked(*s.wave_on);
+  dial(dialLowPass, ParameterIndex::LowPass, marrowen::kLowPassFullScale, s.dial_low_pass);
+  dial(dialHighPass, ParameterIndex::HighPass, marrowen::kHighPassFullScale, s.dial_high_pass);
+  dial(dial1stHarmonic, ParameterIndex::FirstHarmonic, marrowen::kLevelFullScale, s.dial_1st_harmonic);
+  if (s.split_on) swtSplit->setChecked(*s.split_on);
+  dial(dialRange, ParameterIndex::Range, marrowen::kRangeFullScale, s.dial_range);
+  dial(dialInputLevel, ParameterIndex::InputLevel, marrowen::kLevelFullScale, s.dial_input_level);
+  dial(dialClipWave, ParameterIndex::WaveClip, marrowen::kLevelFullScale, s.dial_clip_wave);
+  if (s.pitch_item) cmbVariableWavePitch->setCurrentIndex(*s.pitch_item);
+  chkDominantNoteCut->setChecked(s.dominant_note_cut_checked);
+  chkHighNoteCut->setChecked(s.high_note_cut_checked);
 }

@@ -32,6 +32,10 @@ class TformFXsettings : public QWidget {
   // Sets the dial to its snapped angle, sends the write and returns the wire value.
   std::uint32_t SendDialValue(DialWidget* dial, marrowen::ParameterIndex parameter);
 
+  // Puts the fifteen parameter values onto the controls; a control whose state changes
+  // runs its change handler, as a user edit does. Values a control cannot show leave it.
+  void ShowParameterValues();
+
  public slots:
   void FormShow();
   void OnChange_dialInputLevel();

@@ -2,6 +2,7 @@
 // The main window: the hub of every command. Handlers are grouped in files by what they
 // do (main_window_connection.cpp, main_window_effects.cpp, ...).
 #include <QMainWindow>
+#include <cstdint>
 #include <QString>
 
 class EditorApp;
@@ -44,6 +45,11 @@ class TformMain : public QMainWindow {
   void FillEffectList();
   // An upload stops waiting for the pedal's answer after this long.
   int uploadAnswerLimitMs = 20000;
+  // Device state readout (Request): sends the request and puts the reply on the panel;
+  // false when there was no complete reply (nothing was changed then).
+  bool RequestDeviceState();
+  // The footswitch behaviour code of the last state reply.
+  std::uint16_t FootswitchMode = 0;
 
  public slots:
   void menuInfoClick();

@@ -1,10 +1,204 @@
 // Request, assignments, footswitch, store settings, tuning and MIDI.
-#include "editor/main_window.h"
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 
-void TformMain::btnRequestClick() {}
-void TformMain::btnAssignClick() {}
-void TformMain::btnSetFootswitchModeClick() {}
-void TformMain::btnSaveParametersClick() {}
-void TformMain::btnSetTuningClick() {}
-void TformMain::menuUploadTuningsDataClick() {}
-void TformMain::menuMIDIchannelsClickItem(int) {}
+#include "core/pedal_messages.h"
+#include "core/state_readout.h"
+#include "core/tuning_table.h"
+#include "editor/dialogs.h"
+#include "editor/editor_app.h"
+#include "editor/fx_settings_window.h"
+#include "editor/main_window.h"
+#include "link/upload_preamble.h"
+
+using marrowen::PedalLink;
+using marrowen::PedalMessage;
+
+namespace {
+
+constexpr int kStateReplyPauseMs = 200;
+constexpr int kAfterCommandPauseMs = 100;
+// Goes ahead of an upload (an algorithm image or the tuning data).
+
+QString Text(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+void WriteLog(EditorApp& app, const PedalMessage& message) {
+  for (const auto& line : message.log) {
+    if (line.scroll)
+      app.DebugLog(Text(line.text));
+    else
+      app.AppendLogLine(Text(line.text));
+  }
+}
+
+void Send(PedalLink& link, const PedalMessage& message) {
+  link.SendHexCommand(message.text, static_cast<std::uint32_t>(message.ByteCount()));
+}
+
+void NoteBusy(EditorApp& app, const char* command) {
+  app.DebugLog(QStringLiteral("busy: the pedal is answering another command; %1 was not sent")
+                   .arg(QString::fromLatin1(command)));
+}
+
+}  // namespace
+
+void TformMain::btnRequestClick() {
+  app_.ReadoutInProgress = true;
+  if (RequestDeviceState()) SetReadoutCommands(true);
+  app_.ReadoutInProgress = false;
+}
+
+bool TformMain::RequestDeviceState() {
+  PedalLink& link = app_.link();
+  {
+    PedalLink::Exchange exchange(link);
+    if (!exchange) {
+      NoteBusy(app_, "Request");
+      return false;
+    }
+    app_.transport().PurgeFTTransmit();
+    link.SendHexCommand(marrowen::kStateRequestText,
+                        static_cast<std::uint32_t>(marrowen::kStateRequestText.size() / 2));
+    app_.host().sleepMs(kStateReplyPauseMs);
+    // Anything but a fresh reply would show stale bytes as the pedal's state.
+    if (link.ReadDspReply() != marrowen::ReplyResult::Ok) return false;
+  }
+  // The exchange is over: the panel's handlers send their live writes below.
+  TformFXsettings& panel = *app_.formFXsettings();
+  const marrowen::ReadoutResult result = marrowen::DecodeDeviceState(link.ReplyBytes, panel.Parameters);
+  if (!result.state) {
+    app_.dialogs().message(Text(result.error));
+    return false;
+  }
+  const marrowen::DeviceState& state = *result.state;
+
+  lblFirmwareVersion->setText(Text(state.versions.firmware_label));
+  app_.DebugLog(Text(state.versions.firmware_label));
+  if (state.versions.upgrade_message) app_.dialogs().message(Text(*state.versions.upgrade_message));
+  for (const auto& line : state.versions.log) app_.DebugLog(Text(line));
+
+  FootswitchMode = state.footswitch.mode;
+  app_.DebugLog(Text(state.footswitch.log));
+  if (const auto choice = state.footswitch.choice) {
+    (choice->short_press_change_preset ? panel.chkChangePresetShortPress : panel.chkBypassShortPress)
+        ->setChecked(true);
+    (choice->long_press_bypass ? panel.chkBypassLongPress : panel.chkChangePresetLongPress)->setChecked(true);
+  }
+
+  QComboBox* const slotBoxes[marrowen::ControlCount] = {panel.cmbAssignCtrlUNO, panel.cmbAssignCtrlDUE,
+                                                     panel.cmbAssignCtrlTRE, panel.cmbAssignCtrlQUATTRO,
+                                                     panel.cmbAssignRemote};
+  for (int s = 0; s < marrowen::ControlCount; ++s) {
+    if (const auto item = state.assignments.items[static_cast<std::size_t>(s)]) slotBoxes[s]->setCurrentIndex(*item);
+  }
+  for (std::size_t i = 0; i < panel.Parameters.assignable.size(); ++i)
+    panel.Parameters.assignable[i].is_assigned = state.assignments.assigned[i];
+
+  app_.DebugLog(Text(state.tuning.log));
+  if (state.tuning.item) panel.cmbGuitarTuning->setCurrentIndex(*state.tuning.item);
+
+  panel.Parameters.SetValues(state.parameters.values);
+  for (const auto& line : state.parameters.log) app_.DebugLog(Text(line));
+  panel.ShowParameterValues();
+
+  app_.DebugLog(Text(state.compatibility_log));
+  return true;
+}
+
+void TformMain::btnAssignClick() {
+  TformFXsettings& panel = *app_.formFXsettings();
+  const marrowen::SlotItems items = {panel.cmbAssignCtrlUNO->currentIndex(), panel.cmbAssignCtrlDUE->currentIndex(),
+                                     panel.cmbAssignCtrlTRE->currentIndex(),
+                                     panel.cmbAssignCtrlQUATTRO->currentIndex(),
+                                     panel.cmbAssignRemote->currentIndex()};
+  const PedalMessage message = marrowen::BuildAssignMessage(items, panel.Parameters, panel.SelectedTuning);
+  WriteLog(app_, message);
+  if (!app_.dialogs().confirm(Text(marrowen::kAskUploadAssignments))) return;
+  PedalLink::Exchange exchange(app_.link());
+  if (!exchange) {
+    NoteBusy(app_, "the assign message");
+    return;
+  }
+  Send(app_.link(), message);
+  btnAssign->setEnabled(false);
+  app_.host().sleepMs(kAfterCommandPauseMs);
+  btnAssign->setEnabled(true);
+}
+
+void TformMain::btnSetFootswitchModeClick() {
+  TformFXsettings& panel = *app_.formFXsettings();
+  const marrowen::FootswitchChoice choice{panel.chkChangePresetShortPress->isChecked(),
+                                          panel.chkBypassLongPress->isChecked()};
+  const PedalMessage message = marrowen::BuildFootswitchMessage(choice);
+  WriteLog(app_, message);
+  PedalLink::Exchange exchange(app_.link());
+  if (!exchange) {
+    NoteBusy(app_, "the footswitch message");
+    return;
+  }
+  Send(app_.link(), message);
+}
+
+void TformMain::btnSaveParametersClick() {
+  const PedalMessage message = marrowen::BuildStoreSettingsMessage(app_.formFXsettings()->Parameters);
+  WriteLog(app_, message);
+  if (!app_.dialogs().confirm(Text(marrowen::kAskSaveParameters))) return;
+  PedalLink::Exchange exchange(app_.link());
+  if (!exchange) {
+    NoteBusy(app_, "the store settings message");
+    return;
+  }
+  app_.transport().PurgeFTTransmit();
+  Send(app_.link(), message);
+  app_.host().sleepMs(kAfterCommandPauseMs);
+}
+
+void TformMain::btnSetTuningClick() {
+  TformFXsettings& panel = *app_.formFXsettings();
+  const PedalMessage message = marrowen::BuildTuningMessage(panel.SelectedTuning, panel.PitchVariation);
+  WriteLog(app_, message);
+  if (!app_.dialogs().confirm(Text(marrowen::kAskSetTuning))) return;
+  PedalLink::Exchange exchange(app_.link());
+  if (!exchange) {
+    NoteBusy(app_, "the tuning message");
+    return;
+  }
+  app_.transport().PurgeFTTransmit();
+  Send(app_.link(), message);
+  app_.host().sleepMs(kAfterCommandPauseMs);
+}
+
+void TformMain::menuUploadTuningsDataClick() {
+  const std::string tuningData = marrowen::BuildTuningData();
+  app_.DebugLog(Text(marrowen::TuningDataLogLine(tuningData)));
+  if (!app_.dialogs().confirm(Text(marrowen::kAskUploadTuningData))) return;
+  PedalLink& link = app_.link();
+  PedalLink::Exchange exchange(link);
+  if (!exchange) {
+    NoteBusy(app_, "the tuning data");
+    return;
+  }
+  marrowen::SendUploadPreamble(link);
+  app_.host().sleepMs(marrowen::kUploadPreamblePauseMs);
+  const PedalMessage message = marrowen::BuildTuningDataMessage(tuningData);
+  WriteLog(app_, message);
+  app_.transport().PurgeFTTransmit();
+  Send(link, message);
+  app_.host().sleepMs(kAfterCommandPauseMs);
+}
+
+void TformMain::menuMIDIchannelsClickItem(int index) {
+  const auto items = marrowen::MidiChannelItems();
+  if (index < 0 || index >= marrowen::kMidiChannelItemCount) return;
+  const auto message = marrowen::BuildMidiChannelMessage(items[static_cast<std::size_t>(index)]);
+  if (!message) return;
+  WriteLog(app_, *message);
+  PedalLink::Exchange exchange(app_.link());
+  if (!exchange) {
+    NoteBusy(app_, "the MIDI channel message");
+    return;
+  }
+  Send(app_.link(), *message);
+}

@@ -1,0 +1,342 @@
+// Request readout and the commands it enables, against the emulated pedal.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <vector>
+
+#include "core/parameter_model.h"
+#include "core/state_readout.h"
+#include "core/tuning_table.h"
+#include "editor/dial_widget.h"
+#include "editor/fx_settings_window.h"
+#include "editor_fixture.h"
+#include "pedal/emulated_pedal.h"
+#include "pedal/flash_memory.h"
+#include "pedal/stm32_bootloader.h"
+
+namespace {
+
+using marrowen::ParameterIndex;
+using marrowen::pedal::EmulatedPedal;
+using Bytes = std::vector<std::uint8_t>;
+
+class ReadoutTest : public EditorFixture {
+ protected:
+  void SetUp() override {
+    marrowen::pedal::EmulatedPedalOptions options;
+    options.timed = false;
+    pedal = std::make_shared<EmulatedPedal>(clock, options,
+                                            std::make_unique<marrowen::pedal::Stm32Bootloader>(flash));
+    driver.addDevice(pedal, "MK3A", "FT230X Basic UART");
+    startEditor();
+    panel = app->formFXsettings();
+    // The panel knows the addresses of the algorithm the pedal runs.
+    for (int i = 0; i < marrowen::ParameterCount; ++i) {
+      const int word = marrowen::kHeaderWordOfParameter[static_cast<std::size_t>(i)];
+      if (word != 0)
+        panel->Parameters.SetAddress(static_cast<ParameterIndex>(i),
+                                     EmulatedPedal::kFactoryHeader[static_cast<std::size_t>(word - 1)]);
+    }
+    main->ConnectOnClick();
+    ASSERT_TRUE(app->DeviceConnected);
+  }
+
+  std::uint16_t address(ParameterIndex p) const { return panel->Parameters.Address(p); }
+  void request() {
+    pedal->clearReceived();
+    main->btnRequestClick();
+  }
+  void requestOk() {
+    request();
+    ASSERT_TRUE(main->btnAssign->isEnabled());
+    pedal->clearReceived();
+    dialogs.messages.clear();
+    dialogs.confirmations.clear();
+  }
+  Bytes received() const { return pedal->received(); }
+  bool logHas(const QString& line) const { return logLines().contains(line); }
+
+  marrowen::pedal::FlashMemory flash;
+  std::shared_ptr<EmulatedPedal> pedal;
+  TformFXsettings* panel = nullptr;
+};
+
+struct VersionCase {
+  std::uint8_t firmware;
+  std::uint16_t algorithm;
+  const char* label;
+  bool upgrade;
+  const char* compatibility;
+};
+
+TEST_F(ReadoutTest, RequestShowsVersionsAndEnablesTheCommands) {
+  const VersionCase cases[] = {
+      {6, 0x0008, "Firmware Version: 06", false, "Firmware and Algorithm are compatible"},
+      {5, 0x0008, "Firmware Version: 05", true, "Firmware and Algorithm are compatible"},
+      {6, 0x0009, "Firmware Version: 06", false, "Firmware and Algorithm are not compatible"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    pedal->state().firmwareVersion = c.firmware;
+    pedal->state().algorithmVersion = c.algorithm;
+    dialogs.messages.clear();
+    request();
+    const Bytes wire = received();
+    ASSERT_GE(wire.size(), 2u);
+    EXPECT_EQ(Bytes(wire.begin(), wire.begin() + 2), (Bytes{0x02, 0x00}));
+    EXPECT_EQ(main->lblFirmwareVersion->text(), c.label);
+    EXPECT_TRUE(logHas(c.label));
+    EXPECT_TRUE(logHas(QStringLiteral("Algorithm version: %1").arg(c.algorithm, 4, 16, QChar('0'))));
+    EXPECT_TRUE(logHas("Effect Number: 01"));
+    EXPECT_EQ(logLines().last(), c.compatibility);
+    if (c.upgrade)
+      EXPECT_EQ(dialogs.messages, QStringList{"A firmware upgrade is required to use the new features. Please "
+                                              "upgrade to Firmware 6"});
+    else
+      EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_FALSE(app->ReadoutInProgress);
+    for (QPushButton* b : {main->btnAssign, main->btnSaveParameters, main->btnSetFootswitchMode, main->btnSetTuning})
+      EXPECT_TRUE(b->isEnabled());
+    EXPECT_TRUE(main->menuMIDI->menuAction()->isEnabled());
+    EXPECT_TRUE(main->menuUploadTuningsData->isEnabled());
+  }
+}
+
+TEST_F(ReadoutTest, RequestPutsThePedalsStateOnThePanel) {
+  auto& s = pedal->state();
+  s.footswitchCode = 3;
+  s.tuningIndex = 2;
+  s.assignedFlags = {1, 0, 1, 0, 1};
+  s.assignedAddresses = {address(ParameterIndex::WaveClip), 0xFFFF, address(ParameterIndex::HighNotesCut), 0xFFFF,
+                         0xFFFD};
+  s.parameterMemory[address(ParameterIndex::HarmonicPitch)] = 0x00455558;
+  s.parameterMemory[address(ParameterIndex::Dry)] = 0x00400000;
+  request();
+  EXPECT_TRUE(logHas("Footswitch Mode: 3"));
+  EXPECT_TRUE(logHas("Current Tuning: 2"));
+  EXPECT_TRUE(panel->chkChangePresetShortPress->isChecked());
+  EXPECT_TRUE(panel->chkBypassLongPress->isChecked());
+  EXPECT_EQ(main->FootswitchMode, 3);
+  EXPECT_EQ(panel->cmbGuitarTuning->currentIndex(), 2);
+  EXPECT_EQ(panel->SelectedTuning, 2);
+  EXPECT_EQ(panel->cmbAssignCtrlUNO->currentText(), "Wave Clip");
+  EXPECT_EQ(panel->cmbAssignCtrlTRE->currentText(), "High Notes Cut");
+  EXPECT_EQ(panel->cmbAssignRemote->currentText(), "Preset");
+  EXPECT_EQ(panel->ControlAssigned, (std::array<bool, 5>{true, false, true, false, true}));
+  EXPECT_TRUE(panel->Parameters.Assignable(ParameterIndex::WaveClip).is_assigned);
+  EXPECT_TRUE(panel->Parameters.Assignable(ParameterIndex::HighNotesCut).is_assigned);
+  EXPECT_FALSE(panel->Parameters.Assignable(ParameterIndex::InputLevel).is_assigned);
+  EXPECT_EQ(panel->cmbVariableWavePitch->currentText(), "+1");
+  EXPECT_EQ(panel->dialDry->angle(), marrowen::LevelToAngle(0x00400000, marrowen::kLevelFullScale));
+  // The changed controls wrote their values back to the pedal, as live edits do.
+  const Bytes pitchWrite = {0x01, 0x00, static_cast<std::uint8_t>(address(ParameterIndex::HarmonicPitch)),
+                            0x00, 0x45, 0x55, 0x58};
+  const Bytes wire = received();
+  EXPECT_NE(std::search(wire.begin(), wire.end(), pitchWrite.begin(), pitchWrite.end()), wire.end());
+  EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(ReadoutTest, ShortReplyChangesNothing) {
+  pedal->state().tuningIndex = 3;
+  pedal->state().footswitchCode = 1;
+  pedal->replyFaults().shortReplyEntries = 40;
+  const QString labelBefore = main->lblFirmwareVersion->text();
+  request();
+  EXPECT_EQ(dialogs.messages, QStringList{QString::fromStdString(marrowen::IncompleteReplyMessage(40))});
+  EXPECT_EQ(received(), (Bytes{0x02, 0x00}));
+  EXPECT_EQ(main->lblFirmwareVersion->text(), labelBefore);
+  EXPECT_EQ(panel->cmbGuitarTuning->currentIndex(), 0);
+  EXPECT_TRUE(panel->chkChangePresetLongPress->isChecked());
+  EXPECT_FALSE(main->btnAssign->isEnabled());
+  EXPECT_FALSE(main->menuMIDI->menuAction()->isEnabled());
+  EXPECT_FALSE(app->ReadoutInProgress);
+}
+
+TEST_F(ReadoutTest, AssignAllNotAssignedAndDeclining) {
+  requestOk();
+  dialogs.answers = {false};
+  main->btnAssignClick();
+  EXPECT_TRUE(received().empty());
+  main->btnAssignClick();
+  Bytes expected = {0x04, 0, 0, 0, 0, 0};
+  expected.insert(expected.end(), 10, 0xFF);
+  EXPECT_EQ(received(), expected);
+  EXPECT_EQ(dialogs.confirmations, (QStringList{"Upload Assignments?", "Upload Assignments?"}));
+  EXPECT_EQ(logLines().mid(logLines().size() - 2),
+            (QStringList{"lenght of assign message in bytes: 16", "assign message: 040000000000FFFFFFFFFFFFFFFFFFFF"}));
+  EXPECT_TRUE(main->btnAssign->isEnabled());
+}
+
+TEST_F(ReadoutTest, FootswitchModeBytes) {
+  requestOk();
+  struct Case {
+    QRadioButton* shortPress;
+    QRadioButton* longPress;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {panel->chkBypassShortPress, panel->chkChangePresetLongPress, {0x08, 0x00, 0x00}},
+      {panel->chkChangePresetShortPress, panel->chkBypassLongPress, {0x08, 0x01, 0x01}},
+      {panel->chkBypassShortPress, panel->chkBypassLongPress, {0x08, 0x00, 0x01}},
+      {panel->chkChangePresetShortPress, panel->chkChangePresetLongPress, {0x08, 0x01, 0x00}},
+  };
+  for (const auto& c : cases) {
+    c.shortPress->setChecked(true);
+    c.longPress->setChecked(true);
+    pedal->clearReceived();
+    main->btnSetFootswitchModeClick();
+    EXPECT_EQ(received(), c.bytes);
+    EXPECT_EQ(pedal->state().footswitchCode, c.bytes[1] * 2 + c.bytes[2]);
+    EXPECT_TRUE(dialogs.confirmations.isEmpty());
+  }
+}
+
+TEST_F(ReadoutTest, SaveParametersSendsTheFiveAssignableValues) {
+  requestOk();
+  panel->cmbGuitarTuning->setCurrentIndex(1);
+  panel->dialInputLevel->setAngle(90);
+  panel->cmbVariableWavePitch->setCurrentIndex(12);
+  panel->dialClipWave->setAngle(-135);
+  panel->chkDominantNoteCut->setChecked(true);
+  panel->chkHighNoteCut->setChecked(false);
+  pedal->clearReceived();
+  dialogs.answers = {false};
+  main->btnSaveParametersClick();
+  EXPECT_TRUE(received().empty());
+  main->btnSaveParametersClick();
+  const Bytes expected = {0x03, 0x00, 0x3F, 0xC0, 0x00, 0x00, 0x40, 0x00, 0x00, 0x00, 0x00,
+                          0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00};
+  EXPECT_EQ(received(), expected);
+  EXPECT_EQ(pedal->state().storedSettings, (std::array<std::uint32_t, 5>{0x003FC000, 0x00400000, 0, 1, 0}));
+  EXPECT_EQ(logLines().mid(logLines().size() - 2),
+            (QStringList{"Store settings message (HEX): 03003FC00000400000000000000000000100000000", "21"}));
+  EXPECT_EQ(dialogs.confirmations, (QStringList{"Save Parameters to pedal?", "Save Parameters to pedal?"}));
+}
+
+TEST_F(ReadoutTest, SetTuningSendsTuningAndVariation) {
+  requestOk();
+  struct Case {
+    int tuning;
+    const char* variation;
+    Bytes bytes;
+    const char* log;
+  };
+  const Case cases[] = {{1, "-2", {0x09, 0x01, 0xFE}, "Tuning Message: 0901FE"},
+                        {7, "+3", {0x09, 0x07, 0x03}, "Tuning Message: 090703"},
+                        {0, "0", {0x09, 0x00, 0x00}, "Tuning Message: 090000"}};
+  for (const auto& c : cases) {
+    panel->cmbGuitarTuning->setCurrentIndex(c.tuning);
+    panel->cmbSemitonesVariation->setCurrentText(c.variation);
+    pedal->clearReceived();
+    main->btnSetTuningClick();
+    EXPECT_EQ(received(), c.bytes);
+    EXPECT_EQ(pedal->state().tuningIndex, c.bytes[1]);
+    EXPECT_EQ(pedal->state().pitchVariation, static_cast<std::int8_t>(c.bytes[2]));
+    EXPECT_TRUE(logHas(c.log));
+  }
+  dialogs.answers = {false};
+  pedal->clearReceived();
+  main->btnSetTuningClick();
+  EXPECT_TRUE(received().empty());
+  EXPECT_EQ(logLines().last(), "Tuning Message: 090000");
+}
+
+TEST_F(ReadoutTest, UploadTuningDataSendsPreambleThenTheTable) {
+  requestOk();
+  dialogs.answers = {false};
+  main->menuUploadTuningsDataClick();
+  EXPECT_TRUE(received().empty());
+  EXPECT_TRUE(logLines().last().startsWith("tuning data: 007FF5ECFF002B70"));
+  for (int upload = 0; upload < 2; ++upload) {
+    pedal->clearReceived();
+    main->menuUploadTuningsDataClick();
+    const Bytes wire = received();
+    ASSERT_EQ(wire.size(), 2u + 641u);
+    EXPECT_EQ(Bytes(wire.begin(), wire.begin() + 11), (Bytes{0x0D, 0x00, 0x0E, 0x00, 0x7F, 0xF5, 0xEC, 0xFF, 0x00,
+                                                            0x2B, 0x70}));
+    EXPECT_EQ(Bytes(wire.end() - 4, wire.end()), (Bytes{0xFF, 0x81, 0x37, 0xC0}));
+    EXPECT_EQ(Bytes(wire.begin() + 3, wire.end()),
+              Bytes(marrowen::TuningFilterTable.begin(), marrowen::TuningFilterTable.end()));
+    EXPECT_EQ(pedal->state().tuningData, Bytes(wire.begin() + 3, wire.end()));
+    EXPECT_EQ(logLines().last(), "num_of_bytes: 641");
+  }
+}
+
+TEST_F(ReadoutTest, MidiChannelItems) {
+  requestOk();
+  struct Case {
+    int item;
+    const char* text;
+    std::uint8_t code;
+    const char* message;
+  };
+  const Case cases[] = {{0, "OMNI", 0x00, "0700"}, {1, "1", 0x01, "0701"}, {10, "10", 0x0A, "070A"},
+                        {16, "16", 0x10, "0710"}};
+  for (const auto& c : cases) {
+    pedal->state().midiChannel = 0xEE;
+    pedal->clearReceived();
+    main->menuMIDIchannel->actions().at(c.item)->trigger();
+    EXPECT_EQ(received(), (Bytes{0x07, c.code}));
+    EXPECT_EQ(pedal->state().midiChannel, c.code);
+    EXPECT_EQ(logLines().mid(logLines().size() - 2),
+              (QStringList{QStringLiteral("Midi channel: ") + c.text, c.message}));
+  }
+}
+
+TEST_F(ReadoutTest, BusyLinkSendsNothing) {
+  requestOk();
+  marrowen::PedalLink::Exchange held(app->link());
+  main->menuMIDIchannelsClickItem(3);
+  main->btnSetFootswitchModeClick();
+  main->btnRequestClick();
+  EXPECT_TRUE(received().empty());
+  EXPECT_TRUE(logLines().last().startsWith("busy: "));
+}
+
+TEST_F(ReadoutTest, EditAssignSaveAndRequestAgainShowsWhatThePedalHolds) {
+  requestOk();
+  panel->cmbGuitarTuning->setCurrentIndex(1);
+  panel->dialInputLevel->setAngle(90);
+  panel->cmbAssignCtrlUNO->setCurrentIndex(3);  // Wave Clip
+  panel->cmbAssignCtrlTRE->setCurrentIndex(1);  // Dominant Note Cut
+  panel->cmbAssignRemote->setCurrentIndex(1);   // Bypass
+  main->btnAssignClick();
+  main->btnSaveParametersClick();
+  EXPECT_EQ(pedal->state().storedSettings[0], 0x003FC000u);
+  EXPECT_EQ(pedal->state().storedSettings[3], 0x00000100u);
+
+  // The assignment boxes are cleared here only; a live edit of Input Level changes what
+  // the pedal plays but not what it stored.
+  panel->cmbAssignCtrlUNO->setCurrentIndex(0);
+  panel->cmbAssignRemote->setCurrentIndex(0);
+  panel->dialInputLevel->setAngle(180);
+  const std::uint32_t playing = pedal->blockValue(static_cast<int>(ParameterIndex::InputLevel));
+  ASSERT_NE(playing, 0x003FC000u);
+  {
+    // The panel forgets the dial without telling the pedal.
+    const QSignalBlocker quiet(panel->dialInputLevel);
+    panel->dialInputLevel->setAngle(-135);
+    panel->Parameters.SetValue(ParameterIndex::InputLevel, 0);
+  }
+  request();
+  EXPECT_EQ(panel->cmbAssignCtrlUNO->currentText(), "Wave Clip");
+  EXPECT_EQ(panel->cmbAssignCtrlTRE->currentText(), "Dominant Note Cut");
+  EXPECT_EQ(panel->cmbAssignRemote->currentText(), "Bypass");
+  EXPECT_TRUE(panel->Parameters.Assignable(ParameterIndex::WaveClip).is_assigned);
+  EXPECT_TRUE(panel->Parameters.Assignable(ParameterIndex::DominantNoteCut).is_assigned);
+  EXPECT_EQ(panel->dialInputLevel->angle(), marrowen::LevelToAngle(playing, marrowen::kLevelFullScale));
+  // The dial's handler wrote the value of its new position back; panel and pedal agree.
+  EXPECT_EQ(panel->Parameters.Value(ParameterIndex::InputLevel),
+            pedal->blockValue(static_cast<int>(ParameterIndex::InputLevel)));
+  EXPECT_EQ(pedal->state().storedSettings[0], 0x003FC000u);
+  EXPECT_FALSE(panel->chkDominantNoteCut->isChecked());
+  EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+}  // namespace
