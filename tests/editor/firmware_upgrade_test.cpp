@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include "editor/carried_resources.h"
 #include "editor/firmware_upgrade_window.h"
@@ -128,6 +129,27 @@ TEST_F(FirmwareUpgradeTest, SilentBootloaderEndsWithAMessage) {
   EXPECT_TRUE(dialogs.messages.last().contains("chunk 3 of 210"));
   EXPECT_FALSE(boot->goAddress().has_value());
   EXPECT_TRUE(window->btnUpgradeFirmware->isEnabled());
+  EXPECT_TRUE(app->link().BootloaderMode);
+}
+
+TEST_F(FirmwareUpgradeTest, ClosingMidWriteAsksAndStopsWithoutGo) {
+  connectAndChoose("Firmware_6");
+  dialogs.answers = {false, true};  // first keep writing, then stop
+  bool keptOpen = false;
+  QTimer::singleShot(200, window, [&] {
+    window->close();
+    keptOpen = window->isVisible() && window->upgrading();
+    window->close();
+  });
+  window->btnUpgradeFirmware->click();
+
+  EXPECT_TRUE(keptOpen);
+  EXPECT_EQ(dialogs.confirmations.size(), 2);
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_TRUE(dialogs.messages[0].startsWith("Firmware upgrade stopped."));
+  EXPECT_FALSE(boot->goAddress().has_value());
+  EXPECT_TRUE(pedal->inBootloader());
+  EXPECT_FALSE(window->isVisible());
   EXPECT_TRUE(app->link().BootloaderMode);
 }
 
