@@ -1,6 +1,180 @@
 #include "editor/firmware_upgrade_window.h"
 
-TformFirmwareUpgrade::TformFirmwareUpgrade(EditorApp& app) : QWidget(nullptr, Qt::Window), app_(app) {
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/bootloader_frames.h"
+#include "editor/carried_resources.h"
+#include "editor/dialogs.h"
+#include "editor/editor_app.h"
+#include "editor/main_window.h"
+
+namespace {
+constexpr int kRestartPauseMs = 2000;
+
+QString Text(const std::string& s) { return QString::fromStdString(s); }
+}  // namespace
+
+TformFirmwareUpgrade::TformFirmwareUpgrade(EditorApp& app)
+    : QWidget(nullptr, Qt::Window),
+      app_(app),
+      port_(app.link(), app.host()),
+      client_(port_, [&app](std::string_view line, bool scroll) { app.host().log(line, scroll); }) {
   setObjectName(QStringLiteral("formFirmwareUpgrade"));
   setWindowTitle(QStringLiteral("Firmware Upgrade"));
+
+  cmbFirmwareChoose = new QComboBox(this);
+  cmbFirmwareChoose->setObjectName(QStringLiteral("cmbFirmwareChoose"));
+  cmbFirmwareChoose->addItem(QStringLiteral("Firmware_5"));  // itmFirmware5
+  cmbFirmwareChoose->addItem(QStringLiteral("Firmware_6"));  // itmFirmware6
+  cmbFirmwareChoose->setCurrentIndex(-1);
+  btnUpgradeFirmware = new QPushButton(QStringLiteral("Upgrade Firmware"), this);
+  btnUpgradeFirmware->setObjectName(QStringLiteral("btnUpgradeFirmware"));
+  ProgressBar1 = new QProgressBar(this);
+  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+  ProgressBar1->setOrientation(Qt::Horizontal);
+  ProgressBar1->setValue(0);
+  lblUpgradeStatus = new QLabel(this);
+  lblUpgradeStatus->setObjectName(QStringLiteral("lblUpgradeStatus"));
+  lblUpgradeStatus->setWordWrap(true);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(cmbFirmwareChoose);
+  layout->addWidget(btnUpgradeFirmware);
+  layout->addWidget(ProgressBar1);
+  layout->addWidget(lblUpgradeStatus);
+
+  connect(cmbFirmwareChoose, &QComboBox::currentIndexChanged, this, &TformFirmwareUpgrade::FirmwareSelect);
+  connect(btnUpgradeFirmware, &QPushButton::clicked, this, &TformFirmwareUpgrade::btnUpgradeFirmwareClick);
+}
+
+void TformFirmwareUpgrade::FirmwareSelect(int index) {
+  if (index < 0) return;
+  FirmwareResourceName = cmbFirmwareChoose->itemText(index);
+  FirmwareNumber = FirmwareResourceName.right(1).toInt();
+  app_.DebugLog(QStringLiteral("Firmware Version: %1").arg(FirmwareNumber));
+  app_.DebugLog(FirmwareResourceName);
+}
+
+bool TformFirmwareUpgrade::LoadFirmwareImage() {
+  const std::optional<QByteArray> bytes = ReadCarriedResource(FirmwareResourceName);
+  if (!bytes) {
+    app_.dialogs().message(QStringLiteral("Resource %1 not found").arg(FirmwareResourceName));
+    return false;
+  }
+  Image = *bytes;
+  ImageSize = static_cast<int>(Image.size());
+  app_.DebugLog(QStringLiteral("Firmware num of bytes: %1").arg(ImageSize));
+  return true;
+}
+
+void TformFirmwareUpgrade::showProgress(int value, int maximum) {
+  ProgressBar1->setMaximum(maximum);
+  ProgressBar1->setValue(value);
+  if (value >= maximum) {
+    lblUpgradeStatus->setText(QStringLiteral("All %1 blocks written").arg(maximum));
+    return;
+  }
+  QString text = QStringLiteral("Writing block %1 of %2").arg(value + 1).arg(maximum);
+  // The estimate starts after the first block, once a block's time is known.
+  if (firstTimedBlock_ < 0) {
+    firstTimedBlock_ = value;
+    writeClock_.start();
+  } else if (value > firstTimedBlock_) {
+    const double perBlockMs = double(writeClock_.elapsed()) / (value - firstTimedBlock_);
+    const int secondsLeft = int(perBlockMs * (maximum - value) / 1000.0 + 0.5);
+    text += QStringLiteral(", about %1 s left").arg(secondsLeft);
+  }
+  lblUpgradeStatus->setText(text);
+}
+
+void TformFirmwareUpgrade::failed(const QString& what) {
+  lblUpgradeStatus->setText(QStringLiteral("Upgrade failed"));
+  app_.DebugLog(QStringLiteral("Firmware upgrade failed: ") + what);
+  app_.dialogs().message(QStringLiteral("Firmware upgrade failed: ") + what +
+                         QStringLiteral(" The pedal was not restarted and stays in its bootloader; "
+                                        "click Upgrade Firmware to try again."));
+}
+
+void TformFirmwareUpgrade::btnUpgradeFirmwareClick() {
+  if (upgrading_) return;
+  marrowen::PedalLink& link = app_.link();
+  marrowen::PedalLink::Exchange exchange(link);
+  if (!exchange) {
+    app_.dialogs().message(QStringLiteral("The pedal is busy with another command; try again when it has finished."));
+    return;
+  }
+  if (!LoadFirmwareImage()) return;
+  if (std::size_t(ImageSize) > marrowen::kMaxImageSize) {
+    app_.dialogs().message(QStringLiteral("%1 holds %2 bytes, more than the %3 bytes the pedal's flash takes; "
+                                          "nothing was sent.")
+                               .arg(FirmwareResourceName)
+                               .arg(ImageSize)
+                               .arg(marrowen::kMaxImageSize));
+    return;
+  }
+
+  upgrading_ = true;
+  port_.resume();
+  btnUpgradeFirmware->setEnabled(false);
+  cmbFirmwareChoose->setEnabled(false);
+  firstTimedBlock_ = -1;
+  ProgressBar1->setValue(0);
+  lblUpgradeStatus->setText(QStringLiteral("Erasing the pedal's flash"));
+  const auto* data = reinterpret_cast<const std::uint8_t*>(Image.constData());
+  const marrowen::BootloaderResult result =
+      client_.WriteFirmware({data, static_cast<std::size_t>(Image.size())}, static_cast<std::uint8_t>(FirmwareNumber),
+                            [this](int value, int maximum) { showProgress(value, maximum); });
+  upgrading_ = false;
+
+  if (!result) {
+    btnUpgradeFirmware->setEnabled(true);
+    cmbFirmwareChoose->setEnabled(true);
+    if (port_.stopped()) {
+      lblUpgradeStatus->setText(QStringLiteral("Upgrade stopped"));
+      app_.dialogs().message(QStringLiteral("Firmware upgrade stopped. The pedal stays in its bootloader; "
+                                            "start the upgrade again to give it working firmware."));
+    } else {
+      failed(Text(result.failure));
+    }
+    return;
+  }
+
+  app_.host().sleepMs(kRestartPauseMs);
+  app_.dialogs().message(QStringLiteral("Firmware Upgrade Complete, device will now restart"));
+  const marrowen::BootloaderResult go = client_.SendGoCommand();
+  if (!go)
+    app_.dialogs().message(QStringLiteral("The firmware is written, but the pedal did not confirm its restart: ") +
+                           Text(go.failure) + QStringLiteral(" Switch the pedal off and on to start it."));
+  finishUpgrade();
+}
+
+void TformFirmwareUpgrade::finishUpgrade() {
+  btnUpgradeFirmware->setEnabled(false);
+  lblUpgradeStatus->setText(QStringLiteral("Upgrade complete"));
+  hide();
+  TformMain* main = app_.formMain();
+  main->menuFirmwareUpgradeMode->setChecked(false);
+  app_.link().BootloaderMode = false;
+  main->btnRequest->setEnabled(true);
+  main->btnUpload->setEnabled(true);
+}
+
+void TformFirmwareUpgrade::closeEvent(QCloseEvent* event) {
+  if (!upgrading_) {
+    event->accept();
+    return;
+  }
+  if (!app_.dialogs().confirm(QStringLiteral("The firmware is being written. Stopping now leaves the pedal "
+                                             "without working firmware until an upgrade completes. "
+                                             "Stop the upgrade?"))) {
+    event->ignore();
+    return;
+  }
+  port_.stop();
+  event->accept();
 }

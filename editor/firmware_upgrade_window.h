@@ -1,15 +1,56 @@
 #pragma once
 // The firmware upgrade window: choose a carried image and write it through the
 // pedal's bootloader.
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QString>
 #include <QWidget>
+#include <memory>
+
+#include "link/bootloader_client.h"
+#include "link/transport_bootloader_port.h"
 
 class EditorApp;
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
 
 class TformFirmwareUpgrade : public QWidget {
   Q_OBJECT
  public:
   explicit TformFirmwareUpgrade(EditorApp& app);
 
+  QComboBox* cmbFirmwareChoose;
+  QPushButton* btnUpgradeFirmware;
+  QProgressBar* ProgressBar1;
+  QLabel* lblUpgradeStatus;  // the block being written and the time left, or the outcome
+
+  QString FirmwareResourceName;
+  int FirmwareNumber = 0;
+  int ImageSize = 0;
+  QByteArray Image;
+
+  // True while an upgrade writes to the pedal.
+  bool upgrading() const { return upgrading_; }
+
+ public slots:
+  void FirmwareSelect(int index);
+  bool LoadFirmwareImage();
+  void btnUpgradeFirmwareClick();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  private:
+  void showProgress(int value, int maximum);
+  void failed(const QString& what);
+  void finishUpgrade();
+
   EditorApp& app_;
+  marrowen::TransportBootloaderPort port_;
+  marrowen::BootloaderClient client_;
+  bool upgrading_ = false;
+  QElapsedTimer writeClock_;
+  int firstTimedBlock_ = -1;
 };

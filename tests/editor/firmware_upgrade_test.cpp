@@ -1,0 +1,168 @@
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include "editor/carried_resources.h"
+#include "editor/firmware_upgrade_window.h"
+#include "editor_fixture.h"
+#include "pedal/emulated_pedal.h"
+#include "pedal/flash_memory.h"
+#include "pedal/stm32_bootloader.h"
+
+namespace {
+
+using marrowen::pedal::BootloaderStep;
+using marrowen::pedal::EmulatedPedal;
+using marrowen::pedal::EmulatedPedalOptions;
+using marrowen::pedal::FlashMemory;
+using marrowen::pedal::Stm32Bootloader;
+
+class FirmwareUpgradeTest : public EditorFixture {
+ protected:
+  void SetUp() override {
+    EmulatedPedalOptions options;
+    options.timed = false;
+    options.startInBootloader = true;
+    auto bootloader = std::make_unique<Stm32Bootloader>(flash);
+    boot = bootloader.get();
+    pedal = std::make_shared<EmulatedPedal>(clock, options, std::move(bootloader));
+    pedal->state().firmwareVersion = 4;  // what ran before the upgrade
+    driver.addDevice(pedal, "MK3A", "FT230X Basic UART");
+    startEditor();
+    window = app->formFirmwareUpgrade();
+  }
+
+  // The player's road up to the click on "Upgrade Firmware".
+  void connectAndChoose(const QString& firmware) {
+    action("menuFirmwareUpgradeMode")->trigger();
+    ASSERT_TRUE(app->link().BootloaderMode);
+    main->ConnectOnClick();
+    ASSERT_TRUE(logLines().contains("received Byte: 79"));
+    action("menuStartFirmwareUpgrade")->trigger();
+    ASSERT_TRUE(window->isVisible());
+    window->cmbFirmwareChoose->setCurrentIndex(window->cmbFirmwareChoose->findText(firmware));
+    dialogs.messages.clear();
+  }
+
+  std::vector<std::uint8_t> image(const char* name) {
+    const QByteArray bytes = ReadCarriedResource(QString::fromLatin1(name)).value();
+    return {bytes.begin(), bytes.end()};
+  }
+
+  FlashMemory flash;
+  Stm32Bootloader* boot = nullptr;
+  std::shared_ptr<EmulatedPedal> pedal;
+  TformFirmwareUpgrade* window = nullptr;
+};
+
+TEST_F(FirmwareUpgradeTest, Firmware6IsWrittenAndThePedalRestartsIntoIt) {
+  connectAndChoose("Firmware_6");
+  EXPECT_TRUE(logLines().contains("Firmware Version: 6"));
+  EXPECT_TRUE(logLines().contains("Firmware_6"));
+  window->btnUpgradeFirmware->click();
+
+  const std::vector<std::uint8_t> firmware = image("FIRMWARE_6");
+  EXPECT_EQ(flash.read(FlashMemory::kBase, firmware.size()).value(), firmware);
+  EXPECT_EQ(flash.read(0x0801FC00, 8).value(), (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 6}));
+  EXPECT_EQ(boot->goAddress(), std::optional<std::uint32_t>(FlashMemory::kBase));
+  EXPECT_FALSE(pedal->inBootloader());
+  EXPECT_TRUE(logLines().contains(QStringLiteral("Firmware num of bytes: %1").arg(firmware.size())));
+  EXPECT_EQ(dialogs.messages, QStringList{"Firmware Upgrade Complete, device will now restart"});
+  EXPECT_EQ(window->ProgressBar1->value(), window->ProgressBar1->maximum());
+
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_FALSE(action("menuFirmwareUpgradeMode")->isChecked());
+  EXPECT_FALSE(app->link().BootloaderMode);
+  EXPECT_TRUE(main->btnRequest->isEnabled());
+  EXPECT_TRUE(main->btnUpload->isEnabled());
+  action("menuStartFirmwareUpgrade")->trigger();
+  EXPECT_FALSE(window->btnUpgradeFirmware->isEnabled());
+
+  // The application answers again, with the number the record holds.
+  app->link().SendHexCommand("0200", 2);
+  ASSERT_EQ(app->link().ReadDspReply(), marrowen::ReplyResult::Ok);
+  ASSERT_FALSE(app->link().ReplyBytes.empty());
+  EXPECT_EQ(app->link().ReplyBytes[0], 6);
+}
+
+TEST_F(FirmwareUpgradeTest, NackOnABlockStopsWithoutGoAndAllowsARetry) {
+  boot->faults().nackStep = BootloaderStep::WriteData;
+  boot->faults().nackOccurrence = 7;
+  connectAndChoose("Firmware_5");
+  window->btnUpgradeFirmware->click();
+
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_TRUE(dialogs.messages[0].startsWith("Firmware upgrade failed:"));
+  EXPECT_TRUE(dialogs.messages[0].contains("NOT ACK"));
+  EXPECT_TRUE(dialogs.messages[0].contains("chunk 7 of 211"));
+  EXPECT_FALSE(dialogs.messages.contains("Firmware Upgrade Complete, device will now restart"));
+  EXPECT_FALSE(boot->goAddress().has_value());
+  EXPECT_TRUE(pedal->inBootloader());
+  EXPECT_TRUE(flash.erased(FlashMemory::kBase + 6 * 256, 256));  // the refused block
+  EXPECT_FALSE(logLines().contains("SEND GO COMMAND"));
+  // The window stays for another try, still in upgrade mode.
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(window->btnUpgradeFirmware->isEnabled());
+  EXPECT_TRUE(app->link().BootloaderMode);
+  EXPECT_FALSE(main->btnRequest->isEnabled());
+
+  // The retry goes through.
+  dialogs.messages.clear();
+  window->btnUpgradeFirmware->click();
+  const std::vector<std::uint8_t> firmware = image("FIRMWARE_5");
+  EXPECT_EQ(flash.read(FlashMemory::kBase, firmware.size()).value(), firmware);
+  EXPECT_EQ(flash.read(0x0801FC00, 8).value(), (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 5}));
+  EXPECT_EQ(dialogs.messages, QStringList{"Firmware Upgrade Complete, device will now restart"});
+  EXPECT_FALSE(pedal->inBootloader());
+}
+
+TEST_F(FirmwareUpgradeTest, SilentBootloaderEndsWithAMessage) {
+  boot->faults().silentAfterCommands = 3;  // erase and two blocks, then nothing
+  connectAndChoose("Firmware_6");
+  window->btnUpgradeFirmware->click();
+
+  ASSERT_FALSE(dialogs.messages.isEmpty());
+  EXPECT_TRUE(dialogs.messages.last().startsWith("Firmware upgrade failed:"));
+  EXPECT_TRUE(dialogs.messages.last().contains("did not answer"));
+  EXPECT_TRUE(dialogs.messages.last().contains("chunk 3 of 210"));
+  EXPECT_FALSE(boot->goAddress().has_value());
+  EXPECT_TRUE(window->btnUpgradeFirmware->isEnabled());
+  EXPECT_TRUE(app->link().BootloaderMode);
+}
+
+TEST_F(FirmwareUpgradeTest, ClosingMidWriteAsksAndStopsWithoutGo) {
+  connectAndChoose("Firmware_6");
+  dialogs.answers = {false, true};  // first keep writing, then stop
+  bool keptOpen = false;
+  QTimer::singleShot(200, window, [&] {
+    window->close();
+    keptOpen = window->isVisible() && window->upgrading();
+    window->close();
+  });
+  window->btnUpgradeFirmware->click();
+
+  EXPECT_TRUE(keptOpen);
+  EXPECT_EQ(dialogs.confirmations.size(), 2);
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_TRUE(dialogs.messages[0].startsWith("Firmware upgrade stopped."));
+  EXPECT_FALSE(boot->goAddress().has_value());
+  EXPECT_TRUE(pedal->inBootloader());
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_TRUE(app->link().BootloaderMode);
+}
+
+TEST_F(FirmwareUpgradeTest, NoFirmwareChosenSendsNothing) {
+  action("menuFirmwareUpgradeMode")->trigger();
+  main->ConnectOnClick();
+  action("menuStartFirmwareUpgrade")->trigger();
+  const auto before = pedal->received().size();
+  dialogs.messages.clear();
+  window->btnUpgradeFirmware->click();
+  EXPECT_EQ(dialogs.messages, QStringList{"Resource  not found"});
+  EXPECT_EQ(pedal->received().size(), before);
+  EXPECT_TRUE(window->isVisible());
+}
+
+}  // namespace
