@@ -40,6 +40,7 @@ EditorApp::EditorApp(const EditorOptions& options)
   formFirmwareUpgrade_ = std::make_unique<TformFirmwareUpgrade>(*this);
   formPrint_ = std::make_unique<TformPrint>();
   host_.setConsole(formPrint_.get());
+  formPrint_->setPedal(&link_, dialogs_);
   formFXsettings_ = std::make_unique<TformFXsettings>(*this);
   formNewVersionMsg_ = makeShell("formNewVersionMsg", "New Version");
   formUpdateUpdater_ = makeShell("formUpdateUpdater", "Updater");

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,7 +15,10 @@
 
 #include "build_version.h"
 #include "editor/debug_console.h"
+#include "editor/dialogs.h"
 #include "editor/editor_app.h"
+#include "editor/looks.h"
+#include "editor/user_settings.h"
 #include "editor/web_server.h"
 
 namespace {
@@ -179,16 +183,25 @@ void TformMain::FormCreate() {
   menuDisconnect->setEnabled(false);
   menuScan->setEnabled(true);
   menuConnect->setEnabled(true);
+  // 6: the per-user folders; a failure is shown and start-up goes on.
+  UserSettings settings;
+  if (!QDir().mkpath(settings.MakerFolder()))
+    app_.dialogs().message(QStringLiteral("Error creating folder: cannot create ") +
+                           QDir::toNativeSeparators(settings.MakerFolder()));
+  else if (!QDir().mkpath(settings.SettingsFolder()))
+    app_.dialogs().message(QStringLiteral("Error creating subfolder: cannot create ") +
+                           QDir::toNativeSeparators(settings.SettingsFolder()));
+  // 7: the start-up message setting (the default stays when its file cannot be made).
+  settings.startUp();
+  menuShowUpdateMsg->setChecked(settings.ShowUpdateMessage);
   // 9: the web version check runs once, a second after start-up.
   if (app_.options().webVersionCheck && !app_.options().demo) TimerCheckWebVersion->start();
   // 10: the version text.
   EditorVersion = MajorMinor(QString::fromLatin1(marrowen::kEditorFileVersion));
   menuAppVersion->setText(menuAppVersion->text() + ' ' + EditorVersion);
-  // 11: the Look menu.
-  for (int look = 0; look <= 6; ++look) {
-    QAction* action = menuLook->addAction(QString::number(look));
-    connect(action, &QAction::triggered, this, [this, look] { menuLookClickItem(look); });
-  }
+  // 11-12: the Look menu and the saved look.
+  BuildLookMenu(menuLook, [this](int look) { menuLookClickItem(look); });
+  ApplySavedLook(UserSettings());
   // 13: the MIDI channel menu.
   for (int channel = 0; channel <= 16; ++channel) {
     QAction* action = menuMIDIchannel->addAction(channel == 0 ? QStringLiteral("OMNI") : QString::number(channel));
