@@ -8,7 +8,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/hex_text.h"
+#include "editor/dialogs.h"
+#include "editor/filter_generator.h"
 #include "editor/log_view.h"
+#include "link/pedal_link.h"
 
 namespace {
 template <typename T>
@@ -92,8 +96,8 @@ TformPrint::TformPrint(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(btnReadEEPROM, &QPushButton::clicked, this, &TformPrint::btnReadEEPROMClick);
   connect(btnSend, &QPushButton::clicked, this, &TformPrint::btnSendClick);
   connect(cmbNotePicker, &QComboBox::currentIndexChanged, this, &TformPrint::cmbNotePickerChange);
-  connect(edtQ, &QLineEdit::textChanged, this, &TformPrint::edtQChange);
-  connect(edtBoost, &QLineEdit::textChanged, this, &TformPrint::edtBoostChange);
+  connect(edtQ, &QLineEdit::editingFinished, this, &TformPrint::edtQChange);
+  connect(edtBoost, &QLineEdit::editingFinished, this, &TformPrint::edtBoostChange);
   connect(btnGetNoteFrequency, &QPushButton::clicked, this, &TformPrint::btnGetNoteFrequencyClick);
 }
 
@@ -115,11 +119,126 @@ void TformPrint::closeEvent(QCloseEvent* event) {
   event->ignore();
 }
 
-// EEPROM tools, raw send and the filter coefficient tools are wired by their own files.
-void TformPrint::btnEraseEepromClick() {}
-void TformPrint::btnReadEEPROMClick() {}
-void TformPrint::btnSendClick() {}
-void TformPrint::cmbNotePickerChange() {}
-void TformPrint::edtQChange() {}
-void TformPrint::edtBoostChange() {}
-void TformPrint::btnGetNoteFrequencyClick() {}
+void TformPrint::setPedal(marrowen::PedalLink* link, Dialogs* dialogs) {
+  link_ = link;
+  dialogs_ = dialogs;
+}
+
+namespace {
+constexpr int kEepromLastAddress = 16383;
+
+bool IsHexText(const QString& text, int digits) {
+  if (text.size() != digits) return false;
+  for (QChar c : text)
+    if (c.unicode() > 0x7F || marrowen::HexDigitValue(c.toLatin1()) < 0) return false;
+  return true;
+}
+
+// The first n bytes of text into TxBuffer, transmit queue purged, then written.
+void WriteCommand(marrowen::Transport& t, const std::string& text, std::size_t n) {
+  marrowen::HexPairsToBytes(text, t.TxBuffer.data(), n);
+  t.PurgeFTTransmit();
+  t.WriteFTDevice(static_cast<std::uint32_t>(n));
+}
+}  // namespace
+
+bool TformPrint::eepromRange(std::uint16_t& start, std::uint16_t& end) {
+  int values[2] = {};
+  QLineEdit* fields[2] = {edtStartAddress, edtEndAddress};
+  for (int i = 0; i < 2; ++i) {
+    bool ok = false;
+    values[i] = fields[i]->text().toInt(&ok, 10);
+    if (!ok) {
+      if (dialogs_) dialogs_->message(QStringLiteral("'%1' is not a valid integer value").arg(fields[i]->text()));
+      return false;
+    }
+  }
+  if (values[0] < 0 || values[1] > kEepromLastAddress || values[1] < values[0]) {
+    if (dialogs_)
+      dialogs_->message(QStringLiteral("The EEPROM addresses run from 0 to %1 and the end address must not be "
+                                       "below the start address.")
+                            .arg(kEepromLastAddress));
+    return false;
+  }
+  start = static_cast<std::uint16_t>(values[0]);
+  end = static_cast<std::uint16_t>(values[1]);
+  return true;
+}
+
+void TformPrint::btnEraseEepromClick() {
+  std::uint16_t start = 0, end = 0;
+  if (!link_ || !eepromRange(start, end)) return;
+  marrowen::PedalLink::Exchange exchange(*link_);
+  if (!exchange) {
+    DebugLog(QStringLiteral("busy: the pedal is answering another command; the EEPROM was not erased"));
+    return;
+  }
+  link_->EepromStartAddress = start;
+  const std::string text = "0B" + marrowen::HexField(start, 4) + marrowen::HexField(end, 4);
+  const std::size_t n = text.size() / 2;
+  DebugLog(QString::number(n));
+  DebugLog(QString::fromStdString(text));
+  marrowen::Transport& t = link_->transport();
+  WriteCommand(t, text, n);
+  t.host().sleepMs(100);  // no reply; the pedal needs the time to erase
+}
+
+void TformPrint::btnReadEEPROMClick() {
+  std::uint16_t start = 0, end = 0;
+  if (!link_ || !eepromRange(start, end)) return;
+  marrowen::PedalLink::Exchange exchange(*link_);
+  if (!exchange) {
+    DebugLog(QStringLiteral("busy: the pedal is answering another command; the EEPROM was not read"));
+    return;
+  }
+  const QString i2c = cmbI2Caddr->currentIndex() >= 0 ? cmbI2Caddr->currentText() : QStringLiteral("50");
+  link_->EepromStartAddress = start;
+  const std::string text =
+      "0C" + i2c.toStdString() + marrowen::HexField(start, 4) + marrowen::HexField(end, 4);
+  const std::size_t n = text.size() / 2;
+  DebugLog(QString::number(n));
+  DebugLog(QString::fromStdString(text));
+  marrowen::Transport& t = link_->transport();
+  link_->EepromReadActive = true;
+  WriteCommand(t, text, n);
+  t.host().sleepMs(200);
+  // The pedal reads the range before it answers; a long range needs a longer limit.
+  const int limit = link_->applicationReplyLimitMs;
+  link_->applicationReplyLimitMs = limit + (end - start + 1) / 2;
+  link_->ReadDspReply();
+  link_->applicationReplyLimitMs = limit;
+  link_->EepromReadActive = false;
+}
+
+void TformPrint::btnSendClick() {
+  if (!link_) return;
+  if (!IsHexText(edtAddress->text(), 4) || !IsHexText(edtData->text(), 8)) {
+    if (dialogs_)
+      dialogs_->message(QStringLiteral("Send needs an address of 4 and data of 8 hexadecimal digits, "
+                                       "for example 0012 and 00400000."));
+    return;
+  }
+  marrowen::PedalLink::Exchange exchange(*link_);
+  if (!exchange) {
+    DebugLog(QStringLiteral("busy: the pedal is answering another command; nothing was sent"));
+    return;
+  }
+  const QString text = QStringLiteral("01") + edtAddress->text() + edtData->text();
+  DebugLog(text);
+  link_->SendHexCommand(text.toStdString(), 7);
+}
+
+void TformPrint::cmbNotePickerChange() { SelectFilterNote(cmbNotePicker->currentIndex(), filter_); }
+
+void TformPrint::edtQChange() {
+  if (dialogs_) ApplyQField(edtQ->text(), filter_, QLocale(), *dialogs_, [this](const QString& s) { logLine(s); });
+}
+
+void TformPrint::edtBoostChange() {
+  if (dialogs_)
+    ApplyBoostField(edtBoost->text(), filter_, QLocale(), *dialogs_, [this](const QString& s) { logLine(s); });
+}
+
+void TformPrint::btnGetNoteFrequencyClick() {
+  if (dialogs_) CalcCoefficients(filter_, QLocale(), *dialogs_, [this](const QString& s) { logLine(s); });
+}

@@ -3,16 +3,31 @@
 // its log controls, the EEPROM tools, the raw send and the filter coefficient tools.
 #include <QWidget>
 
+#include "core/filter_coefficients.h"
+
 class LogView;
 class QPushButton;
 class QCheckBox;
 class QLineEdit;
 class QComboBox;
+class Dialogs;
+
+namespace marrowen {
+class PedalLink;
+}
 
 class TformPrint : public QWidget {
   Q_OBJECT
  public:
   explicit TformPrint(QWidget* parent = nullptr);
+
+  // The link and dialogs of the editor, set once after creation; the EEPROM tools and
+  // the raw send do nothing without them.
+  void setPedal(marrowen::PedalLink* link, Dialogs* dialogs);
+
+  // The settings the coefficient generator works with: Q 11, boost -6 and A1 until a
+  // field or the note is changed.
+  const marrowen::FilterGeneratorSettings& filterSettings() const { return filter_; }
 
   // One new line at the end; follows the end while scrollDOWN is ticked.
   void DebugLog(const QString& text);
@@ -41,7 +56,15 @@ class TformPrint : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The integers in the address fields, refused with a message when they are not
+  // integers or not a range within the EEPROM.
+  bool eepromRange(std::uint16_t& start, std::uint16_t& end);
+  void logLine(const QString& text) { DebugLog(text); }
+
   bool autoScroll_ = true;
+  marrowen::PedalLink* link_ = nullptr;
+  Dialogs* dialogs_ = nullptr;
+  marrowen::FilterGeneratorSettings filter_;
 
  public:
   QPushButton* btnClear;

@@ -38,6 +38,7 @@ EditorApp::EditorApp(const EditorOptions& options)
   formFirmwareUpgrade_ = std::make_unique<TformFirmwareUpgrade>(*this);
   formPrint_ = std::make_unique<TformPrint>();
   host_.setConsole(formPrint_.get());
+  formPrint_->setPedal(&link_, dialogs_);
   formFXsettings_ = std::make_unique<TformFXsettings>(*this);
   const auto log = [this](const QString& line) { DebugLog(line); };
   formNewVersionMsg_ = std::make_unique<TformNewVersionMsg>(*dialogs_, log, formMain_.get());

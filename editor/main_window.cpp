@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,9 +15,13 @@
 
 #include "build_version.h"
 #include "editor/debug_console.h"
+#include "editor/dialogs.h"
 #include "editor/editor_app.h"
 #include "editor/update_check.h"
 #include "webupdate/https_client.h"
+#include "editor/looks.h"
+#include "editor/new_version_window.h"
+#include "editor/user_settings.h"
 
 namespace {
 QAction* item(QMenu* menu, const char* name, const char* caption, bool enabled = true) {
@@ -175,15 +180,24 @@ void TformMain::FormCreate() {
   lstEffects->clear();
   app_.LoadResourceLines(QStringLiteral("octave"));
   FillEffectList();
+  // 6: the per-user folders; a failure is shown and start-up goes on.
+  UserSettings settings;
+  if (!QDir().mkpath(settings.MakerFolder()))
+    app_.dialogs().message(QStringLiteral("Error creating folder: cannot create ") +
+                           QDir::toNativeSeparators(settings.MakerFolder()));
+  else if (!QDir().mkpath(settings.SettingsFolder()))
+    app_.dialogs().message(QStringLiteral("Error creating subfolder: cannot create ") +
+                           QDir::toNativeSeparators(settings.SettingsFolder()));
+  // 7: the start-up message setting (the default stays when its file cannot be made).
+  settings.startUp();
+  menuShowUpdateMsg->setChecked(settings.ShowUpdateMessage);
   // 8-9: the web version check runs once the notice windows exist (AfterAllWindowsCreated).
   // 10: the version text.
   EditorVersion = EditorVersionText();
   menuAppVersion->setText(menuAppVersion->text() + ' ' + EditorVersion);
-  // 11: the Look menu.
-  for (int look = 0; look <= 6; ++look) {
-    QAction* action = menuLook->addAction(QString::number(look));
-    connect(action, &QAction::triggered, this, [this, look] { menuLookClickItem(look); });
-  }
+  // 11-12: the Look menu and the saved look.
+  BuildLookMenu(menuLook, [this](int look) { menuLookClickItem(look); });
+  ApplySavedLook(UserSettings());
   // 13: the MIDI channel menu.
   for (int channel = 0; channel <= 16; ++channel) {
     QAction* action = menuMIDIchannel->addAction(channel == 0 ? QStringLiteral("OMNI") : QString::number(channel));
@@ -199,6 +213,7 @@ void TformMain::AfterAllWindowsCreated() {
   });
   connect(&check, &UpdateCheck::closeEditor, this, &QWidget::close);
   check.setShowUpdateMessage(menuShowUpdateMsg->isChecked());
+  app_.formNewVersionMsg()->setSettingsFolder(UserSettings().SettingsFolder());
   // In --demo no web version check runs.
   if (app_.options().webVersionCheck && !app_.options().demo) check.start();
 }

@@ -13,6 +13,7 @@
 #include "editor/main_window.h"
 #include "link/emulated_driver.h"
 #include "pedal/clock.h"
+#include "recording_dialogs.h"
 #include "scripted_dialogs.h"
 
 class EditorFixture : public ::testing::Test {
@@ -31,6 +32,8 @@ class EditorFixture : public ::testing::Test {
   QAction* action(const char* name) const { return main->findChild<QAction*>(QString::fromLatin1(name)); }
   QStringList logLines() const { return app->formPrint()->log()->lines(); }
 
+  // Start-up creates the per-user folders: keep them out of the real home.
+  TemporaryHome home;
   marrowen::pedal::SteadyClock clock;
   marrowen::EmulatedFtDriver driver;
   ScriptedDialogs dialogs;

@@ -1,0 +1,166 @@
+// The console's EEPROM tools, raw send and coefficient fields against the emulated pedal.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+
+#include "core/hex_text.h"
+#include "editor/filter_generator.h"
+#include "editor_fixture.h"
+#include "pedal/emulated_pedal.h"
+#include "pedal/flash_memory.h"
+#include "pedal/stm32_bootloader.h"
+#include "recording_dialogs.h"
+
+namespace {
+
+using marrowen::pedal::EmulatedPedal;
+using Bytes = std::vector<std::uint8_t>;
+
+class ConsoleToolsTest : public EditorFixture {
+ protected:
+  void SetUp() override {
+    marrowen::pedal::EmulatedPedalOptions options;
+    options.timed = false;
+    pedal = std::make_shared<EmulatedPedal>(clock, options,
+                                            std::make_unique<marrowen::pedal::Stm32Bootloader>(flash));
+    driver.addDevice(pedal, "MK3A");
+    startEditor();
+    console = app->formPrint();
+    main->ConnectOnClick();
+    ASSERT_TRUE(app->DeviceConnected);
+    pedal->clearReceived();
+    console->btnClearClick();
+    // A pattern that tells every address apart within a byte's range.
+    std::vector<std::uint8_t>& rom = pedal->eeprom(0x50);
+    for (std::size_t a = 0; a < rom.size(); ++a) rom[a] = static_cast<std::uint8_t>(a * 7 + a / 256);
+  }
+
+  // What a read of [start, end] lists after its two command lines.
+  QStringList listed(std::size_t start, std::size_t end) {
+    QStringList lines{QStringLiteral("num of bytes received: %1").arg(end - start + 1)};
+    for (std::size_t a = start; a <= end; ++a)
+      lines << QStringLiteral("%1:    %2")
+                   .arg(a)
+                   .arg(QString::fromStdString(marrowen::HexField(pedal->eeprom(0x50)[a], 2)));
+    return lines;
+  }
+
+  TemporaryHome home;  // start-up makes the settings folders
+  marrowen::pedal::FlashMemory flash;
+  std::shared_ptr<EmulatedPedal> pedal;
+  TformPrint* console = nullptr;
+};
+
+TEST_F(ConsoleToolsTest, EraseWithTheDesignValuesErasesTheWholeEeprom) {
+  console->btnEraseEeprom->click();
+  EXPECT_EQ(logLines(), (QStringList{"5", "0B00003FFF"}));
+  EXPECT_EQ(pedal->received(), (Bytes{0x0B, 0x00, 0x00, 0x3F, 0xFF}));
+  const std::vector<std::uint8_t>& rom = pedal->eeprom(0x50);
+  EXPECT_EQ(std::count(rom.begin(), rom.end(), 0xFF), static_cast<long>(rom.size()));
+  EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(ConsoleToolsTest, ReadWithTheDesignValuesListsAllSixteenKilobytes) {
+  console->btnReadEEPROM->click();
+  QStringList expected{"6", "0C5000003FFF"};
+  expected << listed(0, 16383);
+  EXPECT_EQ(logLines(), expected);
+  EXPECT_EQ(pedal->received(), (Bytes{0x0C, 0x50, 0x00, 0x00, 0x3F, 0xFF}));
+  EXPECT_FALSE(app->link().EepromReadActive);
+  EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(ConsoleToolsTest, ReadListsFromTheStartAddressOfTheChosenEeprom) {
+  console->edtStartAddress->setText("100");
+  console->edtEndAddress->setText("103");
+  console->cmbI2Caddr->setCurrentIndex(1);
+  pedal->eeprom(0x51)[100] = 0xA5;
+  console->btnReadEEPROM->click();
+  EXPECT_EQ(pedal->received(), (Bytes{0x0C, 0x51, 0x00, 0x64, 0x00, 0x67}));
+  const QStringList lines = logLines();
+  ASSERT_EQ(lines.size(), 7);
+  EXPECT_EQ(lines.mid(0, 3), (QStringList{"6", "0C5100640067", "num of bytes received: 4"}));
+  EXPECT_EQ(lines[3], "100:    A5");
+  EXPECT_TRUE(lines[6].startsWith("103:    "));
+}
+
+TEST_F(ConsoleToolsTest, BadAddressFieldsSendNothing) {
+  struct Case {
+    const char* start;
+    const char* end;
+    QString message;
+  };
+  const QString range = "The EEPROM addresses run from 0 to 16383 and the end address must not be below the start address.";
+  const Case cases[] = {
+      {"abc", "16383", "'abc' is not a valid integer value"},
+      {"0", "3FFF", "'3FFF' is not a valid integer value"},
+      {"0", "16384", range},
+      {"200", "100", range},
+      {"-1", "10", range},
+  };
+  for (const Case& c : cases) {
+    console->edtStartAddress->setText(c.start);
+    console->edtEndAddress->setText(c.end);
+    for (QPushButton* tool : {console->btnEraseEeprom, console->btnReadEEPROM}) {
+      dialogs.messages.clear();
+      tool->click();
+      EXPECT_EQ(dialogs.messages, QStringList{c.message}) << c.start << ".." << c.end;
+    }
+  }
+  EXPECT_TRUE(pedal->received().empty());
+  EXPECT_TRUE(logLines().isEmpty());
+  EXPECT_EQ(pedal->eeprom(0x50)[0], 0);  // the pattern is still there: nothing was erased
+  EXPECT_EQ(pedal->eeprom(0x50)[1], 7);
+}
+
+TEST_F(ConsoleToolsTest, SendRefusesTextThatIsNotAnAddressAndDataAndSendsAWellFormedOne) {
+  // The design texts "addr" and "data".
+  console->btnSend->click();
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_TRUE(dialogs.messages[0].contains("4 and data of 8 hexadecimal digits")) << dialogs.messages[0].toStdString();
+  console->edtAddress->setText("0012");
+  console->edtData->setText("0040000");  // one digit short
+  console->btnSend->click();
+  EXPECT_EQ(dialogs.messages.size(), 2);
+  EXPECT_TRUE(pedal->received().empty());
+  EXPECT_TRUE(logLines().isEmpty());
+
+  console->edtData->setText("00400000");
+  console->btnSend->click();
+  EXPECT_EQ(logLines(), QStringList{"01001200400000"});
+  EXPECT_EQ(pedal->received(), (Bytes{0x01, 0x00, 0x12, 0x00, 0x40, 0x00, 0x00}));
+  EXPECT_EQ(pedal->parameter(0x0012), 0x00400000u);
+}
+
+TEST_F(ConsoleToolsTest, CalcCoeffRightAfterStartUsesA1Q11AndBoostMinus6UntilAFieldChanges) {
+  auto table = [](const marrowen::FilterGeneratorSettings& settings) {
+    QStringList lines;
+    ScriptedDialogs quiet;
+    CalcCoefficients(settings, QLocale(), quiet, [&](const QString& s) { lines << s; });
+    return lines;
+  };
+  marrowen::FilterGeneratorSettings a1;
+  a1.q = 11;
+  a1.boost = -6;
+  a1.semitoneOffset = -12;  // A1 is an octave below A2
+
+  EXPECT_EQ(console->edtQ->text(), "1.41");  // the field shows its design text meanwhile
+  console->btnGetNoteFrequency->click();
+  EXPECT_EQ(logLines(), table(a1));
+
+  console->btnClearClick();
+  console->edtQ->setText("2");
+  emit console->edtQ->editingFinished();
+  console->cmbNotePicker->setCurrentIndex(12);  // A2
+  console->btnGetNoteFrequency->click();
+  marrowen::FilterGeneratorSettings changed = a1;
+  changed.q = 2;
+  changed.semitoneOffset = 0;
+  ASSERT_NE(table(changed), table(a1));
+  QStringList expected{"Q: 2"};
+  expected << table(changed);
+  EXPECT_EQ(logLines(), expected);
+}
+
+}  // namespace
