@@ -60,7 +60,7 @@ void TformFXsettings::FormCreate() {
   auto dialBox = [](DialWidget*& dial, const char* name, const char* caption, std::uint32_t fullScale) {
     dial = named(new DialWidget, name);
     dial->setAccessibleName(QString::fromLatin1(caption));
-    dial->setMinimumSize(58, 58);
+    dial->setMinimumSize(64, 64);
     if (fullScale == marrowen::kLevelFullScale) {
       dial->setLevelText([](int angle) {
         return QString::number(marrowen::PositionToLevel(marrowen::AngleToPosition(angle)));
@@ -200,7 +200,9 @@ void TformFXsettings::FormCreate() {
   layout->addWidget(tracking);
   layout->addWidget(footswitch);
   layout->addWidget(assign);
-  setFixedSize(333, 517);
+  // The window takes the size its controls need in the current look (about 333 x 517
+  // in the plain look), and the player cannot resize it.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
 
   // Hints.
   cmbGuitarTuning->setToolTip(HintLines(

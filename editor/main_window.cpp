@@ -206,6 +206,8 @@ void TformMain::FormCreate() {
 }
 
 void TformMain::AfterAllWindowsCreated() {
+  // Wide enough for every menu of the menu bar in the look in force.
+  centralWidget()->setFixedWidth(std::max(354, menuBar()->sizeHint().width()));
   UpdateCheck& check = app_.updateCheck();
   connect(&check, &UpdateCheck::menuChanged, this, [this, &check] {
     menuNewAppVersion->setText(check.newAppVersionText());
