@@ -1,0 +1,221 @@
+// Request round trip: from the click on the main window's Request button to the panel
+// showing the values read, over the emulated pedal with real 115200-baud wire timing.
+// Compared with its floor: the pause the request makes before reading, the wire time of
+// the pedal's state reply and one read pause.
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/parameter_model.h"
+#include "editor/debug_console.h"
+#include "editor/dial_widget.h"
+#include "editor/dialogs.h"
+#include "editor/editor_app.h"
+#include "editor/fx_settings_window.h"
+#include "editor/log_view.h"
+#include "editor/main_window.h"
+#include "link/emulated_driver.h"
+#include "pedal/clock.h"
+#include "pedal/emulated_pedal.h"
+
+using marrowen::pedal::EmulatedPedal;
+
+namespace {
+
+constexpr int kRounds = 10;
+constexpr int kPauseBetweenRoundsMs = 50;
+constexpr double kGoalRatio = 1.10;
+// What the request and its reader wait by design (editor and link).
+constexpr double kRequestPauseMs = 200;
+constexpr double kReadPauseMs = 10;
+constexpr double kBaud = 115200;
+constexpr double kBitsPerByte = 10;  // 8N1: start bit, 8 data bits, stop bit
+
+// One click: its wall time, split at the link's first and last read of the reply.
+struct Round {
+  double totalMs;
+  double toFirstReadMs;  // the request pause and the wait for the first byte
+  double readingMs;      // first to last read: the reads and the pauses between them
+  double afterReadsMs;   // the closing read pause, decode, log, panel update, live writes
+  int reads;
+};
+
+// Records every message and answers every question with Yes.
+class YesDialogs final : public Dialogs {
+ public:
+  QStringList messages;
+  void message(const QString& text) override { messages << text; }
+  bool confirm(const QString& text) override {
+    messages << text;
+    return true;
+  }
+  QString openFile(const QString&, const QString&) override { return {}; }
+  QString saveFile(const QString&, const QString&) override { return {}; }
+};
+
+double nowMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The emulated back end, counting the bytes the link reads from the pedal.
+class CountingDriver final : public marrowen::EmulatedFtDriver {
+ public:
+  std::uint64_t bytesRead = 0;
+  int reads = 0;
+  double firstReadMs = 0, lastReadMs = 0;  // wall-clock times of the reads since reset()
+  void reset() {
+    reads = 0;
+    firstReadMs = lastReadMs = 0;
+  }
+  marrowen::FtStatus read(marrowen::FtHandle handle, std::uint8_t* buffer, std::uint32_t requested,
+                          std::uint32_t& count) override {
+    lastReadMs = nowMs();
+    if (reads++ == 0) firstReadMs = lastReadMs;
+    const marrowen::FtStatus status = EmulatedFtDriver::read(handle, buffer, requested, count);
+    if (status == marrowen::FT_OK) bytesRead += count;
+    return status;
+  }
+};
+
+// The state reply as the pedal puts it on the wire: one decimal line per entry, CR LF.
+std::size_t stateReplyBytes(const EmulatedPedal& pedal) {
+  std::size_t bytes = 0;
+  for (std::uint8_t entry : pedal.stateEntries()) bytes += std::to_string(entry).size() + 2;
+  return bytes;
+}
+
+[[noreturn]] void fail(const char* what, const YesDialogs& dialogs) {
+  std::printf("FAILED: %s\n", what);
+  for (const QString& m : dialogs.messages) std::printf("  message: %s\n", qPrintable(m));
+  std::exit(1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Start-up creates the per-user folders: keep them out of the real home.
+  QTemporaryDir home;
+  if (!home.isValid()) {
+    std::printf("FAILED: no temporary home folder\n");
+    return 1;
+  }
+  qputenv("HOME", home.path().toUtf8());
+  qunsetenv("XDG_CONFIG_HOME");
+  QApplication qt(argc, argv);
+
+  marrowen::pedal::SteadyClock clock;
+  marrowen::pedal::EmulatedPedalOptions pedalOptions;
+  pedalOptions.timed = true;
+  auto pedal = std::make_shared<EmulatedPedal>(clock, pedalOptions);
+  CountingDriver driver;
+  driver.addDevice(pedal, "MK3-BENCH");
+  YesDialogs dialogs;
+
+  EditorOptions options;
+  options.driver = &driver;
+  options.dialogs = &dialogs;
+  options.webVersionCheck = false;
+  EditorApp app(options);
+  TformMain& main = *app.formMain();
+  TformFXsettings& panel = *app.formFXsettings();
+  main.show();
+  // The panel knows the addresses of the algorithm the pedal runs.
+  for (int i = 0; i < marrowen::ParameterCount; ++i) {
+    const int word = marrowen::kHeaderWordOfParameter[static_cast<std::size_t>(i)];
+    if (word != 0)
+      panel.Parameters.SetAddress(static_cast<marrowen::ParameterIndex>(i),
+                                  EmulatedPedal::kFactoryHeader[static_cast<std::size_t>(word - 1)]);
+  }
+  main.ConnectOnClick();
+  if (!app.DeviceConnected || !main.btnRequest->isEnabled()) fail("Connect did not open the emulated pedal", dialogs);
+
+  const std::uint16_t dryAddress = panel.Parameters.Address(marrowen::ParameterIndex::Dry);
+  const std::uint32_t dryValues[2] = {0x00400000, 0x00200000};
+  std::vector<Round> rounds;
+  std::size_t replyBytes = 0;
+  for (int r = 0; r < kRounds; ++r) {
+    // A user's pause between clicks: the live writes of the last readout reach the pedal
+    // (the emulated pedal takes in arrived bytes when it is next looked at).
+    QThread::msleep(kPauseBetweenRoundsMs);
+    qt.processEvents();
+    pedal->attached();
+    // Each round reads a value the panel does not show yet, so the panel really changes.
+    const std::uint32_t dry = dryValues[r % 2];
+    pedal->state().parameterMemory[dryAddress] = dry;
+    replyBytes = stateReplyBytes(*pedal);
+    main.lblFirmwareVersion->clear();
+    const qsizetype logBefore = app.formPrint()->log()->lines().size();
+    const qsizetype messagesBefore = dialogs.messages.size();
+
+    const std::uint64_t readBefore = driver.bytesRead;
+    driver.reset();
+
+    const double t0 = nowMs();
+    main.btnRequest->click();
+    const double t1 = nowMs();
+    rounds.push_back({t1 - t0, driver.firstReadMs - t0, driver.lastReadMs - driver.firstReadMs,
+                      t1 - driver.lastReadMs, driver.reads});
+
+    const QStringList log = app.formPrint()->log()->lines().mid(logBefore);
+    if (dialogs.messages.size() != messagesBefore) fail("the Request showed a message (timeout or bad reply)", dialogs);
+    if (driver.bytesRead - readBefore != replyBytes)
+      fail("the link did not read exactly the pedal's state reply", dialogs);
+    if (!log.contains(QStringLiteral("num of bytes received: %1").arg(EmulatedPedal::kStateEntries)))
+      fail("the log does not show a complete state reply", dialogs);
+    if (main.lblFirmwareVersion->text() != QStringLiteral("Firmware Version: 06"))
+      fail("the firmware label was not set", dialogs);
+    // The dial snaps to its travel steps as it does for a user's turn.
+    if (panel.dialDry->angle() != marrowen::SnapDialAngle(marrowen::LevelToAngle(dry, marrowen::kLevelFullScale)))
+      fail("the Dry dial does not show the value read", dialogs);
+    if (!main.btnAssign->isEnabled()) fail("the readout did not enable the commands", dialogs);
+  }
+
+  std::vector<double> sorted;
+  for (const Round& r : rounds) sorted.push_back(r.totalMs);
+  std::sort(sorted.begin(), sorted.end());
+  const double median = (sorted[(kRounds - 1) / 2] + sorted[kRounds / 2]) / 2;
+  const double worst = sorted.back();
+  const double wireMs = replyBytes * kBitsPerByte * 1000.0 / kBaud;
+  const double floorMs = kRequestPauseMs + wireMs + kReadPauseMs;
+  const double quietMs = app.link().replyQuietMs;
+  const double ratio = median / floorMs;
+
+  std::printf("Request round trip (click to panel updated), %d rounds over the timed emulated link\n", kRounds);
+  std::printf("  round   total  to 1st read  1st to last read (reads)  after last read*   (ms)\n");
+  for (std::size_t r = 0; r < rounds.size(); ++r)
+    std::printf("  %5zu  %6.1f  %11.1f  %16.1f (%5d)  %16.1f\n", r + 1, rounds[r].totalMs, rounds[r].toFirstReadMs,
+                rounds[r].readingMs, rounds[r].reads, rounds[r].afterReadsMs);
+  std::printf("  * the closing read pause, then decode, log, panel update and live writes\n");
+  std::printf("  median %.1f ms, worst %.1f ms\n", median, worst);
+  std::printf("  floor %.1f ms = %.0f ms request pause + %.1f ms wire time of the %zu-byte reply + %.0f ms read pause\n",
+              floorMs, kRequestPauseMs, wireMs, replyBytes, kReadPauseMs);
+  // Where the measured time goes. The reply is all queued before the request pause ends
+  // (it starts a few ms after the request), so its wire time hides inside that pause; the
+  // reader then pauses between reads until the queue has stayed dry for the quiet time:
+  // a real bridge hands bytes over in chunks up to its latency timer (16 ms by default)
+  // apart, so a shorter wait could cut a reply that is still coming.
+  const double replyDoneMs = pedalOptions.answerDelayUs / 1000.0 + wireMs;
+  std::printf("  reply on the wire %.1f ms after the request (answer delay %.0f ms + wire), inside the %.0f ms pause\n",
+              replyDoneMs, pedalOptions.answerDelayUs / 1000.0, kRequestPauseMs);
+  std::printf("  reply-end quiet time: %.0f ms of read pauses after the last byte (the floor counts %.0f ms of it);"
+              " inherent, it tells the end of a reply\n",
+              quietMs, kReadPauseMs);
+  std::printf("  rest of the median (first-byte poll, decode, log, panel update, live writes): %.1f ms\n",
+              median - kRequestPauseMs - quietMs);
+  // The goal is judged on the median: a worse round is the shared machine's scheduling (an
+  // oversleep of the request pause), which the table above shows.
+  std::printf("  ratio median/floor %.2f (goal <= %.2f), worst/floor %.2f: %s\n", ratio, kGoalRatio, worst / floorMs,
+              ratio <= kGoalRatio ? "goal met" : "goal missed");
+  return 0;
+}
