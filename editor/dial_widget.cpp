@@ -103,11 +103,13 @@ void DialWidget::paintEvent(QPaintEvent*) {
   const QRectF outer(QRectF(rect()).center() - QPointF(side / 2, side / 2), QSizeF(side, side));
   const QPointF c = outer.center();
   const double r = side / 2;
+  // The palette of the current state: a display-only (disabled) dial still shows its level
+  // and pointer in the look's colours for that state, which stay readable on the knob.
   const QPalette& pal = palette();
   const bool on = isEnabled();
 
   // Scale: ticks along the travel.
-  p.setPen(QPen(pal.color(on ? QPalette::Active : QPalette::Disabled, QPalette::WindowText), 1.2));
+  p.setPen(QPen(pal.color(QPalette::WindowText), 1.2));
   for (int t = 0; t <= kTravel; t += 27) {
     const double a = qDegreesToRadians(static_cast<double>(kRestAngle - t));
     const QPointF dir(std::cos(a), -std::sin(a));
@@ -124,14 +126,14 @@ void DialWidget::paintEvent(QPaintEvent*) {
   // Pointer.
   const double a = qDegreesToRadians(static_cast<double>(angle()));
   const QPointF dir(std::cos(a), -std::sin(a));
-  QColor pointer = on ? pal.color(QPalette::Highlight) : pal.color(QPalette::Disabled, QPalette::WindowText);
+  const QColor pointer = on ? pal.color(QPalette::Highlight) : pal.color(QPalette::ButtonText);
   p.setPen(QPen(pointer, std::max(2.0, r * 0.09), Qt::SolidLine, Qt::RoundCap));
-  p.drawLine(c + dir * (kr * 0.35), c + dir * (kr * 0.95));
+  p.drawLine(c + dir * (kr * 0.6), c + dir * (kr * 0.95));  // clear of the level text
   // Level.
   QFont f = font();
   f.setPixelSize(std::max(8, static_cast<int>(kr * 0.42)));
   p.setFont(f);
-  p.setPen(pal.color(on ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+  p.setPen(pal.color(QPalette::ButtonText));
   p.drawText(QRectF(c.x() - kr, c.y() + kr * 0.05, 2 * kr, kr * 0.8), Qt::AlignCenter, levelText());
   if (hasFocus()) {
     p.setBrush(Qt::NoBrush);

@@ -153,7 +153,7 @@ void TformMain::buildClientArea() {
   row->setContentsMargins(8, 8, 8, 8);
   row->addLayout(left, 1);
   row->addWidget(lstEffects, 0, Qt::AlignTop);
-  central->setFixedSize(354, 217);
+  central->setMinimumSize(354, 217);  // grows with the controls in looks with more padding
   setCentralWidget(central);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -205,9 +205,17 @@ void TformMain::FormCreate() {
   }
 }
 
+void TformMain::FitToLook() {
+  // The effect names and every menu of the menu bar stay whole in the look in force.
+  menuBar()->ensurePolished();
+  lstEffects->ensurePolished();
+  const int names = lstEffects->sizeHintForColumn(0) + 2 * lstEffects->frameWidth() + 8;
+  lstEffects->setFixedSize(std::max(154, names), 168);
+  centralWidget()->setMinimumWidth(std::max(354, menuBar()->sizeHint().width()));
+}
+
 void TformMain::AfterAllWindowsCreated() {
-  // Wide enough for every menu of the menu bar in the look in force.
-  centralWidget()->setFixedWidth(std::max(354, menuBar()->sizeHint().width()));
+  FitToLook();
   UpdateCheck& check = app_.updateCheck();
   connect(&check, &UpdateCheck::menuChanged, this, [this, &check] {
     menuNewAppVersion->setText(check.newAppVersionText());

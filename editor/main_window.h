@@ -82,6 +82,8 @@ class TformMain : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Sizes the effect list and the window to their texts in the look in force.
+  void FitToLook();
   void buildMenus();
   void buildClientArea();
 

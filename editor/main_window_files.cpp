@@ -27,7 +27,9 @@ void TformMain::menuLoadPresetClick() {
 void TformMain::menuLookClickItem(int look) {
   // The look changes only once the choice is kept.
   UserSettings settings;
-  if (settings.saveLook(look, app_.dialogs())) ApplyLook(look);
+  if (!settings.saveLook(look, app_.dialogs())) return;
+  ApplyLook(look);
+  FitToLook();
 }
 
 void TformMain::menuShowUpdateMsgClick() {

@@ -15,20 +15,20 @@ void SwitchWidget::paintEvent(QPaintEvent*) {
   const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
   const double radius = track.height() / 2;
   const bool on = isChecked();
-  QColor fill = on ? pal.color(QPalette::Highlight) : pal.color(QPalette::Mid);
-  if (!isEnabled()) fill.setAlpha(150);
+  // Colours of the current state only, so a display-only (disabled) switch stays readable.
+  const QColor fill = on ? pal.color(QPalette::Highlight) : pal.color(QPalette::Button);
   p.setPen(QPen(pal.color(QPalette::Shadow), 1));
   p.setBrush(fill);
   p.drawRoundedRect(track, radius, radius);
   const double d = track.height() - 4;
   const QRectF thumb(on ? track.right() - d - 2 : track.left() + 2, track.top() + 2, d, d);
-  p.setBrush(pal.color(QPalette::Button).lighter(120));
+  p.setBrush(on ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::ButtonText));
   p.drawEllipse(thumb);
   QFont f = font();
   f.setBold(true);
   f.setPixelSize(std::max(8, static_cast<int>(track.height() * 0.45)));
   p.setFont(f);
-  p.setPen(on ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
+  p.setPen(on ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::ButtonText));
   const QRectF label = on ? QRectF(track.left() + 4, track.top(), track.width() - d - 8, track.height())
                           : QRectF(thumb.right() + 2, track.top(), track.right() - thumb.right() - 6, track.height());
   p.drawText(label, Qt::AlignCenter, on ? QStringLiteral("ON") : QStringLiteral("OFF"));

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "editor/dial_widget.h"
+#include "editor/switch_widget.h"
 #include "editor/user_settings.h"
 #include "recording_dialogs.h"
 
@@ -52,6 +54,10 @@ struct SampleWindow {
   QLineEdit* edit;
   QPlainTextEdit* log;
   QPushButton* button;
+  DialWidget* dial;
+  DialWidget* displayOnlyDial;
+  SwitchWidget* displayOnlySwitchOff;
+  SwitchWidget* displayOnlySwitchOn;
   SampleWindow() {
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
@@ -72,6 +78,14 @@ struct SampleWindow {
     layout->addWidget(new QProgressBar);
     layout->addWidget(new QDial);
     layout->addWidget(new QListWidget);
+    layout->addWidget(dial = new DialWidget);
+    layout->addWidget(displayOnlyDial = new DialWidget);
+    displayOnlyDial->setEnabled(false);
+    layout->addWidget(displayOnlySwitchOff = new SwitchWidget);
+    displayOnlySwitchOff->setEnabled(false);
+    layout->addWidget(displayOnlySwitchOn = new SwitchWidget);
+    displayOnlySwitchOn->setChecked(true);
+    displayOnlySwitchOn->setEnabled(false);
     window.setCentralWidget(central);
     window.resize(300, 600);
     window.show();
@@ -131,6 +145,21 @@ TEST_F(Looks, EveryLookLoadsParsesAndRestylesTheApplication) {
     EXPECT_GE(Contrast(labelPalette.color(QPalette::WindowText), sample.window.centralWidget()->palette().color(QPalette::Window)), 4.5) << look;
     EXPECT_GE(Contrast(sample.edit->palette().color(QPalette::Text), sample.edit->palette().color(QPalette::Base)), 4.5) << look;
     EXPECT_GE(Contrast(sample.log->palette().color(QPalette::Text), sample.log->palette().color(QPalette::Base)), 4.5) << look;
+
+    // Dials and switches show their level and state on their own knob and track, the
+    // display-only ones (disabled) included.
+    for (DialWidget* dial : {sample.dial, sample.displayOnlyDial}) {
+      const QPalette& p = dial->palette();
+      const QPalette::ColorGroup state = dial->isEnabled() ? QPalette::Active : QPalette::Disabled;
+      EXPECT_GE(Contrast(p.color(state, QPalette::ButtonText), p.color(state, QPalette::Button)), 4.5)
+          << "look " << look << (dial->isEnabled() ? " dial" : " display-only dial");
+    }
+    const QPalette& off = sample.displayOnlySwitchOff->palette();
+    EXPECT_GE(Contrast(off.color(QPalette::Disabled, QPalette::ButtonText), off.color(QPalette::Disabled, QPalette::Button)), 4.5)
+        << "look " << look << " display-only switch off";
+    const QPalette& on = sample.displayOnlySwitchOn->palette();
+    EXPECT_GE(Contrast(on.color(QPalette::Disabled, QPalette::HighlightedText), on.color(QPalette::Disabled, QPalette::Highlight)), 4.5)
+        << "look " << look << " display-only switch on";
   }
 }
 

@@ -1,0 +1,94 @@
+// Every text of the main window and the parameter panel stays whole in every look.
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+
+#include "core/preset_file.h"
+#include "editor/fx_settings_window.h"
+#include "editor/looks.h"
+#include "editor_fixture.h"
+#include "pedal/emulated_pedal.h"
+
+namespace {
+
+class WindowFitTest : public EditorFixture {
+ protected:
+  void SetUp() override {
+    marrowen::pedal::EmulatedPedalOptions options;
+    options.timed = false;
+    driver.addDevice(std::make_shared<marrowen::pedal::EmulatedPedal>(clock, options), "MK3A",
+                     "FT230X Basic UART");
+  }
+  void TearDown() override {
+    EditorFixture::TearDown();
+    qApp->setStyleSheet(QString());
+  }
+
+  // Starts with the main window and the panel on screen, connected and filled by Request.
+  void startShowing() {
+    startEditor();
+    main->show();
+    main->ConnectOnClick();
+    main->lstEffects->setCurrentRow(0);
+    main->effetto_cliccato();
+    main->btnRequest->click();
+  }
+
+  // Names (or texts) of the widgets that are smaller than their texts need.
+  static QStringList clipped(QWidget* window) {
+    QApplication::processEvents();
+    window->grab();  // lays out and polishes as for the screen
+    QStringList found;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+      if (!w->isVisible()) continue;
+      const bool textual = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w) ||
+                           qobject_cast<QComboBox*>(w) || qobject_cast<QGroupBox*>(w);
+      if (!textual) continue;
+      const QSize need = w->minimumSizeHint();
+      if (w->width() < need.width() || w->height() < need.height())
+        found << QStringLiteral("%1 %2x%3 < %4x%5")
+                     .arg(w->objectName().isEmpty() ? w->property("text").toString() : w->objectName())
+                     .arg(w->width()).arg(w->height()).arg(need.width()).arg(need.height());
+    }
+    if (auto* list = window->findChild<QListWidget*>(QStringLiteral("lstEffects"))) {
+      const int names = list->sizeHintForColumn(0) + 2 * list->frameWidth();
+      if (list->width() < names) found << QStringLiteral("lstEffects narrower than its names");
+    }
+    return found;
+  }
+
+  void expectWhole(int look) {
+    EXPECT_EQ(clipped(main), QStringList()) << "main window, look " << look;
+    EXPECT_EQ(clipped(app->formFXsettings()), QStringList()) << "panel, look " << look;
+  }
+};
+
+TEST_F(WindowFitTest, MenuLooksKeepEveryTextWhole) {
+  startShowing();
+  expectWhole(0);
+  for (QAction* item : main->menuLook->actions()) {
+    item->trigger();
+    expectWhole(item->text().toInt());
+  }
+}
+
+TEST_F(WindowFitTest, TheStartupOnlyLookKeepsEveryTextWhole) {
+  const QString maker = home.documents() + '/' + QString::fromUtf8(marrowen::kMakerFolderName.data(),
+                                                                   marrowen::kMakerFolderName.size());
+  ASSERT_TRUE(QDir().mkpath(maker));
+  QFile style(maker + "/style.txt");
+  ASSERT_TRUE(style.open(QIODevice::WriteOnly));
+  style.write("7");
+  style.close();
+  startShowing();
+  ASSERT_EQ(qApp->styleSheet(), LookStyleSheet(7));
+  expectWhole(7);
+}
+
+}  // namespace

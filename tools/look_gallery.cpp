@@ -1,0 +1,89 @@
+// Starts the editor in every look against the demo pedal and saves pictures of its windows,
+// so that the looks can be checked by eye, e.g. under a virtual X server:
+//   look_gallery <folder>
+// writes <folder>/look<N>-main.png, -panel.png, -console.png and -firmware.png for N = 0..7.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <cstdio>
+
+#include "core/preset_file.h"
+#include "editor/debug_console.h"
+#include "editor/dialogs.h"
+#include "editor/editor_app.h"
+#include "editor/firmware_upgrade_window.h"
+#include "editor/fx_settings_window.h"
+#include "editor/looks.h"
+#include "editor/main_window.h"
+
+namespace {
+
+// Prints what the editor would have shown in a message box, and answers Yes.
+class PrintingDialogs final : public Dialogs {
+ public:
+  void message(const QString& text) override { std::printf("message: %s\n", qPrintable(text)); }
+  bool confirm(const QString&) override { return true; }
+  QString openFile(const QString&, const QString&) override { return {}; }
+  QString saveFile(const QString&, const QString&) override { return {}; }
+};
+
+void settle() {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+bool save(QWidget* window, const QString& path) {
+  settle();
+  if (window->grab().save(path)) return true;
+  std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+  return false;
+}
+
+// The saved look is applied at start-up, as for a player whose "style.txt" names it.
+void keepLook(const QString& home, int look) {
+  const QString folder = QDir(home).filePath(QStringLiteral("Documents/") +
+                                             QString::fromUtf8(marrowen::kMakerFolderName.data(),
+                                                               marrowen::kMakerFolderName.size()));
+  QDir().mkpath(folder);
+  QFile file(QDir(folder).filePath(QStringLiteral("style.txt")));
+  if (file.open(QIODevice::WriteOnly)) QTextStream(&file) << look;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+  QDir().mkpath(out);
+  QTemporaryDir home;  // keeps the player's own settings untouched
+  qputenv("HOME", home.path().toUtf8());
+  qunsetenv("XDG_CONFIG_HOME");
+
+  PrintingDialogs dialogs;
+  bool ok = true;
+  for (int look = 0; look < kLookCount; ++look) {
+    keepLook(home.path(), look);
+    EditorOptions options;
+    options.demo = true;
+    options.dialogs = &dialogs;
+    options.webVersionCheck = false;
+    EditorApp editor(options);
+    TformMain* main = editor.formMain();
+    main->show();
+    main->ConnectOnClick();
+    main->lstEffects->setCurrentRow(0);
+    main->effetto_cliccato();
+    main->btnRequest->click();
+    editor.formPrint()->show();
+    editor.formFirmwareUpgrade()->show();
+    const QString prefix = QDir(out).filePath(QStringLiteral("look%1-").arg(look));
+    ok = save(main, prefix + "main.png") && ok;
+    ok = save(editor.formFXsettings(), prefix + "panel.png") && ok;
+    ok = save(editor.formPrint(), prefix + "console.png") && ok;
+    ok = save(editor.formFirmwareUpgrade(), prefix + "firmware.png") && ok;
+  }
+  return ok ? 0 : 1;
+}
