@@ -54,6 +54,8 @@ EditorApp::~EditorApp() {
   host_.setConsole(nullptr);
 }
 
+bool EditorApp::DeviceConnected() const { return formMain_->connection().DeviceConnected; }
+
 void EditorApp::DebugLog(const QString& text) { formPrint_->DebugLog(text); }
 
 void EditorApp::AppendLogLine(const QString& text) { formPrint_->AppendLogLine(text); }

@@ -57,8 +57,8 @@ class EditorApp {
   TformUpdateUpdater* formUpdateUpdater() const { return formUpdateUpdater_.get(); }
   UpdateCheck& updateCheck() { return *updateCheck_; }
 
-  // Set by a successful Connect and never cleared.
-  bool DeviceConnected = false;
+  // True from a successful Connect on; a Disconnect does not clear it.
+  bool DeviceConnected() const;
   // Set while the Request readout puts the pedal's state on the panel.
   bool ReadoutInProgress = false;
 

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "build_version.h"
+#include "editor/connection_view.h"
 #include "editor/debug_console.h"
 #include "editor/dialogs.h"
 #include "editor/editor_app.h"
@@ -46,7 +47,11 @@ QLabel* label(const char* name, const char* caption) {
 
 }  // namespace
 
-TformMain::TformMain(EditorApp& app) : QMainWindow(nullptr), app_(app) {
+TformMain::TformMain(EditorApp& app)
+    : QMainWindow(nullptr),
+      app_(app),
+      connectionView_(std::make_unique<MainWindowConnectionView>(*this, app)),
+      connection_(std::make_unique<marrowen::Connection>(app.transport(), app.link(), app.host(), *connectionView_)) {
   setObjectName(QStringLiteral("formMain"));
   setWindowTitle(QStringLiteral("Marrowen Editor"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -2,10 +2,14 @@
 // The main window: the hub of every command. Handlers are grouped in files by what they
 // do (main_window_connection.cpp, main_window_effects.cpp, ...).
 #include <QMainWindow>
-#include <cstdint>
 #include <QString>
+#include <cstdint>
+#include <memory>
+
+#include "link/connection.h"
 
 class EditorApp;
+class MainWindowConnectionView;
 class QAction;
 class QLabel;
 class QListWidget;
@@ -28,14 +32,13 @@ class TformMain : public QMainWindow {
   void AfterAllWindowsCreated();
 
   QString EditorVersion;
-  // Serial number of the device that Connect opens: the last one listed.
-  QString SerialNumber;
+  // Listing, Connect, Disconnect and the unplug check; its SerialNumber is the device that
+  // Connect opens (the last one listed).
+  marrowen::Connection& connection() const { return *connection_; }
 
   void ListAttachedDevices();
   void ScanForDevices();
   bool ConnectDevice();
-  // Returns the window to its disconnected state (after Disconnect or an unplug).
-  void ShowDisconnected();
 
   // Connection-dependent enabled states.
   void SetConnectedCommands(bool connected);
@@ -84,10 +87,13 @@ class TformMain : public QMainWindow {
  private:
   // Sizes the effect list and the window to their texts in the look in force.
   void FitToLook();
+
   void buildMenus();
   void buildClientArea();
 
   EditorApp& app_;
+  std::unique_ptr<MainWindowConnectionView> connectionView_;
+  std::unique_ptr<marrowen::Connection> connection_;
 
  public:
   // Menus and items.

@@ -39,7 +39,7 @@ void TformMain::effetto_cliccato() {
   panel->move(frame.left() + frame.width(), frame.top());
   panel->show();  // its FormShow takes the addresses from the image
   panel->setWindowTitle(app_.SelectedEffectName);
-  panel->SetPanelEnabled(app_.DeviceConnected);
+  panel->SetPanelEnabled(app_.DeviceConnected());
 }
 
 void TformMain::move_up_or_down(int key) {

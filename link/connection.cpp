@@ -10,12 +10,14 @@ Connection::Connection(Transport& transport, PedalLink& link, Host& host, Connec
 void Connection::ListAttachedDevices() {
   if (transport_.GetFTDeviceCount() != FT_OK) return;
   for (std::uint32_t i = 0; i < transport_.DeviceCount; ++i) {
-    transport_.GetFTDeviceSerialNo(i);
-    view_.appendToSerialMenu(transport_.LastListedText);
-    SerialNumber = transport_.LastListedText;
-    transport_.GetFTDeviceDescription(i);
-    view_.setDeviceLabel(transport_.LastListedText == kFactoryDescription ? kProductName
-                                                                          : transport_.LastListedText);
+    // A bridge that cannot be read (unplugged meanwhile) adds nothing.
+    if (transport_.GetFTDeviceSerialNo(i) == FT_OK) {
+      view_.appendToSerialMenu(transport_.LastListedText);
+      SerialNumber = transport_.LastListedText;
+    }
+    if (transport_.GetFTDeviceDescription(i) == FT_OK)
+      view_.setDeviceLabel(transport_.LastListedText == kFactoryDescription ? kProductName
+                                                                            : transport_.LastListedText);
   }
 }
 
@@ -92,6 +94,24 @@ bool Connection::menuDisconnectClick() {
   link_.cancelWait();
   if (transport_.CloseFTDevice() != FT_OK) return false;
   open_ = false;
+  showDisconnected();
+  return true;
+}
+
+bool Connection::CheckDevicePresent() {
+  if (!open_ || link_.busy() || link_.waiting()) return true;
+  std::uint32_t queued = 0;
+  if (transport_.driver().queueStatus(transport_.DeviceHandle, queued) == FT_OK) return true;
+  transport_.driver().takeFailureAdvice();
+  transport_.driver().close(transport_.DeviceHandle);
+  open_ = false;
+  showDisconnected();
+  host_.log("device lost", true);
+  host_.showMessage(kDeviceLostMessage);
+  return false;
+}
+
+void Connection::showDisconnected() {
   std::string label = view_.deviceLabel();
   for (std::size_t at; (at = label.find("connected")) != std::string::npos;) label.erase(at, 9);
   view_.setDeviceLabel(label);
@@ -103,7 +123,6 @@ bool Connection::menuDisconnectClick() {
                         LinkControl::menuMIDI, LinkControl::menuUploadTuningsData})
     view_.setEnabled(c, false);
   view_.setPanelEnabled(false);
-  return true;
 }
 
 }  // namespace marrowen

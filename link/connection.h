@@ -38,6 +38,9 @@ class ConnectionView {
 
 inline constexpr const char* kProductName = "Marrowen MK3";
 inline constexpr const char* kFactoryDescription = "FT230X Basic UART";
+inline constexpr const char* kDeviceLostMessage =
+    "The pedal is no longer connected (was its USB cable unplugged?). Plug it in again, then choose Scan and "
+    "Connect.";
 
 class Connection {
  public:
@@ -54,12 +57,20 @@ class Connection {
   void ConnectOnClick();
   // The "Disconnect" command; ends a pending wait first. False when the close failed.
   bool menuDisconnectClick();
+  // The periodic check while connected. False when the device has gone (unplugged): it is
+  // closed, the view shows the disconnected state and the player is told once. A running
+  // exchange notices a lost device by itself, so the check leaves a busy link alone.
+  bool CheckDevicePresent();
+
+  bool isOpen() const { return open_; }
 
   std::string SerialNumber;
+  // Set by Connect and, as the window has always had it, kept after a Disconnect.
   bool DeviceConnected = false;
 
  private:
   void bootloaderHandshake();
+  void showDisconnected();
 
   Transport& transport_;
   PedalLink& link_;

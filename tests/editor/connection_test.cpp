@@ -45,7 +45,7 @@ TEST_F(ConnectionTest, TwoBridgesRunTogetherAndTheSecondIsConnected) {
   addPedal("BBB2");
   startEditor();
   EXPECT_EQ(action("menuSerialNumber")->text(), "Device Serial: AAA1BBB2");
-  EXPECT_EQ(main->SerialNumber, "BBB2");
+  EXPECT_EQ(main->connection().SerialNumber, "BBB2");
   EXPECT_EQ(label(), "Marrowen MK3");
   main->menuScanClick();
   EXPECT_EQ(dialogs.messages,
@@ -61,7 +61,7 @@ TEST_F(ConnectionTest, NoDeviceAtStartAndConnectWithNoneListed) {
   dialogs.messages.clear();
   main->ConnectOnClick();
   EXPECT_EQ(dialogs.messages, QStringList{"Open_USB_Device_By_Serial_Number - Device not found..."});
-  EXPECT_FALSE(app->DeviceConnected);
+  EXPECT_FALSE(app->DeviceConnected());
   EXPECT_FALSE(main->btnRequest->isEnabled());
   EXPECT_TRUE(action("menuConnect")->isEnabled());
 }
@@ -71,7 +71,7 @@ TEST_F(ConnectionTest, ConnectThenDisconnectLeavesOneTrailingBlank) {
   startEditor();
   main->ConnectOnClick();
   EXPECT_EQ(label(), "Marrowen MK3 connected");
-  EXPECT_TRUE(app->DeviceConnected);
+  EXPECT_TRUE(app->DeviceConnected());
   EXPECT_TRUE(main->btnRequest->isEnabled());
   EXPECT_TRUE(main->btnUpload->isEnabled());
   EXPECT_FALSE(action("menuScan")->isEnabled());
@@ -90,7 +90,7 @@ TEST_F(ConnectionTest, ConnectThenDisconnectLeavesOneTrailingBlank) {
   EXPECT_TRUE(action("menuConnect")->isEnabled());
   EXPECT_FALSE(action("menuDisconnect")->isEnabled());
   EXPECT_FALSE(app->formFXsettings()->dialInputLevel->isEnabled());
-  EXPECT_TRUE(app->DeviceConnected);  // never cleared
+  EXPECT_TRUE(app->DeviceConnected());  // never cleared
   EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 

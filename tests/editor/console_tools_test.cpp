@@ -28,7 +28,7 @@ class ConsoleToolsTest : public EditorFixture {
     startEditor();
     console = app->formPrint();
     main->ConnectOnClick();
-    ASSERT_TRUE(app->DeviceConnected);
+    ASSERT_TRUE(app->DeviceConnected());
     pedal->clearReceived();
     console->btnClearClick();
     // A pattern that tells every address apart within a byte's range.

@@ -29,7 +29,7 @@ class EffectsTest : public EditorFixture {
     startEditor();
     main->show();
     main->ConnectOnClick();
-    ASSERT_TRUE(app->DeviceConnected);
+    ASSERT_TRUE(app->DeviceConnected());
     pedal->clearReceived();
     dialogs.messages.clear();
   }

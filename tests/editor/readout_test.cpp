@@ -44,7 +44,7 @@ class ReadoutTest : public EditorFixture {
                                      EmulatedPedal::kFactoryHeader[static_cast<std::size_t>(word - 1)]);
     }
     main->ConnectOnClick();
-    ASSERT_TRUE(app->DeviceConnected);
+    ASSERT_TRUE(app->DeviceConnected());
   }
 
   std::uint16_t address(ParameterIndex p) const { return panel->Parameters.Address(p); }

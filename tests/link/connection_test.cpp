@@ -174,5 +174,31 @@ TEST_F(ConnectionTest, DisconnectDuringTheHandshakeEndsItQuietly) {
   EXPECT_EQ(view.panel, false);
 }
 
+TEST_F(ConnectionTest, AnUnpluggedDeviceIsClosedAndShownDisconnectedOnce) {
+  auto pedal = addPedal("MK3-0001", false);
+  connection.ListAttachedDevices();
+  EXPECT_TRUE(connection.CheckDevicePresent());  // nothing open: nothing to check
+  connection.ConnectOnClick();
+  EXPECT_TRUE(connection.CheckDevicePresent());
+  EXPECT_TRUE(host.messages.empty());
+
+  pedal->unplug();
+  {
+    // A running exchange notices the loss itself; the check leaves it alone.
+    PedalLink::Exchange exchange(link);
+    EXPECT_TRUE(connection.CheckDevicePresent());
+  }
+  EXPECT_FALSE(connection.CheckDevicePresent());
+  EXPECT_FALSE(connection.isOpen());
+  EXPECT_EQ(view.label, "Marrowen MK3 ");
+  EXPECT_EQ(view.panel, false);
+  EXPECT_TRUE(view.enabled[LinkControl::menuConnect]);
+  EXPECT_FALSE(view.enabled[LinkControl::btnRequest]);
+  EXPECT_EQ(host.messages, std::vector<std::string>{kDeviceLostMessage});
+  EXPECT_EQ(host.logLines.back(), "device lost");
+  EXPECT_TRUE(connection.CheckDevicePresent());  // told once
+  EXPECT_EQ(host.messages.size(), 1u);
+}
+
 }  // namespace
 }  // namespace marrowen
