@@ -97,19 +97,28 @@ std::optional<int> PitchItemOfValue(std::uint32_t value) {
   return static_cast<int>(found - HarmonicPitchTable.begin());
 }
 
+int NormalizeDialAngle(int angle) {
+  angle %= 360;
+  if (angle <= -180) angle += 360;
+  if (angle > 180) angle -= 360;
+  return angle;
+}
+
 int SnapDialAngle(int angle) {
   if (angle > kDialRestAngle && angle < kDialEndAngle) return angle <= -90 ? kDialRestAngle : kDialEndAngle;
   return angle;
 }
 
 int AngleToPosition(int angle) {
-  // Bring the angle into (-180, 180].
-  angle %= 360;
-  if (angle <= -180) angle += 360;
-  if (angle > 180) angle -= 360;
-  angle = SnapDialAngle(angle);
+  angle = SnapDialAngle(NormalizeDialAngle(angle));
   if (angle <= kDialRestAngle) return kDialRestAngle - angle;  // -179..-135
   return 224 - angle;                                           // 0..180 and -45..-1
+}
+
+int PositionToAngle(int position) {
+  // -179 and 180 both stand for position 44, so the angles from 179 on are one further.
+  position = std::clamp(position, 0, kDialTravel);
+  return position <= 44 ? kDialRestAngle - position : 224 - position;
 }
 
 int PositionToLevel(int position) {

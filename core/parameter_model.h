@@ -137,11 +137,15 @@ inline constexpr std::uint32_t kRangeFullScale = 22;
 inline constexpr std::uint32_t kWaveOnValue = 0x00400000;
 inline constexpr std::uint32_t kWaveOffValue = 0x00600000;
 
+// The same direction in whole degrees within (-180, 180].
+int NormalizeDialAngle(int angle);
 // Moves an angle out of the dead zone: to -135 up to -90, to -45 above.
 int SnapDialAngle(int angle);
 // Degrees of travel from the rest angle, 0..269. -180 is the same direction as 180;
 // angles outside (-180, 180] are brought into it, and dead-zone angles are snapped first.
 int AngleToPosition(int angle);
+// Angle of a travel position (positions clamped to 0..269).
+int PositionToAngle(int position);
 // 10-bit level of a travel position, rounded to nearest (positions clamped to 0..269).
 int PositionToLevel(int position);
 // Wire value that a dial at this angle sends: the level of the snapped angle << 13.

@@ -9,49 +9,33 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-// Whole degrees in (-180, 180].
-int NormalizeAngle(int angle) {
-  angle %= 360;
-  if (angle <= -180) angle += 360;
-  if (angle > 180) angle -= 360;
-  return angle;
-}
-}  // namespace
+#include "core/parameter_model.h"
+
+using marrowen::AngleToPosition;
+using marrowen::kDialEndAngle;
+using marrowen::kDialRestAngle;
+using marrowen::kDialTravel;
+using marrowen::PositionToAngle;
 
 DialWidget::DialWidget(QWidget* parent) : QAbstractSlider(parent) {
   setRange(-179, 180);
   setSingleStep(1);
   setPageStep(10);
-  setValue(kRestAngle);
+  setValue(kDialRestAngle);
   setFocusPolicy(Qt::StrongFocus);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-void DialWidget::setAngle(int angle) { setValue(NormalizeAngle(angle)); }
-
-int DialWidget::TravelOf(int angle) {
-  angle = NormalizeAngle(angle);
-  if (angle >= -179 && angle <= kRestAngle) return kRestAngle - angle;
-  if (angle >= 0 || angle >= kEndAngle) return 224 - angle;
-  return -1;
-}
-
-int DialWidget::AngleAtTravel(int travel) {
-  travel = std::clamp(travel, 0, kTravel);
-  return NormalizeAngle(kRestAngle - travel);
-}
+void DialWidget::setAngle(int angle) { setValue(marrowen::NormalizeDialAngle(angle)); }
 
 QString DialWidget::levelText() const {
   if (levelText_) return levelText_(angle());
-  const int travel = TravelOf(angle());
-  return travel < 0 ? QStringLiteral("-") : QString::number(travel * 100 / kTravel);
+  return QString::number(AngleToPosition(angle()) * 100 / kDialTravel);
 }
 
 void DialWidget::turnBy(int degrees) {
-  int travel = TravelOf(angle());
-  if (travel < 0) travel = angle() <= -90 ? 0 : kTravel;  // from the dead zone: nearest end
-  setAngle(AngleAtTravel(travel + degrees));
+  // From the dead zone a turn starts at the nearest end; turns stop at both ends.
+  setAngle(PositionToAngle(AngleToPosition(angle()) + degrees));
 }
 
 void DialWidget::pointAt(const QPointF& position) {
@@ -83,8 +67,8 @@ void DialWidget::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Left: turnBy(-singleStep()); break;
     case Qt::Key_PageUp: turnBy(pageStep()); break;
     case Qt::Key_PageDown: turnBy(-pageStep()); break;
-    case Qt::Key_Home: setAngle(kRestAngle); break;
-    case Qt::Key_End: setAngle(kEndAngle); break;
+    case Qt::Key_Home: setAngle(kDialRestAngle); break;
+    case Qt::Key_End: setAngle(kDialEndAngle); break;
     default: return QAbstractSlider::keyPressEvent(event);
   }
   event->accept();
@@ -110,8 +94,8 @@ void DialWidget::paintEvent(QPaintEvent*) {
 
   // Scale: ticks along the travel.
   p.setPen(QPen(pal.color(QPalette::WindowText), 1.2));
-  for (int t = 0; t <= kTravel; t += 27) {
-    const double a = qDegreesToRadians(static_cast<double>(kRestAngle - t));
+  for (int t = 0; t <= kDialTravel; t += 27) {
+    const double a = qDegreesToRadians(static_cast<double>(kDialRestAngle - t));
     const QPointF dir(std::cos(a), -std::sin(a));
     p.drawLine(c + dir * (r * 0.86), c + dir * r);
   }

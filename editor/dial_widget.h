@@ -9,17 +9,10 @@
 class DialWidget final : public QAbstractSlider {
   Q_OBJECT
  public:
-  static constexpr int kRestAngle = -135;
-  static constexpr int kEndAngle = -45;
-  static constexpr int kTravel = 269;  // degrees from the rest angle to the end
-
   explicit DialWidget(QWidget* parent = nullptr);
 
   int angle() const { return value(); }
   void setAngle(int angle);
-  // Degrees of travel from the rest angle, 0..269; -1 in the dead zone.
-  static int TravelOf(int angle);
-  static int AngleAtTravel(int travel);
   // The text shown in the knob for an angle (for example the level it sends).
   void setLevelText(std::function<QString(int angle)> text) { levelText_ = std::move(text); }
   QString levelText() const;

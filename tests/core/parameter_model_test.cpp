@@ -98,6 +98,20 @@ TEST(DialConversion, AngleToWireValue) {
   }
 }
 
+TEST(DialConversion, EveryPositionHasOneAngleAndEndsClamp) {
+  for (int position = 0; position <= kDialTravel; ++position) {
+    const int angle = PositionToAngle(position);
+    EXPECT_TRUE(angle > -180 && angle <= 180) << position;
+    EXPECT_EQ(AngleToPosition(angle), position);
+  }
+  EXPECT_EQ(PositionToAngle(0), kDialRestAngle);
+  EXPECT_EQ(PositionToAngle(kDialTravel), kDialEndAngle);
+  EXPECT_EQ(PositionToAngle(-5), kDialRestAngle);
+  EXPECT_EQ(PositionToAngle(300), kDialEndAngle);
+  EXPECT_EQ(PositionToAngle(44), -179);
+  EXPECT_EQ(PositionToAngle(45), 179);
+}
+
 TEST(DialConversion, DeadZoneSnapsToNearerEnd) {
   struct Case {
     int angle;
