@@ -16,17 +16,8 @@ using marrowen::pedal::EmulatedPedalOptions;
 
 class ConnectionTest : public EditorFixture {
  protected:
-  std::shared_ptr<EmulatedPedal> addPedal(const char* serial, const char* description = "FT230X Basic UART",
-                                          EmulatedPedalOptions options = {}) {
-    options.timed = false;
-    auto pedal = std::make_shared<EmulatedPedal>(clock, options,
-                                                 std::make_unique<marrowen::pedal::Stm32Bootloader>(flash));
-    driver.addDevice(pedal, serial, description);
-    return pedal;
-  }
   QString label() const { return main->lblDeviceName->text(); }
 
-  marrowen::pedal::FlashMemory flash;
 };
 
 TEST_F(ConnectionTest, OneBridgeAtStartShowsTheProductAndSerialAndScanShowsTheDescription) {

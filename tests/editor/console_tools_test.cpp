@@ -20,11 +20,7 @@ using Bytes = std::vector<std::uint8_t>;
 class ConsoleToolsTest : public EditorFixture {
  protected:
   void SetUp() override {
-    marrowen::pedal::EmulatedPedalOptions options;
-    options.timed = false;
-    pedal = std::make_shared<EmulatedPedal>(clock, options,
-                                            std::make_unique<marrowen::pedal::Stm32Bootloader>(flash));
-    driver.addDevice(pedal, "MK3A");
+    pedal = addPedal();
     startEditor();
     console = app->formPrint();
     main->ConnectOnClick();
@@ -47,7 +43,6 @@ class ConsoleToolsTest : public EditorFixture {
   }
 
   TemporaryHome home;  // start-up makes the settings folders
-  marrowen::pedal::FlashMemory flash;
   std::shared_ptr<EmulatedPedal> pedal;
   TformPrint* console = nullptr;
 };

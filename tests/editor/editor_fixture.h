@@ -13,6 +13,9 @@
 #include "editor/main_window.h"
 #include "link/emulated_driver.h"
 #include "pedal/clock.h"
+#include "pedal/emulated_pedal.h"
+#include "pedal/flash_memory.h"
+#include "pedal/stm32_bootloader.h"
 #include "recording_dialogs.h"
 #include "scripted_dialogs.h"
 
@@ -29,6 +32,18 @@ class EditorFixture : public ::testing::Test {
   }
   void TearDown() override { app.reset(); }
 
+  // An instantly answering pedal, with a system bootloader over `flash`, listed as a bridge.
+  std::shared_ptr<marrowen::pedal::EmulatedPedal> addPedal(const char* serial = "MK3A",
+                                                           const char* description = "FT230X Basic UART",
+                                                           marrowen::pedal::EmulatedPedalOptions options = {}) {
+    options.timed = false;
+    auto boot = std::make_unique<marrowen::pedal::Stm32Bootloader>(flash);
+    bootloader = boot.get();
+    auto pedal = std::make_shared<marrowen::pedal::EmulatedPedal>(clock, options, std::move(boot));
+    driver.addDevice(pedal, serial, description);
+    return pedal;
+  }
+
   QAction* action(const char* name) const { return main->findChild<QAction*>(QString::fromLatin1(name)); }
   QStringList logLines() const { return app->formPrint()->log()->lines(); }
 
@@ -36,6 +51,8 @@ class EditorFixture : public ::testing::Test {
   TemporaryHome home;
   marrowen::pedal::SteadyClock clock;
   marrowen::EmulatedFtDriver driver;
+  marrowen::pedal::FlashMemory flash;
+  marrowen::pedal::Stm32Bootloader* bootloader = nullptr;  // of the pedal added last
   ScriptedDialogs dialogs;
   std::unique_ptr<EditorApp> app;
   TformMain* main = nullptr;

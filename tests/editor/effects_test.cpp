@@ -16,16 +16,12 @@ namespace {
 
 using marrowen::ParameterIndex;
 using marrowen::pedal::EmulatedPedal;
-using marrowen::pedal::EmulatedPedalOptions;
 
 class EffectsTest : public EditorFixture {
  protected:
   // An editor connected to an instantly answering pedal, with the connect bytes forgotten.
   void startConnected() {
-    EmulatedPedalOptions options;
-    options.timed = false;
-    pedal = std::make_shared<EmulatedPedal>(clock, options);
-    driver.addDevice(pedal, "MK3A", "FT230X Basic UART");
+    pedal = addPedal();
     startEditor();
     main->show();
     main->ConnectOnClick();

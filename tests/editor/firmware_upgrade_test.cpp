@@ -23,13 +23,9 @@ class FirmwareUpgradeTest : public EditorFixture {
  protected:
   void SetUp() override {
     EmulatedPedalOptions options;
-    options.timed = false;
     options.startInBootloader = true;
-    auto bootloader = std::make_unique<Stm32Bootloader>(flash);
-    boot = bootloader.get();
-    pedal = std::make_shared<EmulatedPedal>(clock, options, std::move(bootloader));
+    pedal = addPedal("MK3A", "FT230X Basic UART", options);
     pedal->state().firmwareVersion = 4;  // what ran before the upgrade
-    driver.addDevice(pedal, "MK3A", "FT230X Basic UART");
     startEditor();
     window = app->formFirmwareUpgrade();
   }
@@ -51,8 +47,6 @@ class FirmwareUpgradeTest : public EditorFixture {
     return {bytes.begin(), bytes.end()};
   }
 
-  FlashMemory flash;
-  Stm32Bootloader* boot = nullptr;
   std::shared_ptr<EmulatedPedal> pedal;
   TformFirmwareUpgrade* window = nullptr;
 };
@@ -66,7 +60,7 @@ TEST_F(FirmwareUpgradeTest, Firmware6IsWrittenAndThePedalRestartsIntoIt) {
   const std::vector<std::uint8_t> firmware = image("FIRMWARE_6");
   EXPECT_EQ(flash.read(FlashMemory::kBase, firmware.size()).value(), firmware);
   EXPECT_EQ(flash.read(0x0801FC00, 8).value(), (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 6}));
-  EXPECT_EQ(boot->goAddress(), std::optional<std::uint32_t>(FlashMemory::kBase));
+  EXPECT_EQ(bootloader->goAddress(), std::optional<std::uint32_t>(FlashMemory::kBase));
   EXPECT_FALSE(pedal->inBootloader());
   EXPECT_TRUE(logLines().contains(QStringLiteral("Firmware num of bytes: %1").arg(firmware.size())));
   EXPECT_EQ(dialogs.messages, QStringList{"Firmware Upgrade Complete, device will now restart"});
@@ -88,8 +82,8 @@ TEST_F(FirmwareUpgradeTest, Firmware6IsWrittenAndThePedalRestartsIntoIt) {
 }
 
 TEST_F(FirmwareUpgradeTest, NackOnABlockStopsWithoutGoAndAllowsARetry) {
-  boot->faults().nackStep = BootloaderStep::WriteData;
-  boot->faults().nackOccurrence = 7;
+  bootloader->faults().nackStep = BootloaderStep::WriteData;
+  bootloader->faults().nackOccurrence = 7;
   connectAndChoose("Firmware_5");
   window->btnUpgradeFirmware->click();
 
@@ -98,7 +92,7 @@ TEST_F(FirmwareUpgradeTest, NackOnABlockStopsWithoutGoAndAllowsARetry) {
   EXPECT_TRUE(dialogs.messages[0].contains("NOT ACK"));
   EXPECT_TRUE(dialogs.messages[0].contains("chunk 7 of 211"));
   EXPECT_FALSE(dialogs.messages.contains("Firmware Upgrade Complete, device will now restart"));
-  EXPECT_FALSE(boot->goAddress().has_value());
+  EXPECT_FALSE(bootloader->goAddress().has_value());
   EXPECT_TRUE(pedal->inBootloader());
   EXPECT_TRUE(flash.erased(FlashMemory::kBase + 6 * 256, 256));  // the refused block
   EXPECT_FALSE(logLines().contains("SEND GO COMMAND"));
@@ -119,7 +113,7 @@ TEST_F(FirmwareUpgradeTest, NackOnABlockStopsWithoutGoAndAllowsARetry) {
 }
 
 TEST_F(FirmwareUpgradeTest, SilentBootloaderEndsWithAMessage) {
-  boot->faults().silentAfterCommands = 3;  // erase and two blocks, then nothing
+  bootloader->faults().silentAfterCommands = 3;  // erase and two blocks, then nothing
   connectAndChoose("Firmware_6");
   window->btnUpgradeFirmware->click();
 
@@ -127,7 +121,7 @@ TEST_F(FirmwareUpgradeTest, SilentBootloaderEndsWithAMessage) {
   EXPECT_TRUE(dialogs.messages.last().startsWith("Firmware upgrade failed:"));
   EXPECT_TRUE(dialogs.messages.last().contains("did not answer"));
   EXPECT_TRUE(dialogs.messages.last().contains("chunk 3 of 210"));
-  EXPECT_FALSE(boot->goAddress().has_value());
+  EXPECT_FALSE(bootloader->goAddress().has_value());
   EXPECT_TRUE(window->btnUpgradeFirmware->isEnabled());
   EXPECT_TRUE(app->link().BootloaderMode);
 }
@@ -147,7 +141,7 @@ TEST_F(FirmwareUpgradeTest, ClosingMidWriteAsksAndStopsWithoutGo) {
   EXPECT_EQ(dialogs.confirmations.size(), 2);
   ASSERT_EQ(dialogs.messages.size(), 1);
   EXPECT_TRUE(dialogs.messages[0].startsWith("Firmware upgrade stopped."));
-  EXPECT_FALSE(boot->goAddress().has_value());
+  EXPECT_FALSE(bootloader->goAddress().has_value());
   EXPECT_TRUE(pedal->inBootloader());
   EXPECT_FALSE(window->isVisible());
   EXPECT_TRUE(app->link().BootloaderMode);

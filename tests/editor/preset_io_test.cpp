@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "file_bytes.h"
 #include "recording_dialogs.h"
 
 using marrowen::PresetValues;
@@ -14,18 +15,6 @@ namespace {
 const PresetValues kValues = {0x00000000, 0x007FE000, 0x00400000, 0x00000000, 0x00600000,
                               0x0000000C, 0x00000008, 0x003FC000, 0x00000001, 0x0000000B,
                               0x0014E000, 0x00455558, 0x006A8000, 0x00000000, 0x00000001};
-
-QByteArray ReadBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
 
 PresetValues Filled(std::uint32_t v) {
   PresetValues values;

@@ -29,11 +29,7 @@ using Bytes = std::vector<std::uint8_t>;
 class ReadoutTest : public EditorFixture {
  protected:
   void SetUp() override {
-    marrowen::pedal::EmulatedPedalOptions options;
-    options.timed = false;
-    pedal = std::make_shared<EmulatedPedal>(clock, options,
-                                            std::make_unique<marrowen::pedal::Stm32Bootloader>(flash));
-    driver.addDevice(pedal, "MK3A", "FT230X Basic UART");
+    pedal = addPedal();
     startEditor();
     panel = app->formFXsettings();
     // The panel knows the addresses of the algorithm the pedal runs.
@@ -62,7 +58,6 @@ class ReadoutTest : public EditorFixture {
   Bytes received() const { return pedal->received(); }
   bool logHas(const QString& line) const { return logLines().contains(line); }
 
-  marrowen::pedal::FlashMemory flash;
   std::shared_ptr<EmulatedPedal> pedal;
   TformFXsettings* panel = nullptr;
 };

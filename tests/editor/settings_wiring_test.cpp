@@ -7,14 +7,10 @@
 #include "editor/looks.h"
 #include "editor/user_settings.h"
 #include "editor_fixture.h"
+#include "file_bytes.h"
 #include "recording_dialogs.h"
 
 namespace {
-
-QByteArray ReadBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 class SettingsWiringTest : public EditorFixture {
  protected:

@@ -6,23 +6,8 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include "file_bytes.h"
 #include "recording_dialogs.h"
-
-namespace {
-
-QByteArray ReadBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
-
-}  // namespace
 
 TEST(UserSettings, FoldersFollowTheDocumentsFolder) {
   TemporaryHome home;

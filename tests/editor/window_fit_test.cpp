@@ -1,8 +1,6 @@
 // Every text of the main window and the parameter panel stays whole in every look.
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -13,18 +11,13 @@
 #include "editor/fx_settings_window.h"
 #include "editor/looks.h"
 #include "editor_fixture.h"
-#include "pedal/emulated_pedal.h"
+#include "file_bytes.h"
 
 namespace {
 
 class WindowFitTest : public EditorFixture {
  protected:
-  void SetUp() override {
-    marrowen::pedal::EmulatedPedalOptions options;
-    options.timed = false;
-    driver.addDevice(std::make_shared<marrowen::pedal::EmulatedPedal>(clock, options), "MK3A",
-                     "FT230X Basic UART");
-  }
+  void SetUp() override { addPedal(); }
   void TearDown() override {
     EditorFixture::TearDown();
     qApp->setStyleSheet(QString());
@@ -81,11 +74,7 @@ TEST_F(WindowFitTest, MenuLooksKeepEveryTextWhole) {
 TEST_F(WindowFitTest, TheStartupOnlyLookKeepsEveryTextWhole) {
   const QString maker = home.documents() + '/' + QString::fromUtf8(marrowen::kMakerFolderName.data(),
                                                                    marrowen::kMakerFolderName.size());
-  ASSERT_TRUE(QDir().mkpath(maker));
-  QFile style(maker + "/style.txt");
-  ASSERT_TRUE(style.open(QIODevice::WriteOnly));
-  style.write("7");
-  style.close();
+  WriteBytes(maker + "/style.txt", "7");
   startShowing();
   ASSERT_EQ(qApp->styleSheet(), LookStyleSheet(7));
   expectWhole(7);
