@@ -1,10 +1,26 @@
 #include "link/transport_bootloader_port.h"
 
 #include <chrono>
+#include <thread>
+
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 
 #include "core/hex_text.h"
 
 namespace marrowen {
+namespace {
+// Linux lets a sleep end up to 50 us late by default, which would stretch the pause
+// after a data byte past the byte's own wire time and leave the wire idle between bytes.
+// A slack of 1 us keeps the pause close to its length; it applies to this thread only.
+void NarrowTimerSlack() {
+#if defined(__linux__)
+  thread_local const bool narrowed = prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL) == 0;
+  (void)narrowed;
+#endif
+}
+}  // namespace
 
 bool TransportBootloaderPort::writeBytes(const std::uint8_t* data, std::size_t count) {
   Transport& t = link_.transport();
@@ -31,10 +47,11 @@ std::optional<std::uint8_t> TransportBootloaderPort::waitReplyByte(int budgetMs)
 }
 
 void TransportBootloaderPort::pauseUs(int us) {
-  // Shorter than a sleep can be: spin on the clock.
-  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(us);
-  while (std::chrono::steady_clock::now() < until) {
-  }
+  // A real sleep: the core is free meanwhile, and the sleep lasts at least its length, so
+  // the bytes still reach the driver one at a time. (A system that sleeps only in whole
+  // milliseconds would need a high-resolution timer here.)
+  NarrowTimerSlack();
+  std::this_thread::sleep_for(std::chrono::microseconds(us));
 }
 
 }  // namespace marrowen
