@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
                                   EmulatedPedal::kFactoryHeader[static_cast<std::size_t>(word - 1)]);
   }
   main.ConnectOnClick();
-  if (!app.DeviceConnected || !main.btnRequest->isEnabled()) fail("Connect did not open the emulated pedal", dialogs);
+  if (!app.DeviceConnected() || !main.btnRequest->isEnabled()) fail("Connect did not open the emulated pedal", dialogs);
 
   const std::uint16_t dryAddress = panel.Parameters.Address(marrowen::ParameterIndex::Dry);
   const std::uint32_t dryValues[2] = {0x00400000, 0x00200000};
