@@ -1,5 +1,4 @@
 // Link benchmarks: CPU used while a reply is awaited, and the decoding of a full buffer.
-#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -7,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/bench_support.h"
 #include "core/hex_text.h"
 #include "core/reply_decoder.h"
 #include "link/emulated_driver.h"
@@ -18,16 +18,8 @@ using namespace marrowen;
 
 namespace {
 
-double cpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-double wallMs() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
+using bench::cpuMs;
+using bench::wallMs;
 
 class RealTimeHost final : public Host {
  public:

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <chrono>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "core/parameter_model.h"
 #include "editor/debug_console.h"
 #include "editor/dial_widget.h"
@@ -50,23 +50,6 @@ struct Round {
   int reads;
 };
 
-// Records every message and answers every question with Yes.
-class YesDialogs final : public Dialogs {
- public:
-  QStringList messages;
-  void message(const QString& text) override { messages << text; }
-  bool confirm(const QString& text) override {
-    messages << text;
-    return true;
-  }
-  QString openFile(const QString&, const QString&) override { return {}; }
-  QString saveFile(const QString&, const QString&) override { return {}; }
-};
-
-double nowMs() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 // The emulated back end, counting the bytes the link reads from the pedal.
 class CountingDriver final : public marrowen::EmulatedFtDriver {
  public:
@@ -79,7 +62,7 @@ class CountingDriver final : public marrowen::EmulatedFtDriver {
   }
   marrowen::FtStatus read(marrowen::FtHandle handle, std::uint8_t* buffer, std::uint32_t requested,
                           std::uint32_t& count) override {
-    lastReadMs = nowMs();
+    lastReadMs = bench::wallMs();
     if (reads++ == 0) firstReadMs = lastReadMs;
     const marrowen::FtStatus status = EmulatedFtDriver::read(handle, buffer, requested, count);
     if (status == marrowen::FT_OK) bytesRead += count;
@@ -94,7 +77,7 @@ std::size_t stateReplyBytes(const EmulatedPedal& pedal) {
   return bytes;
 }
 
-[[noreturn]] void fail(const char* what, const YesDialogs& dialogs) {
+[[noreturn]] void fail(const char* what, const bench::QuietDialogs& dialogs) {
   std::printf("FAILED: %s\n", what);
   for (const QString& m : dialogs.messages) std::printf("  message: %s\n", qPrintable(m));
   std::exit(1);
@@ -103,15 +86,11 @@ std::size_t stateReplyBytes(const EmulatedPedal& pedal) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // Start-up creates the per-user folders: keep them out of the real home.
-  QTemporaryDir home;
+  bench::TemporaryHome home;
   if (!home.isValid()) {
     std::printf("FAILED: no temporary home folder\n");
     return 1;
   }
-  qputenv("HOME", home.path().toUtf8());
-  qunsetenv("XDG_CONFIG_HOME");
   QApplication qt(argc, argv);
 
   marrowen::pedal::SteadyClock clock;
@@ -120,13 +99,8 @@ int main(int argc, char** argv) {
   auto pedal = std::make_shared<EmulatedPedal>(clock, pedalOptions);
   CountingDriver driver;
   driver.addDevice(pedal, "MK3-BENCH");
-  YesDialogs dialogs;
-
-  EditorOptions options;
-  options.driver = &driver;
-  options.dialogs = &dialogs;
-  options.webVersionCheck = false;
-  EditorApp app(options);
+  bench::QuietDialogs dialogs(true);
+  EditorApp app(bench::EditorOver(driver, dialogs));
   TformMain& main = *app.formMain();
   TformFXsettings& panel = *app.formFXsettings();
   main.show();
@@ -161,9 +135,9 @@ int main(int argc, char** argv) {
     const std::uint64_t readBefore = driver.bytesRead;
     driver.reset();
 
-    const double t0 = nowMs();
+    const double t0 = bench::wallMs();
     main.btnRequest->click();
-    const double t1 = nowMs();
+    const double t1 = bench::wallMs();
     rounds.push_back({t1 - t0, driver.firstReadMs - t0, driver.lastReadMs - driver.firstReadMs,
                       t1 - driver.lastReadMs, driver.reads});
 

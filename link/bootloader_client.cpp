@@ -191,9 +191,13 @@ BootloaderResult BootloaderClient::writeImage(const ChunkedImage& image,
     debugLog("N_byte: " + HexField(n, 2));
     if (!send(n)) return linkFailed(data);
     debugLog("chunk size: " + std::to_string(chunk.bytes.size()));
-    for (std::uint8_t b : chunk.bytes) {
-      if (!port_.writeByte(b)) return linkFailed(data);
-      port_.pauseUs(kDataBytePauseUs);
+    int owed = 0;  // data bytes whose pause is still to be taken
+    for (std::size_t k = 0; k < chunk.bytes.size(); ++k) {
+      if (!port_.writeByte(chunk.bytes[k])) return linkFailed(data);
+      if (++owed == kDataBytesPerPause || k + 1 == chunk.bytes.size()) {
+        port_.pauseUs(owed * kDataBytePauseUs);
+        owed = 0;
+      }
     }
     const std::uint8_t checksum = DataChecksum(chunk.bytes);
     debugLog("data checksum: " + HexField(checksum, 2));

@@ -55,8 +55,11 @@ struct BootloaderResult {
 class BootloaderClient {
  public:
   // Pause after each data byte: shorter than the byte's wire time (about 87 us at 115200
-  // baud), so the bytes go one by one without slowing the wire down.
+  // baud), so the bytes go one by one without slowing the wire down. The pauses of ten
+  // bytes are taken as one sleep (and those of a block's last bytes before its checksum):
+  // waking up for every byte would cost more processor time than the pause itself.
   static constexpr int kDataBytePauseUs = 50;
+  static constexpr int kDataBytesPerPause = 10;
 
   BootloaderClient(BootloaderPort& port, BootloaderLog log, BootloaderBudgets budgets = {});
 

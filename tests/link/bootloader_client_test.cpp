@@ -62,12 +62,16 @@ class EmulatedPort final : public BootloaderPort, public pedal::ReplySink {
     return b;
   }
   void sleepMs(int ms) override { clock.advanceMs(ms); }
-  void pauseUs(int us) override { clock.advanceUs(us); }
+  void pauseUs(int us) override {
+    pauses.push_back({sent.size(), us});
+    clock.advanceUs(us);
+  }
 
   pedal::ManualClock clock;
   pedal::FlashMemory flash;
   pedal::Stm32Bootloader boot{flash};
   Bytes sent;
+  std::vector<std::pair<std::size_t, int>> pauses;  // bytes sent before each pause, its length
   Bytes answers;
   std::size_t largestWrite = 0;
   long failWritesAfter = -1;
@@ -153,6 +157,23 @@ TEST(BootloaderClient, SendsTheProtocolsBytesInOrder) {
                        0x21, 0xDE, 0x08, 0x00, 0x00, 0x00, 0x08};                // Go
   EXPECT_EQ(rig.port.sent, expected);
   EXPECT_EQ(rig.port.boot.firmwareNumber(), 6);
+}
+
+// Data bytes go one at a time; their pauses are taken ten bytes' worth at once, and a
+// block's last ones before its checksum.
+TEST(BootloaderClient, DataBytePausesAreGatheredAndAllTakenBeforeTheChecksum) {
+  Rig rig;
+  Bytes image(25);
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(0x40 + i);
+  ASSERT_TRUE(rig.client.WriteImage(rig.client.SplitImage(image)).ok);
+  EXPECT_EQ(rig.port.largestWrite, 1u);
+  const std::size_t firstData = 2 + 5 + 1;  // write command, address frame, N byte
+  std::vector<std::pair<std::size_t, int>> dataPauses;
+  for (const auto& [at, us] : rig.port.pauses)
+    if (at > firstData && at <= firstData + image.size()) dataPauses.push_back({at - firstData, us});
+  const std::vector<std::pair<std::size_t, int>> expected{{10, 500}, {20, 500}, {25, 250}};
+  EXPECT_EQ(dataPauses, expected);
+  EXPECT_EQ(rig.port.sent[firstData + image.size()], DataChecksum(image));
 }
 
 // Any answer but ACK stops the upgrade at once: nothing more is sent, Go least of all.

@@ -1,0 +1,71 @@
+#pragma once
+// What the benchmarks share: clocks, dialogs that never block, and an editor built around
+// an emulated driver in a home folder of its own.
+#include <time.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <chrono>
+
+#include "editor/dialogs.h"
+#include "editor/editor_app.h"
+
+namespace bench {
+
+// Processor time of the whole process, in milliseconds.
+inline double cpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+inline double wallMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Message boxes close as soon as they open (the time a player takes to read one is theirs,
+// not the editor's); questions get `answer`.
+class QuietDialogs final : public Dialogs {
+ public:
+  explicit QuietDialogs(bool answer) : answer_(answer) {}
+  void message(const QString& text) override { messages << text; }
+  bool confirm(const QString& text) override {
+    messages << text;
+    return answer_;
+  }
+  QString openFile(const QString&, const QString&) override { return {}; }
+  QString saveFile(const QString&, const QString&) override { return {}; }
+
+  QStringList messages;
+
+ private:
+  bool answer_;
+};
+
+// Start-up creates the per-user folders: a benchmark keeps them in a temporary home. Made
+// before the QApplication, which reads the home folder once.
+class TemporaryHome {
+ public:
+  TemporaryHome() {
+    qputenv("HOME", dir_.path().toUtf8());
+    qunsetenv("XDG_CONFIG_HOME");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  bool isValid() const { return dir_.isValid(); }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+// The editor over an emulated driver, without the web version check.
+inline EditorOptions EditorOver(marrowen::FtDriver& driver, Dialogs& dialogs) {
+  EditorOptions options;
+  options.driver = &driver;
+  options.dialogs = &dialogs;
+  options.webVersionCheck = false;
+  return options;
+}
+
+}  // namespace bench
