@@ -3,6 +3,28 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#if !defined(Q_OS_WIN)
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
+namespace {
+// The user behind pkexec, when this process runs as root on their behalf.
+std::optional<Invoker> PkexecInvoker() {
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+  return std::nullopt;
+#else
+  if (geteuid() != 0) return std::nullopt;
+  bool ok = false;
+  const uint uid = qEnvironmentVariable("PKEXEC_UID").toUInt(&ok);
+  if (!ok || uid == 0) return std::nullopt;
+  const passwd* user = getpwuid(uid);
+  if (!user) return std::nullopt;
+  return Invoker{uid, user->pw_gid, QString::fromLocal8Bit(user->pw_name), QString::fromLocal8Bit(user->pw_dir)};
+#endif
+}
+}  // namespace
+
 Command ElevatedCommand(const QString& program, const QStringList& arguments,
                         bool folderWritable, const QProcessEnvironment& env) {
   if (folderWritable) return {program, arguments};
@@ -16,9 +38,19 @@ Command ElevatedCommand(const QString& program, const QStringList& arguments,
   return {QStringLiteral("pkexec"), args};
 }
 
+Command UserCommand(const QString& program, const QStringList& arguments, const std::optional<Invoker>& invoker) {
+  if (!invoker) return {program, arguments};
+  return {QStringLiteral("setpriv"),
+          QStringList{QStringLiteral("--reuid=%1").arg(invoker->uid), QStringLiteral("--regid=%1").arg(invoker->gid),
+                      QStringLiteral("--init-groups"), QStringLiteral("env"), QStringLiteral("HOME=") + invoker->home,
+                      QStringLiteral("USER=") + invoker->name, QStringLiteral("LOGNAME=") + invoker->name, program} +
+              arguments};
+}
+
 bool SystemProgramStarter::start(const QString& program, const QStringList& arguments,
                                  const QString& workingDir) {
-  return QProcess::startDetached(program, arguments, workingDir);
+  const Command c = UserCommand(program, arguments, PkexecInvoker());
+  return QProcess::startDetached(c.program, c.arguments, workingDir);
 }
 
 bool SystemProgramStarter::startElevated(const QString& program, const QStringList& arguments,

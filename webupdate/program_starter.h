@@ -3,6 +3,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class ProgramStarter {
  public:
@@ -28,6 +29,21 @@ struct Command {
 // server settings of `env`.
 Command ElevatedCommand(const QString& program, const QStringList& arguments,
                         bool folderWritable, const QProcessEnvironment& env);
+
+// Whose rights a started program runs with, when the starter itself has administrator
+// rights it was given through pkexec.
+struct Invoker {
+  unsigned uid = 0;
+  unsigned gid = 0;
+  QString name;
+  QString home;
+  friend bool operator==(const Invoker&, const Invoker&) = default;
+};
+
+// The command that starts `program` as the user who asked for administrator rights (so a
+// program started by the updater under pkexec, the new editor, runs as that user with
+// their own home and settings, not as root); the program itself without such a user.
+Command UserCommand(const QString& program, const QStringList& arguments, const std::optional<Invoker>& invoker);
 
 class SystemProgramStarter final : public ProgramStarter {
  public:
