@@ -8,7 +8,7 @@
 
 #include "link/emulated_driver.h"
 #include "pedal/emulated_pedal.h"
-#include "virtual_host.h"
+#include "link_rig.h"
 
 namespace marrowen {
 namespace {
@@ -38,13 +38,8 @@ class SyncOnlyBootloader final : public pedal::BootloaderSide {
   std::optional<std::uint8_t> firmwareNumber() override { return std::nullopt; }
 };
 
-class ConnectionTest : public ::testing::Test {
+class ConnectionTest : public ::testing::Test, protected test::LinkRig {
  protected:
-  pedal::ManualClock clock;
-  test::VirtualHost host{clock};
-  EmulatedFtDriver driver;
-  Transport transport{driver, host};
-  PedalLink link{transport, host};
   RecordingView view;
   Connection connection{transport, link, host, view};
 

@@ -7,7 +7,7 @@
 
 #include "link/emulated_driver.h"
 #include "scripted_device.h"
-#include "virtual_host.h"
+#include "link_rig.h"
 
 namespace marrowen {
 namespace {
@@ -15,13 +15,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 const Bytes kState = {0x02, 0x00};
 
-class PedalLinkTest : public ::testing::Test {
+class PedalLinkTest : public ::testing::Test, protected test::LinkRig {
  protected:
-  pedal::ManualClock clock;
-  test::VirtualHost host{clock};
-  EmulatedFtDriver driver;
-  Transport transport{driver, host};
-  PedalLink link{transport, host};
   std::shared_ptr<test::ScriptedDevice> device =
       std::make_shared<test::ScriptedDevice>(clock, /*timed=*/true);
 

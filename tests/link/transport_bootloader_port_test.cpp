@@ -6,7 +6,7 @@
 
 #include "link/emulated_driver.h"
 #include "pedal/clock.h"
-#include "virtual_host.h"
+#include "link_rig.h"
 
 namespace marrowen {
 namespace {
@@ -14,12 +14,8 @@ namespace {
 // The pause after a data byte is a real pause: however it waits, it never ends early,
 // so the bytes reach the driver one at a time with a gap between them.
 TEST(TransportBootloaderPort, PauseLastsAtLeastItsLength) {
-  pedal::ManualClock clock;
-  test::VirtualHost host{clock};
-  EmulatedFtDriver driver;
-  Transport transport{driver, host};
-  PedalLink link{transport, host};
-  TransportBootloaderPort port{link, host};
+  test::LinkRig rig;
+  TransportBootloaderPort port{rig.link, rig.host};
 
   for (int us : {50, 2000}) {
     const int rounds = 20;
