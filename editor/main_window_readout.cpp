@@ -42,6 +42,25 @@ void NoteBusy(EditorApp& app, const char* command) {
                    .arg(QString::fromLatin1(command)));
 }
 
+struct SendOptions {
+  bool purgeFirst = false;  // empty the transmit queue before the message
+  int pauseAfterMs = 0;     // the pedal's time to take the message, before another may go
+};
+
+// Sends one message in an exchange of its own; a busy link sends nothing and says so in
+// the log. False when nothing was sent.
+bool SendAlone(EditorApp& app, const PedalMessage& message, const char* what, SendOptions options = {}) {
+  PedalLink::Exchange exchange(app.link());
+  if (!exchange) {
+    NoteBusy(app, what);
+    return false;
+  }
+  if (options.purgeFirst) app.transport().PurgeFTTransmit();
+  Send(app.link(), message);
+  app.host().sleepMs(options.pauseAfterMs);
+  return true;
+}
+
 }  // namespace
 
 void TformMain::btnRequestClick() {
@@ -116,14 +135,8 @@ void TformMain::btnAssignClick() {
   const PedalMessage message = marrowen::BuildAssignMessage(items, panel.Parameters, panel.SelectedTuning);
   WriteLog(app_, message);
   if (!app_.dialogs().confirm(Text(marrowen::kAskUploadAssignments))) return;
-  PedalLink::Exchange exchange(app_.link());
-  if (!exchange) {
-    NoteBusy(app_, "the assign message");
-    return;
-  }
-  Send(app_.link(), message);
   btnAssign->setEnabled(false);
-  app_.host().sleepMs(kAfterCommandPauseMs);
+  SendAlone(app_, message, "the assign message", {.pauseAfterMs = kAfterCommandPauseMs});
   btnAssign->setEnabled(true);
 }
 
@@ -133,26 +146,14 @@ void TformMain::btnSetFootswitchModeClick() {
                                           panel.chkBypassLongPress->isChecked()};
   const PedalMessage message = marrowen::BuildFootswitchMessage(choice);
   WriteLog(app_, message);
-  PedalLink::Exchange exchange(app_.link());
-  if (!exchange) {
-    NoteBusy(app_, "the footswitch message");
-    return;
-  }
-  Send(app_.link(), message);
+  SendAlone(app_, message, "the footswitch message");
 }
 
 void TformMain::btnSaveParametersClick() {
   const PedalMessage message = marrowen::BuildStoreSettingsMessage(app_.formFXsettings()->Parameters);
   WriteLog(app_, message);
   if (!app_.dialogs().confirm(Text(marrowen::kAskSaveParameters))) return;
-  PedalLink::Exchange exchange(app_.link());
-  if (!exchange) {
-    NoteBusy(app_, "the store settings message");
-    return;
-  }
-  app_.transport().PurgeFTTransmit();
-  Send(app_.link(), message);
-  app_.host().sleepMs(kAfterCommandPauseMs);
+  SendAlone(app_, message, "the store settings message", {.purgeFirst = true, .pauseAfterMs = kAfterCommandPauseMs});
 }
 
 void TformMain::btnSetTuningClick() {
@@ -160,14 +161,7 @@ void TformMain::btnSetTuningClick() {
   const PedalMessage message = marrowen::BuildTuningMessage(panel.SelectedTuning, panel.PitchVariation);
   WriteLog(app_, message);
   if (!app_.dialogs().confirm(Text(marrowen::kAskSetTuning))) return;
-  PedalLink::Exchange exchange(app_.link());
-  if (!exchange) {
-    NoteBusy(app_, "the tuning message");
-    return;
-  }
-  app_.transport().PurgeFTTransmit();
-  Send(app_.link(), message);
-  app_.host().sleepMs(kAfterCommandPauseMs);
+  SendAlone(app_, message, "the tuning message", {.purgeFirst = true, .pauseAfterMs = kAfterCommandPauseMs});
 }
 
 void TformMain::menuUploadTuningsDataClick() {
@@ -195,10 +189,5 @@ void TformMain::menuMIDIchannelsClickItem(int index) {
   const auto message = marrowen::BuildMidiChannelMessage(items[static_cast<std::size_t>(index)]);
   if (!message) return;
   WriteLog(app_, *message);
-  PedalLink::Exchange exchange(app_.link());
-  if (!exchange) {
-    NoteBusy(app_, "the MIDI channel message");
-    return;
-  }
-  Send(app_.link(), *message);
+  SendAlone(app_, *message, "the MIDI channel message");
 }
