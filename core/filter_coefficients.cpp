@@ -95,7 +95,10 @@ CoefficientTable GenerateCoefficients(std::string_view noteName, double f0, doub
     std::string line = i == 0 ? "(" : "";
     for (int pair = 0; pair < 4; ++pair) {
       if (pair > 0) line += ", ";
-      line += "'" + hex.substr(static_cast<std::size_t>(2 * pair), 2) + "'";
+      // Appended piece by piece: "'" + std::string&& trips GCC 12's -Wrestrict.
+      line += '\'';
+      line.append(hex, static_cast<std::size_t>(2 * pair), 2);
+      line += '\'';
     }
     line += i + 1 < values.size() ? ", " : ");";
     table.lines.push_back(line);

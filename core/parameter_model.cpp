@@ -1,6 +1,7 @@
 #include "core/parameter_model.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/hex_text.h"
 
@@ -152,9 +153,22 @@ int LevelToAngle(std::uint32_t value, std::uint32_t full_scale) {
 std::int32_t MapRange(std::int32_t x, std::int32_t in_low, std::int32_t in_high, std::int32_t out_low,
                       std::int32_t out_high) {
   if (in_high == in_low) return out_low;
-  std::int64_t scaled = (std::int64_t{x} - in_low) * (std::int64_t{out_high} - out_low) /
-                        (std::int64_t{in_high} - in_low);
-  return static_cast<std::int32_t>(scaled + out_low);
+  // Each difference needs 33 bits, so their product does not fit a signed 64-bit value:
+  // multiply and divide the magnitudes unsigned (both below 2^32, the product below 2^64)
+  // and put the sign back, which truncates toward zero as the signed division would.
+  const std::int64_t a = std::int64_t{x} - in_low;
+  const std::int64_t b = std::int64_t{out_high} - out_low;
+  const std::int64_t c = std::int64_t{in_high} - in_low;
+  const auto magnitude = [](std::int64_t v) { return static_cast<std::uint64_t>(v < 0 ? -v : v); };
+  const std::uint64_t q = magnitude(a) * magnitude(b) / magnitude(c);
+  const bool negative = ((a < 0) != (b < 0)) != (c < 0);
+  // A result beyond 32 bits is pinned to the nearest end of the range.
+  constexpr std::int64_t kLow = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int64_t kHigh = std::numeric_limits<std::int32_t>::max();
+  constexpr std::uint64_t kBeyond = std::uint64_t{1} << 33;  // past any in-range result
+  if (q >= kBeyond) return static_cast<std::int32_t>(negative ? kLow : kHigh);
+  const std::int64_t scaled = negative ? -static_cast<std::int64_t>(q) : static_cast<std::int64_t>(q);
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(scaled + out_low, kLow, kHigh));
 }
 
 }  // namespace marrowen

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 using namespace marrowen;
@@ -156,6 +157,38 @@ TEST(DialConversion, MapRangeTruncatesTowardZero) {
   EXPECT_EQ(MapRange(168, 0, 169, -135, -179), -178); // -135 - 43.7
   EXPECT_EQ(MapRange(-7, 0, 2, 0, 1), -3);            // -3.5 toward zero
   EXPECT_EQ(MapRange(5, 3, 3, 7, 9), 7);              // empty input range
+}
+
+TEST(DialConversion, MapRangeHoldsAtTheExtremes) {
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  struct Case {
+    std::int32_t x, in_low, in_high, out_low, out_high, expected;
+  };
+  const Case cases[] = {
+      // The whole range onto itself: both differences need 33 bits.
+      {kMax, kMin, kMax, kMin, kMax, kMax},
+      {kMin, kMin, kMax, kMin, kMax, kMin},
+      {0, kMin, kMax, kMin, kMax, 0},  // 2^31 * (2^32 - 1) / (2^32 - 1) - 2^31
+      // The whole range onto its reverse.
+      {kMax, kMin, kMax, kMax, kMin, kMin},
+      {kMin, kMin, kMax, kMax, kMin, kMax},
+      // Far outside a small input range: the result is pinned to 32 bits.
+      {kMax, 0, 1, 0, kMax, kMax},
+      {kMin, 0, 1, 0, kMax, kMin},
+      {kMax, 0, 1, 0, kMin, kMin},
+      {kMin, 0, 1, kMax, kMin, kMax},
+      {kMax, kMin, kMin + 1, kMax, kMin, kMin},
+      // Large but representable results stay exact.
+      {1, 0, 2, kMin, kMax, -1},  // -2^31 + (2^32 - 1) / 2 truncated
+      {kMax, kMax - 1, kMax, 0, kMax, kMax},
+      {kMin, kMax, kMin, 0, 10, 10},
+      {5, kMax, kMax, kMin, 0, kMin},  // empty input range at the top
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MapRange(c.x, c.in_low, c.in_high, c.out_low, c.out_high), c.expected)
+        << c.x << " " << c.in_low << " " << c.in_high << " " << c.out_low << " " << c.out_high;
+  }
 }
 
 TEST(PitchTable, ItemsAndValues) {
