@@ -1,7 +1,8 @@
 #include "editor/carried_resources.h"
 
 #include <QDir>
-#include <QFile>
+
+#include "editor/safe_file.h"
 
 std::optional<QString> FindCarriedResource(const QString& name) {
   if (name.isEmpty()) return std::nullopt;
@@ -15,7 +16,5 @@ std::optional<QString> FindCarriedResource(const QString& name) {
 std::optional<QByteArray> ReadCarriedResource(const QString& name) {
   const std::optional<QString> path = FindCarriedResource(name);
   if (!path) return std::nullopt;
-  QFile file(*path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  return file.readAll();
+  return ReadRegularFile(*path, kCarriedResourceCap);
 }

@@ -2,10 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QMenu>
 
+#include "editor/carried_resources.h"
 #include "editor/user_settings.h"
 
 // The carried data lives in a static library; registering it here keeps it linked in.
@@ -17,25 +16,10 @@ static void InitCarriedData() {
   (void)done;
 }
 
-namespace {
-
-QString FindCarried(const QString& name) {
-  InitCarriedData();
-  const QDir carried(":/carried");
-  for (const QString& entry : carried.entryList(QDir::Files)) {
-    if (entry.compare(name, Qt::CaseInsensitive) == 0) return carried.filePath(entry);
-  }
-  return QString();
-}
-
-}  // namespace
-
 QString LookStyleSheet(int look) {
-  const QString path = FindCarried("Style_" + QString::number(look));
-  if (path.isEmpty()) return QString();
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return QString();
-  return QString::fromUtf8(file.readAll());
+  InitCarriedData();
+  const std::optional<QByteArray> sheet = ReadCarriedResource("Style_" + QString::number(look));
+  return sheet ? QString::fromUtf8(*sheet) : QString();
 }
 
 bool ApplyLook(int look) {

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "editor/dialogs.h"
+#include "editor/safe_file.h"
 
 TformNewVersionMsg::TformNewVersionMsg(Dialogs& dialogs, Log log, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -45,7 +46,6 @@ void TformNewVersionMsg::CheckBox1Change(bool checked) {
   if (!checked || settingsFolder_.isEmpty()) return;
   const QString path = QDir(settingsFolder_).filePath(QStringLiteral("ShowMessageVersionAtStartup.txt"));
   if (!QFile::exists(path)) return;
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write("NO") != 2)
-    dialogs_.message(QStringLiteral("Error writing file: ") + file.errorString());
+  const QString error = WriteWholeFile(path, "NO");
+  if (!error.isEmpty()) dialogs_.message(QStringLiteral("Error writing file: ") + error);
 }

@@ -1,10 +1,9 @@
 #include "editor/preset_io.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 
 #include "editor/dialogs.h"
+#include "editor/safe_file.h"
 
 namespace {
 
@@ -26,10 +25,9 @@ bool SavePreset(Dialogs& dialogs, const QString& documents, const marrowen::Pres
   const QString name = FromStd(marrowen::PresetFileName(chosen.toStdString()));
 
   const std::string bytes = marrowen::BuildPresetFileBytes(values);
-  QSaveFile file(name);
-  if (!file.open(QIODevice::WriteOnly) ||
-      file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.commit()) {
-    dialogs.message("Error saving file: " + file.errorString());
+  const QString error = WriteWholeFile(name, QByteArray(bytes.data(), qsizetype(bytes.size())));
+  if (!error.isEmpty()) {
+    dialogs.message("Error saving file: " + error);
     return false;
   }
   dialogs.message("File saved successfully: " + QDir::toNativeSeparators(name));
@@ -44,18 +42,14 @@ QString OpenPresetFile(Dialogs& dialogs, const QString& documents, bool* ran) {
   const QString chosen = dialogs.openFile(folder, kPresetFilter);
   if (chosen.isEmpty()) return QString();
 
-  QFile file(chosen);
-  if (!file.open(QIODevice::ReadOnly)) {
-    dialogs.message("Error loading file: " + file.errorString());
-    return QString();
-  }
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    dialogs.message("Error loading file: " + file.errorString());
+  QString error;
+  const std::optional<QByteArray> bytes = ReadRegularFile(chosen, kPresetFileCap, &error);
+  if (!bytes) {
+    dialogs.message("Error loading file: " + error);
     return QString();
   }
   const std::string text =
-      marrowen::PresetTextFromFileBytes(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+      marrowen::PresetTextFromFileBytes(std::string_view(bytes->constData(), std::size_t(bytes->size())));
   dialogs.message("File loaded successfully: " + QDir::toNativeSeparators(chosen));
   return FromStd(text);
 }

@@ -2,13 +2,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <optional>
 
 #include "core/preset_file.h"
 #include "editor/dialogs.h"
+#include "editor/safe_file.h"
 
 namespace {
 
@@ -19,19 +19,11 @@ QString DefaultDocuments() {
 
 QString FromStd(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
-// Writes the whole file at once, so a failed write never leaves half a file.
-QString WriteWhole(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    return file.errorString();
-  }
-  return QString();
-}
-
+// A settings file that is not a small regular file reads as invalid: the default stays.
 std::optional<QString> ReadText(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  return DecodeSettingsText(file.readAll());
+  const std::optional<QByteArray> bytes = ReadRegularFile(path, kSettingsFileCap);
+  if (!bytes) return std::nullopt;
+  return DecodeSettingsText(*bytes);
 }
 
 }  // namespace
@@ -85,11 +77,11 @@ int UserSettings::startupLook() const {
 }
 
 QString UserSettings::writeShowMessageFile(bool show) {
-  return WriteWhole(showMessageFile(), show ? "YES" : "NO");
+  return WriteWholeFile(showMessageFile(), show ? "YES" : "NO");
 }
 
 bool UserSettings::saveLook(int look, Dialogs& dialogs) {
-  const QString error = WriteWhole(styleFile(), QByteArray::number(look));
+  const QString error = WriteWholeFile(styleFile(), QByteArray::number(look));
   if (error.isEmpty()) return true;
   dialogs.message(QString("Could not save the look to \"%1\": %2").arg(QDir::toNativeSeparators(styleFile()), error));
   return false;
