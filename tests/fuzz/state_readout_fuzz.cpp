@@ -1,0 +1,42 @@
+// The state readout over any reply: decoded as the pedal's bytes would be, then shown.
+#include <span>
+
+#include "core/parameter_model.h"
+#include "core/reply_decoder.h"
+#include "core/state_readout.h"
+#include "fuzz_input.h"
+
+using namespace marrowen;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::FuzzInput in(data, size);
+  const bool rawEntries = in.byte() & 1;
+  ParameterSet parameters;
+  std::vector<std::uint8_t> entries;
+  if (rawEntries) {
+    const std::string_view rest = in.rest();
+    entries.assign(rest.begin(), rest.end());
+  } else {
+    ReplyDecoder decoder;
+    const std::string_view rest = in.rest();
+    decoder.feed(reinterpret_cast<const std::uint8_t*>(rest.data()), rest.size());
+    if (decoder.failed()) return 0;
+    entries = decoder.entries();
+  }
+  const ReadoutResult result = DecodeDeviceState(std::span<const std::uint8_t>(entries), parameters);
+  fuzz::Expect(result.state.has_value() == (entries.size() >= kStateReplyLength), "state iff a whole reply");
+  if (!result.state) {
+    fuzz::Expect(!result.error.empty(), "no state and no message");
+    return 0;
+  }
+  const PanelSettings panel = PanelSettingsOfValues(result.state->parameters.values);
+  for (int angle : {panel.dial_dry, panel.dial_sub_mix, panel.dial_minus1_oct, panel.dial_minus2_oct,
+                    panel.dial_low_pass, panel.dial_high_pass, panel.dial_1st_harmonic, panel.dial_range,
+                    panel.dial_input_level, panel.dial_clip_wave}) {
+    fuzz::Expect(angle > -180 && angle <= 180, "dial angle out of the circle");
+  }
+  for (const auto& item : result.state->assignments.items) {
+    if (item) fuzz::Expect(*item >= 0, "negative assignment item");
+  }
+  return 0;
+}
