@@ -1,6 +1,7 @@
 #include "editor/preset_io.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -123,6 +124,31 @@ TEST_F(PresetIo, CancelledOrFailedLoadKeepsTheValues) {
     } else {
       EXPECT_TRUE(dialogs.messages.isEmpty()) << c.name;
     }
+  }
+}
+
+TEST_F(PresetIo, LoadRefusesWhatIsNotASmallRegularFile) {
+  QDir().mkpath(openFolder);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(openFolder + "/fifo.txt").constData(), 0600), 0);
+  {
+    QFile huge(openFolder + "/huge.txt");  // sparse: costs no disk
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.write(marrowen::BuildPresetFileBytes(Filled(0x11)).c_str()) > 0);
+    ASSERT_TRUE(huge.resize(qint64(128) << 20));
+  }
+  ASSERT_TRUE(QFile::link("/dev/zero", openFolder + "/device.txt"));
+  struct Case { const char* file; const char* message; } cases[] = {
+      {"/fifo.txt", "Error loading file: not a regular file"},
+      {"/device.txt", "Error loading file: not a regular file"},
+      {"/huge.txt", "Error loading file: the file is larger than 4096 bytes"},
+  };
+  for (const auto& c : cases) {
+    dialogs.messages.clear();
+    dialogs.nextFile = openFolder + c.file;
+    PresetValues values = kValues;
+    EXPECT_TRUE(LoadPreset(dialogs, documents, values, {})) << c.file;
+    EXPECT_EQ(values, kValues) << c.file;
+    EXPECT_EQ(dialogs.messages, QStringList{c.message}) << c.file;
   }
 }
 

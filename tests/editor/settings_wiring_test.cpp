@@ -1,6 +1,9 @@
 // Start-up folders, the Look and "Show Update Message" items and the preset menu items.
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "core/hex_text.h"
 #include "editor/fx_settings_window.h"
@@ -46,6 +49,19 @@ TEST_F(SettingsWiringTest, FirstStartCreatesTheFoldersAndTheYesFileAndTicksTheIt
   action("menuShowUpdateMsg")->trigger();
   EXPECT_FALSE(action("menuShowUpdateMsg")->isChecked());
   EXPECT_EQ(ReadBytes(settings.showMessageFile()), "NO");
+}
+
+TEST_F(SettingsWiringTest, FifosForSettingsFilesDoNotKeepTheEditorFromStarting) {
+  const UserSettings settings;
+  for (const QString& path : {settings.showMessageFile(), settings.styleFile()}) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+  }
+  startEditor();
+  ASSERT_NE(main, nullptr);
+  EXPECT_TRUE(action("menuShowUpdateMsg")->isChecked());
+  EXPECT_EQ(qApp->styleSheet(), LookStyleSheet(0));
+  EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
 TEST_F(SettingsWiringTest, ALookChoiceIsKeptAndAppliedAndOneThatCannotBeKeptChangesNothing) {

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+
+#include "editor/safe_file.h"
 
 #include "file_bytes.h"
 #include "recording_dialogs.h"
@@ -53,6 +58,37 @@ TEST(UserSettings, OnlyExactYesOrNoCount) {
     settings.startUp();
     EXPECT_EQ(settings.ShowUpdateMessage, c.show) << c.name;
     EXPECT_EQ(ReadBytes(settings.showMessageFile()), c.bytes) << c.name << ": reading rewrote it";
+  }
+}
+
+TEST(UserSettings, SettingsThatAreNotSmallRegularFilesKeepTheDefaults) {
+  enum class Kind { Fifo, Huge, Folder, LinkToDevice };
+  struct Case { const char* name; Kind kind; } cases[] = {
+      {"FIFO", Kind::Fifo},
+      {"larger than a setting can be", Kind::Huge},
+      {"folder", Kind::Folder},
+      {"link to a device", Kind::LinkToDevice},
+  };
+  const auto make = [](Kind kind, const QString& path) {
+    QDir().mkpath(QFileInfo(path).path());
+    switch (kind) {
+      case Kind::Fifo: ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); break;
+      case Kind::Huge: WriteBytes(path, "NO" + QByteArray(kSettingsFileCap, ' ')); break;
+      case Kind::Folder: ASSERT_TRUE(QDir().mkpath(path)); break;
+      case Kind::LinkToDevice: ASSERT_TRUE(QFile::link("/dev/zero", path)); break;
+    }
+  };
+  for (const auto& c : cases) {
+    TemporaryHome home;
+    UserSettings settings;
+    make(c.kind, settings.showMessageFile());
+    make(c.kind, settings.styleFile());
+    settings.startUp();  // returns: nothing blocks on a FIFO or reads a device
+    EXPECT_TRUE(settings.ShowUpdateMessage) << c.name;
+    EXPECT_EQ(settings.startupLook(), 0) << c.name;
+    // Reading left them as they were.
+    if (c.kind == Kind::Huge) EXPECT_EQ(ReadBytes(settings.showMessageFile()).size(), 2 + kSettingsFileCap);
+    else EXPECT_FALSE(QFileInfo(settings.showMessageFile()).isFile()) << c.name;
   }
 }
 
