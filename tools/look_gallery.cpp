@@ -1,11 +1,14 @@
 // Starts the editor in every look against the demo pedal and saves pictures of its windows,
 // so that the looks can be checked by eye, e.g. under a virtual X server:
 //   look_gallery <folder>
-// writes <folder>/look<N>-main.png, -panel.png, -console.png and -firmware.png for N = 0..7.
+// writes <folder>/look<N>-main.png, -panel.png, -main-and-panel.png, -console.png and
+// -firmware.png for N = 0..7.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -38,6 +41,23 @@ void settle() {
 bool save(QWidget* window, const QString& path) {
   settle();
   if (window->grab().save(path)) return true;
+  std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+  return false;
+}
+
+// The main window and the panel as they stand on the screen, in one picture.
+bool saveSideBySide(QWidget* main, QWidget* panel, const QString& path) {
+  settle();
+  const QRect mainRect = main->frameGeometry();
+  const QRect panelRect = panel->frameGeometry();
+  const QRect both = mainRect.united(panelRect);
+  QImage image(both.size(), QImage::Format_RGB32);
+  image.fill(QColor(0x30, 0x30, 0x30));
+  QPainter painter(&image);
+  painter.drawPixmap(main->geometry().topLeft() - both.topLeft(), main->grab());
+  painter.drawPixmap(panel->geometry().topLeft() - both.topLeft(), panel->grab());
+  painter.end();
+  if (image.save(path)) return true;
   std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
   return false;
 }
@@ -82,6 +102,7 @@ int main(int argc, char** argv) {
     const QString prefix = QDir(out).filePath(QStringLiteral("look%1-").arg(look));
     ok = save(main, prefix + "main.png") && ok;
     ok = save(editor.formFXsettings(), prefix + "panel.png") && ok;
+    ok = saveSideBySide(main, editor.formFXsettings(), prefix + "main-and-panel.png") && ok;
     ok = save(editor.formPrint(), prefix + "console.png") && ok;
     ok = save(editor.formFirmwareUpgrade(), prefix + "firmware.png") && ok;
   }
