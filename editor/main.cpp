@@ -4,6 +4,7 @@
 
 #include "editor/editor_app.h"
 #include "editor/main_window.h"
+#include "editor/shown_report.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
@@ -15,6 +16,7 @@ int main(int argc, char* argv[]) {
     if (std::strcmp(argv[i], "--demo") == 0) options.demo = true;
   }
   EditorApp editor(options);
+  ReportWhenShown(editor.formMain());
   editor.formMain()->show();
   return QApplication::exec();
 }
