@@ -108,13 +108,13 @@ int main(int argc, char** argv) {
   for (int i = 0; i < marrowen::kParameterCount; ++i) {
     const int word = marrowen::kHeaderWordOfParameter[static_cast<std::size_t>(i)];
     if (word != 0)
-      panel.parameters.setAddress(static_cast<marrowen::ParameterIndex>(i),
+      app.settings().parameters.setAddress(static_cast<marrowen::ParameterIndex>(i),
                                   EmulatedPedal::kFactoryHeader[static_cast<std::size_t>(word - 1)]);
   }
   main.connectOnClick();
   if (!app.deviceConnected() || !main.btnRequest->isEnabled()) fail("Connect did not open the emulated pedal", dialogs);
 
-  const std::uint16_t dryAddress = panel.parameters.address(marrowen::ParameterIndex::Dry);
+  const std::uint16_t dryAddress = app.settings().parameters.address(marrowen::ParameterIndex::Dry);
   const std::uint32_t dryValues[2] = {0x00400000, 0x00200000};
   std::vector<Round> rounds;
   std::size_t replyBytes = 0;

@@ -28,9 +28,9 @@ EditorApp::EditorApp(const EditorOptions& options)
       ownDialogs_(options.dialogs ? nullptr : std::make_unique<QtDialogs>()),
       dialogs_(options.dialogs ? options.dialogs : ownDialogs_.get()),
       ownDriver_(makeDriver(options)),
-      host_(*dialogs_),
       transport_(options.driver ? *options.driver : *ownDriver_, host_),
-      link_(transport_, host_) {
+      link_(transport_, host_),
+      session_(transport_, link_, host_) {
   // The windows in their fixed order; the main window's creation handler runs before
   // any other window exists and therefore logs nothing.
   mainWindow_ = std::make_unique<MainWindow>(*this);
@@ -38,7 +38,7 @@ EditorApp::EditorApp(const EditorOptions& options)
   firmwareWindow_ = std::make_unique<FirmwareWindow>(*this);
   consoleWindow_ = std::make_unique<ConsoleWindow>();
   host_.setConsole(consoleWindow_.get());
-  consoleWindow_->setPedal(&link_, dialogs_);
+  consoleWindow_->setPedal(&session_, dialogs_);
   panelWindow_ = std::make_unique<PanelWindow>(*this);
   const auto log = [this](const QString& line) { debugLog(line); };
   newVersionWindow_ = std::make_unique<NewVersionWindow>(*dialogs_, log, mainWindow_.get());
@@ -54,7 +54,7 @@ EditorApp::~EditorApp() {
   host_.setConsole(nullptr);
 }
 
-bool EditorApp::deviceConnected() const { return mainWindow_->connection().DeviceConnected; }
+bool EditorApp::deviceConnected() const { return mainWindow_->connection().deviceConnected; }
 
 void EditorApp::debugLog(const QString& text) { consoleWindow_->debugLog(text); }
 

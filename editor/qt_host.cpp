@@ -4,9 +4,8 @@
 #include <QThread>
 
 #include "editor/console_window.h"
-#include "editor/dialogs.h"
 
-QtHost::QtHost(Dialogs& dialogs) : dialogs_(dialogs) { clock_.start(); }
+QtHost::QtHost() { clock_.start(); }
 
 void QtHost::processEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
@@ -15,10 +14,6 @@ void QtHost::sleepMs(int ms) {
 }
 
 std::int64_t QtHost::nowMs() { return clock_.elapsed(); }
-
-void QtHost::showMessage(std::string_view text) {
-  dialogs_.message(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
-}
 
 void QtHost::log(std::string_view line, bool scroll) {
   if (!console_) return;

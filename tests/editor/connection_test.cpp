@@ -131,10 +131,9 @@ TEST_F(ConnectionTest, UnplugDuringAWaitEndsTheWaitWithTheDriverMessage) {
   main->connectOnClick();
   pedal->replyFaults().extraDelayMs = 100000;
   QTimer::singleShot(50, [&] { pedal->unplug(); });
-  marrowen::PedalLink& link = app->link();
-  link.sendHexCommand("0200", 2);
-  EXPECT_EQ(link.readDspReply(), marrowen::ReplyResult::LinkFailed);
+  main->btnRequestClick();
   EXPECT_EQ(dialogs.messages, QStringList{"FT_GetQueueStatus - General IO error..."});
+  EXPECT_FALSE(main->btnAssign->isEnabled());
 }
 
 TEST_F(ConnectionTest, DisconnectEndsAPendingWait) {
@@ -143,8 +142,9 @@ TEST_F(ConnectionTest, DisconnectEndsAPendingWait) {
   main->connectOnClick();
   pedal->replyFaults().extraDelayMs = 100000;
   QTimer::singleShot(50, [&] { main->menuDisconnectClick(); });
-  app->link().sendHexCommand("0200", 2);
-  EXPECT_NE(app->link().readDspReply(), marrowen::ReplyResult::Ok);
+  main->btnRequestClick();
+  EXPECT_TRUE(dialogs.messages.isEmpty());
+  EXPECT_FALSE(main->btnAssign->isEnabled());
   EXPECT_TRUE(action("menuConnect")->isEnabled());
 }
 

@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "core/hex_text.h"
-#include "editor/algorithm_image.h"
+#include "core/algorithm_image.h"
 #include "editor/carried_resources.h"
 #include "editor/dial_widget.h"
 #include "editor/panel_window.h"
@@ -52,7 +52,7 @@ class EffectsTest : public EditorFixture {
   void checkClick(bool connected) {
     PanelWindow* panel = app->panelWindow();
     panel->move(5, 400);  // wherever it was before
-    panel->parameters.setAddress(ParameterIndex::InputLevel, marrowen::kNoParameterAddress);
+    app->settings().parameters.setAddress(ParameterIndex::InputLevel, marrowen::kNoParameterAddress);
     const auto before = logLines().size();
     clickEntry(0);
     EXPECT_EQ(app->selectedEffectName, "Marrowen MK3 0008");
@@ -60,7 +60,7 @@ class EffectsTest : public EditorFixture {
     EXPECT_EQ(panel->windowTitle(), "Marrowen MK3 0008");
     const QRect frame = main->frameGeometry();
     EXPECT_EQ(panel->frameGeometry().topLeft(), QPoint(frame.left() + frame.width(), frame.top()));
-    EXPECT_EQ(panel->parameters.address(ParameterIndex::InputLevel), EmulatedPedal::kFactoryHeader[12]);
+    EXPECT_EQ(app->settings().parameters.address(ParameterIndex::InputLevel), EmulatedPedal::kFactoryHeader[12]);
     EXPECT_EQ(panel->dialInputLevel->isEnabled(), connected);
     const QStringList log = logLines().mid(before);
     ASSERT_GE(log.size(), 2);
@@ -215,9 +215,9 @@ TEST(AlgorithmImageTest, OnlyPureHexThatFitsIsAccepted) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const AlgorithmImage image = parseAlgorithmImage("X_1", QString::fromLatin1(c.text), c.capacity);
+    const marrowen::AlgorithmImage image = marrowen::parseAlgorithmImage("X_1", c.text, c.capacity);
     EXPECT_EQ(image.bytes, c.bytes);
-    EXPECT_EQ(image.problem, c.problem);
+    EXPECT_EQ(QString::fromStdString(image.problem), c.problem);
   }
 }
 

@@ -36,14 +36,15 @@ class ReadoutTest : public EditorFixture {
     for (int i = 0; i < marrowen::kParameterCount; ++i) {
       const int word = marrowen::kHeaderWordOfParameter[static_cast<std::size_t>(i)];
       if (word != 0)
-        panel->parameters.setAddress(static_cast<ParameterIndex>(i),
-                                     EmulatedPedal::kFactoryHeader[static_cast<std::size_t>(word - 1)]);
+        app->settings().parameters.setAddress(static_cast<ParameterIndex>(i),
+                                              EmulatedPedal::kFactoryHeader[static_cast<std::size_t>(word - 1)]);
     }
+    app->settings().addressesKnown = true;
     main->connectOnClick();
     ASSERT_TRUE(app->deviceConnected());
   }
 
-  std::uint16_t address(ParameterIndex p) const { return panel->parameters.address(p); }
+  std::uint16_t address(ParameterIndex p) const { return app->settings().parameters.address(p); }
   void request() {
     pedal->clearReceived();
     main->btnRequestClick();
@@ -95,7 +96,6 @@ TEST_F(ReadoutTest, RequestShowsVersionsAndEnablesTheCommands) {
                                               "upgrade to Firmware 6"});
     else
       EXPECT_TRUE(dialogs.messages.isEmpty());
-    EXPECT_FALSE(app->readoutInProgress);
     for (QPushButton* b : {main->btnAssign, main->btnSaveParameters, main->btnSetFootswitchMode, main->btnSetTuning})
       EXPECT_TRUE(b->isEnabled());
     EXPECT_TRUE(main->menuMIDI->menuAction()->isEnabled());
@@ -117,19 +117,22 @@ TEST_F(ReadoutTest, RequestPutsThePedalsStateOnThePanel) {
   EXPECT_TRUE(logHas("Current Tuning: 2"));
   EXPECT_TRUE(panel->chkChangePresetShortPress->isChecked());
   EXPECT_TRUE(panel->chkBypassLongPress->isChecked());
-  EXPECT_EQ(main->footswitchMode, 3);
+  EXPECT_EQ(app->settings().footswitchMode, 3);
   EXPECT_EQ(panel->cmbGuitarTuning->currentIndex(), 2);
-  EXPECT_EQ(panel->selectedTuning, 2);
+  EXPECT_EQ(app->settings().tuning, 2);
   EXPECT_EQ(panel->cmbAssignCtrlUNO->currentText(), "Wave Clip");
   EXPECT_EQ(panel->cmbAssignCtrlTRE->currentText(), "High Notes Cut");
   EXPECT_EQ(panel->cmbAssignRemote->currentText(), "Preset");
-  EXPECT_EQ(panel->controlAssigned, (std::array<bool, 5>{true, false, true, false, true}));
-  EXPECT_TRUE(panel->parameters.assignableOf(ParameterIndex::WaveClip).is_assigned);
-  EXPECT_TRUE(panel->parameters.assignableOf(ParameterIndex::HighNotesCut).is_assigned);
-  EXPECT_FALSE(panel->parameters.assignableOf(ParameterIndex::InputLevel).is_assigned);
+  for (auto [slot, assigned] : {std::pair{marrowen::ControlSlot::One, true}, {marrowen::ControlSlot::Two, false},
+                                {marrowen::ControlSlot::Three, true}, {marrowen::ControlSlot::Four, false},
+                                {marrowen::ControlSlot::Remote, true}})
+    EXPECT_EQ(app->settings().controlAssigned(slot), assigned);
+  EXPECT_TRUE(app->settings().parameters.assignableOf(ParameterIndex::WaveClip).is_assigned);
+  EXPECT_TRUE(app->settings().parameters.assignableOf(ParameterIndex::HighNotesCut).is_assigned);
+  EXPECT_FALSE(app->settings().parameters.assignableOf(ParameterIndex::InputLevel).is_assigned);
   EXPECT_EQ(panel->cmbVariableWavePitch->currentText(), "+1");
   EXPECT_EQ(panel->dialDry->angle(), marrowen::levelToAngle(0x00400000, marrowen::kLevelFullScale));
-  // The changed controls wrote their values back to the pedal, as live edits do.
+  // The changed controls wrote exactly the values read back to the pedal.
   const Bytes pitchWrite = {0x01, 0x00, static_cast<std::uint8_t>(address(ParameterIndex::HarmonicPitch)),
                             0x00, 0x45, 0x55, 0x58};
   const Bytes wire = received();
@@ -150,7 +153,6 @@ TEST_F(ReadoutTest, ShortReplyChangesNothing) {
   EXPECT_TRUE(panel->chkChangePresetLongPress->isChecked());
   EXPECT_FALSE(main->btnAssign->isEnabled());
   EXPECT_FALSE(main->menuMIDI->menuAction()->isEnabled());
-  EXPECT_FALSE(app->readoutInProgress);
 }
 
 TEST_F(ReadoutTest, AssignAllNotAssignedAndDeclining) {
@@ -317,17 +319,17 @@ TEST_F(ReadoutTest, EditAssignSaveAndRequestAgainShowsWhatThePedalHolds) {
     // The panel forgets the dial without telling the pedal.
     const QSignalBlocker quiet(panel->dialInputLevel);
     panel->dialInputLevel->setAngle(-135);
-    panel->parameters.setValue(ParameterIndex::InputLevel, 0);
+    app->settings().parameters.setValue(ParameterIndex::InputLevel, 0);
   }
   request();
   EXPECT_EQ(panel->cmbAssignCtrlUNO->currentText(), "Wave Clip");
   EXPECT_EQ(panel->cmbAssignCtrlTRE->currentText(), "Dominant Note Cut");
   EXPECT_EQ(panel->cmbAssignRemote->currentText(), "Bypass");
-  EXPECT_TRUE(panel->parameters.assignableOf(ParameterIndex::WaveClip).is_assigned);
-  EXPECT_TRUE(panel->parameters.assignableOf(ParameterIndex::DominantNoteCut).is_assigned);
+  EXPECT_TRUE(app->settings().parameters.assignableOf(ParameterIndex::WaveClip).is_assigned);
+  EXPECT_TRUE(app->settings().parameters.assignableOf(ParameterIndex::DominantNoteCut).is_assigned);
   EXPECT_EQ(panel->dialInputLevel->angle(), marrowen::levelToAngle(playing, marrowen::kLevelFullScale));
   // The dial's handler wrote the value of its new position back; panel and pedal agree.
-  EXPECT_EQ(panel->parameters.value(ParameterIndex::InputLevel),
+  EXPECT_EQ(app->settings().parameters.value(ParameterIndex::InputLevel),
             pedal->blockValue(static_cast<int>(ParameterIndex::InputLevel)));
   EXPECT_EQ(pedal->state().storedSettings[0], 0x003FC000u);
   EXPECT_FALSE(panel->chkDominantNoteCut->isChecked());

@@ -68,7 +68,7 @@ TEST_F(SettingsWiringTest, ALookChoiceIsKeptAndAppliedAndOneThatCannotBeKeptChan
 
 TEST_F(SettingsWiringTest, PresetSaveThenLoadThroughTheMenuGivesEveryValueBack) {
   startEditor();
-  marrowen::ParameterSet& parameters = app->panelWindow()->parameters;
+  marrowen::ParameterSet& parameters = app->settings().parameters;
   std::array<std::uint32_t, marrowen::kParameterCount> saved{};
   for (std::size_t i = 0; i < saved.size(); ++i) saved[i] = 0x01020304u * static_cast<std::uint32_t>(i + 1) + 0xA0u;
   parameters.setValues(saved);
