@@ -37,7 +37,13 @@ EditorApp::EditorApp(const EditorOptions& options)
   mainWindow_->formCreate();
   firmwareWindow_ = std::make_unique<FirmwareWindow>(*this);
   consoleWindow_ = std::make_unique<ConsoleWindow>();
-  host_.setConsole(consoleWindow_.get());
+  host_.setLog([console = consoleWindow_.get()](std::string_view line, bool scroll) {
+    const QString text = QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
+    if (scroll)
+      console->debugLog(text);
+    else
+      console->appendLogLine(text);
+  });
   consoleWindow_->setPedal(&session_, dialogs_);
   panelWindow_ = std::make_unique<PanelWindow>(*this);
   const auto log = [this](const QString& line) { debugLog(line); };
@@ -51,7 +57,7 @@ EditorApp::EditorApp(const EditorOptions& options)
 }
 
 EditorApp::~EditorApp() {
-  host_.setConsole(nullptr);
+  host_.setLog({});
 }
 
 bool EditorApp::deviceConnected() const { return mainWindow_->connection().deviceConnected; }

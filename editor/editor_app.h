@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "editor/qt_host.h"
+#include "link/qt/qt_host.h"
 #include "link/ft_driver.h"
 #include "core/pedal_settings.h"
 #include "link/pedal_link.h"
@@ -46,7 +46,7 @@ class EditorApp {
   ~EditorApp();
 
   Dialogs& dialogs() { return *dialogs_; }
-  QtHost& host() { return host_; }
+  marrowen::QtHost& host() { return host_; }
   marrowen::Transport& transport() { return transport_; }
   marrowen::PedalLink& link() { return link_; }
   // Every command to the pedal goes through the session.
@@ -84,7 +84,7 @@ class EditorApp {
   std::unique_ptr<Dialogs> ownDialogs_;
   Dialogs* dialogs_;
   std::unique_ptr<marrowen::FtDriver> ownDriver_;
-  QtHost host_;
+  marrowen::QtHost host_;
   marrowen::Transport transport_;
   marrowen::PedalLink link_;
   marrowen::PedalSession session_;

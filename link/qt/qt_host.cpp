@@ -1,9 +1,9 @@
-#include "editor/qt_host.h"
+#include "link/qt/qt_host.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
-#include "editor/console_window.h"
+namespace marrowen {
 
 QtHost::QtHost() { clock_.start(); }
 
@@ -16,10 +16,7 @@ void QtHost::sleepMs(int ms) {
 std::int64_t QtHost::nowMs() { return clock_.elapsed(); }
 
 void QtHost::log(std::string_view line, bool scroll) {
-  if (!console_) return;
-  const QString text = QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
-  if (scroll)
-    console_->debugLog(text);
-  else
-    console_->appendLogLine(text);
+  if (log_) log_(line, scroll);
 }
+
+}  // namespace marrowen
