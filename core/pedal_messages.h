@@ -1,11 +1,12 @@
 #pragma once
 // The effect-parameter messages to the pedal as upper-case hex text, with the log lines
-// their handlers write. Nothing here sends; the caller sends `text` as ByteCount() bytes.
+// their handlers write. Nothing here sends; the caller sends `text` as byteCount() bytes.
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/control_slots.h"
@@ -20,11 +21,30 @@ struct LogLine {
   bool operator==(const LogLine&) const = default;
 };
 
+// The first byte of every message to the pedal's application.
+enum class Opcode : std::uint8_t {
+  ParameterWrite = 0x01,
+  StateRequest = 0x02,
+  StoreSettings = 0x03,
+  Assign = 0x04,
+  MidiChannel = 0x07,
+  Footswitch = 0x08,
+  Tuning = 0x09,
+  EepromErase = 0x0B,
+  EepromRead = 0x0C,
+  UploadPreamble = 0x0D,
+  TuningData = 0x0E,
+};
+// The opcode as the two hex digits that start a message's text.
+std::string opcodeText(Opcode opcode);
+
 struct PedalMessage {
   std::string text;           // hex command text, two digits per byte
   std::vector<LogLine> log;   // written in this order before any question or send
 
-  std::size_t ByteCount() const { return text.size() / 2; }
+  std::size_t byteCount() const { return text.size() / 2; }
+  // The bytes that go on the wire: the text's pairs, up to the first pair that is not hex.
+  std::vector<std::uint8_t> bytes() const;
 };
 
 // Questions asked before a message that changes what the pedal keeps.
@@ -33,33 +53,54 @@ inline constexpr std::string_view kAskSaveParameters = "Save Parameters to pedal
 inline constexpr std::string_view kAskSetTuning = "Set new tuning?";
 
 // Live parameter write: "01" + 4-digit address + 8-digit value (7 bytes), not logged.
-std::string ParameterWriteText(std::uint16_t address, std::uint32_t value);
+std::string parameterWriteText(std::uint16_t address, std::uint32_t value);
 // The same message as sent by the logged write: "write to DSP msg: " + text.
-PedalMessage LoggedParameterWrite(std::uint16_t address, std::uint32_t value);
+PedalMessage loggedParameterWrite(std::uint16_t address, std::uint32_t value);
 
 // State request, answered by the state reply.
 inline constexpr std::string_view kStateRequestText = "0200";
+PedalMessage buildStateRequest();
+// Upload preamble (2 bytes, not logged), sent ahead of an algorithm image or tuning data.
+PedalMessage buildUploadPreamble();
 
 // Assign message (16 bytes) from the slots' selected items. A note cut put on Control III
 // while a tuning is selected takes the tuning index << 8 as its value in `parameters`.
 // An item index outside a slot's list counts as "Not Assigned".
-PedalMessage BuildAssignMessage(const SlotItems& items, ParameterSet& parameters, std::uint8_t selected_tuning);
+PedalMessage buildAssignMessage(const SlotItems& items, ParameterSet& parameters, std::uint8_t selected_tuning);
 
 // Footswitch behaviour message (3 bytes); logged once by the builder and once more by
 // the sender.
-PedalMessage BuildFootswitchMessage(FootswitchChoice choice);
+PedalMessage buildFootswitchMessage(FootswitchChoice choice);
 
 // Store-settings message (21 bytes): "03" + the five assignable values in block order;
 // logged with the text, then the byte count alone.
-PedalMessage BuildStoreSettingsMessage(const ParameterSet& parameters);
+PedalMessage buildStoreSettingsMessage(const ParameterSet& parameters);
 
 // Tuning message (3 bytes): "09" + tuning index + pitch variation as a two's-complement byte.
-PedalMessage BuildTuningMessage(std::uint8_t selected_tuning, std::int8_t pitch_variation);
+PedalMessage buildTuningMessage(std::uint8_t selected_tuning, std::int8_t pitch_variation);
 
 // Items of the MIDI channel menu: "OMNI", then "1".."16".
 inline constexpr int kMidiChannelItemCount = 17;
-std::array<std::string, kMidiChannelItemCount> MidiChannelItems();
+std::array<std::string, kMidiChannelItemCount> midiChannelItems();
 // MIDI channel message (2 bytes) for a menu item's text; none for any other text.
-std::optional<PedalMessage> BuildMidiChannelMessage(std::string_view item_text);
+std::optional<PedalMessage> buildMidiChannelMessage(std::string_view item_text);
+
+// EEPROM tools of the console. Erase: "0B" + start + end (5 bytes); read: "0C" + the
+// I2C address's two digits + start + end (6 bytes). Each is logged as its byte count, then its text.
+inline constexpr int kEepromLastAddress = 16383;
+PedalMessage buildEepromEraseMessage(std::uint16_t start, std::uint16_t end);
+PedalMessage buildEepromReadMessage(std::string_view i2cAddress, std::uint16_t start, std::uint16_t end);
+// The range the address fields give, or the message that refuses them.
+struct EepromRange {
+  std::optional<std::pair<std::uint16_t, std::uint16_t>> range;
+  std::string refusal;
+};
+EepromRange eepromRangeOf(std::string_view startText, std::string_view endText);
+
+// Raw send: "01" + 4 address digits + 8 data digits (7 bytes), logged as its text; none
+// unless both fields are hex of exactly that length.
+std::optional<PedalMessage> buildRawSendMessage(std::string_view address, std::string_view data);
+inline constexpr std::string_view kRawSendRefusal =
+    "Send needs an address of 4 and data of 8 hexadecimal digits, for example 0012 and 00400000.";
 
 }  // namespace marrowen

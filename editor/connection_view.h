@@ -4,19 +4,20 @@
 #include "link/connection.h"
 
 class EditorApp;
-class TformMain;
+class MainWindow;
 
 class MainWindowConnectionView final : public marrowen::ConnectionView {
  public:
-  MainWindowConnectionView(TformMain& window, EditorApp& app) : window_(window), app_(app) {}
+  MainWindowConnectionView(MainWindow& window, EditorApp& app) : window_(window), app_(app) {}
 
   std::string deviceLabel() override;
   void setDeviceLabel(const std::string& text) override;
   void appendToSerialMenu(const std::string& text) override;
   void setEnabled(marrowen::LinkControl control, bool enabled) override;
   void setPanelEnabled(bool enabled) override;
+  void showMessage(const std::string& text) override;
 
  private:
-  TformMain& window_;
+  MainWindow& window_;
   EditorApp& app_;
 };

@@ -16,20 +16,20 @@ static void InitCarriedData() {
   (void)done;
 }
 
-QString LookStyleSheet(int look) {
+QString lookStyleSheet(int look) {
   InitCarriedData();
-  const std::optional<QByteArray> sheet = ReadCarriedResource("Style_" + QString::number(look));
+  const std::optional<QByteArray> sheet = readCarriedResource("Style_" + QString::number(look));
   return sheet ? QString::fromUtf8(*sheet) : QString();
 }
 
-bool ApplyLook(int look) {
-  const QString sheet = LookStyleSheet(look);
+bool applyLook(int look) {
+  const QString sheet = lookStyleSheet(look);
   if (sheet.isEmpty()) return false;
   qApp->setStyleSheet(sheet);
   return true;
 }
 
-void BuildLookMenu(QMenu* menuLook, std::function<void(int)> onChosen) {
+void buildLookMenu(QMenu* menuLook, std::function<void(int)> onChosen) {
   for (int look = 0; look < kMenuLookCount; ++look) {
     QAction* item = menuLook->addAction(QString::number(look));
     QObject::connect(item, &QAction::triggered, menuLook, [look, onChosen] {
@@ -38,9 +38,9 @@ void BuildLookMenu(QMenu* menuLook, std::function<void(int)> onChosen) {
   }
 }
 
-void ChooseLook(int look, UserSettings& settings, Dialogs& dialogs) {
-  ApplyLook(look);
+void chooseLook(int look, UserSettings& settings, Dialogs& dialogs) {
+  applyLook(look);
   settings.saveLook(look, dialogs);
 }
 
-void ApplySavedLook(const UserSettings& settings) { ApplyLook(settings.startupLook()); }
+void applySavedLook(const UserSettings& settings) { applyLook(settings.startupLook()); }

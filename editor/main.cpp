@@ -16,7 +16,7 @@ int main(int argc, char* argv[]) {
     if (std::strcmp(argv[i], "--demo") == 0) options.demo = true;
   }
   EditorApp editor(options);
-  ReportWhenShown(editor.formMain());
-  editor.formMain()->show();
+  reportWhenShown(editor.mainWindow());
+  editor.mainWindow()->show();
   return QApplication::exec();
 }

@@ -17,15 +17,15 @@ bool EnsureFolder(Dialogs& dialogs, const QString& folder) {
 
 }  // namespace
 
-bool SavePreset(Dialogs& dialogs, const QString& documents, const marrowen::PresetValues& values) {
-  const QString folder = FromStd(marrowen::PresetSaveFolder(documents.toStdString()));
+bool savePreset(Dialogs& dialogs, const QString& documents, const marrowen::PresetValues& values) {
+  const QString folder = FromStd(marrowen::presetSaveFolder(documents.toStdString()));
   if (!EnsureFolder(dialogs, folder)) return false;
   const QString chosen = dialogs.saveFile(folder, kPresetFilter);
   if (chosen.isEmpty()) return false;
-  const QString name = FromStd(marrowen::PresetFileName(chosen.toStdString()));
+  const QString name = FromStd(marrowen::presetFileName(chosen.toStdString()));
 
-  const std::string bytes = marrowen::BuildPresetFileBytes(values);
-  const QString error = WriteWholeFile(name, QByteArray(bytes.data(), qsizetype(bytes.size())));
+  const std::string bytes = marrowen::buildPresetFileBytes(values);
+  const QString error = writeWholeFile(name, QByteArray(bytes.data(), qsizetype(bytes.size())));
   if (!error.isEmpty()) {
     dialogs.message("Error saving file: " + error);
     return false;
@@ -34,32 +34,32 @@ bool SavePreset(Dialogs& dialogs, const QString& documents, const marrowen::Pres
   return true;
 }
 
-QString OpenPresetFile(Dialogs& dialogs, const QString& documents, bool* ran) {
+QString openPresetFile(Dialogs& dialogs, const QString& documents, bool* ran) {
   if (ran) *ran = false;
-  const QString folder = FromStd(marrowen::PresetOpenFolder(documents.toStdString()));
+  const QString folder = FromStd(marrowen::presetOpenFolder(documents.toStdString()));
   if (!EnsureFolder(dialogs, folder)) return QString();
   if (ran) *ran = true;
   const QString chosen = dialogs.openFile(folder, kPresetFilter);
   if (chosen.isEmpty()) return QString();
 
   QString error;
-  const std::optional<QByteArray> bytes = ReadRegularFile(chosen, kPresetFileCap, &error);
+  const std::optional<QByteArray> bytes = readRegularFile(chosen, kPresetFileCap, &error);
   if (!bytes) {
     dialogs.message("Error loading file: " + error);
     return QString();
   }
   const std::string text =
-      marrowen::PresetTextFromFileBytes(std::string_view(bytes->constData(), std::size_t(bytes->size())));
+      marrowen::presetTextFromFileBytes(std::string_view(bytes->constData(), std::size_t(bytes->size())));
   dialogs.message("File loaded successfully: " + QDir::toNativeSeparators(chosen));
   return FromStd(text);
 }
 
-bool LoadPreset(Dialogs& dialogs, const QString& documents, marrowen::PresetValues& values,
+bool loadPreset(Dialogs& dialogs, const QString& documents, marrowen::PresetValues& values,
                 const std::function<void(const QString&)>& log) {
   bool ran = false;
-  const QString text = OpenPresetFile(dialogs, documents, &ran);
+  const QString text = openPresetFile(dialogs, documents, &ran);
   if (!ran) return false;
   if (log) log(text);
-  marrowen::ApplyPresetText(text.toStdString(), values);
+  marrowen::applyPresetText(text.toStdString(), values);
   return true;
 }

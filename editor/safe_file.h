@@ -15,9 +15,9 @@ inline constexpr qint64 kCarriedResourceCap = 1 << 20;
 
 // The whole file, or nullopt with the reason in `error` (when given) if it is missing,
 // not a regular file, longer than maxBytes or cannot be read.
-std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 maxBytes, QString* error = nullptr);
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, QString* error = nullptr);
 
 // Writes the whole file at once through a temporary file, so a failed write never leaves
 // half a file and a FIFO or device in its place is replaced, never written into.
 // Returns the error text, empty on success.
-QString WriteWholeFile(const QString& path, const QByteArray& bytes);
+QString writeWholeFile(const QString& path, const QByteArray& bytes);

@@ -25,7 +25,7 @@ class ShownReporter final : public QObject {
 
 }  // namespace
 
-void ReportWhenShown(QWidget* window) {
+void reportWhenShown(QWidget* window) {
   if (qEnvironmentVariableIsEmpty("MARROWEN_REPORT_SHOWN")) return;
   window->installEventFilter(new ShownReporter(window));
 }

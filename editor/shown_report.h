@@ -4,4 +4,4 @@
 // time. The start-up benchmark times the editor and a bare window by it.
 class QWidget;
 
-void ReportWhenShown(QWidget* window);
+void reportWhenShown(QWidget* window);

@@ -12,31 +12,31 @@
 #include "webupdate/program_names.h"
 #include "webupdate/program_starter.h"
 
-QString EditorVersionText() {
-  const auto v = marrowen::ParseFileVersion(marrowen::kEditorFileVersion);
-  return v ? QString::fromStdString(marrowen::MajorMinorText(*v)) : QString();
+QString editorVersionText() {
+  const auto v = marrowen::parseFileVersion(marrowen::kEditorFileVersion);
+  return v ? QString::fromStdString(marrowen::majorMinorText(*v)) : QString();
 }
 
-QByteArray EditorUserAgent() {
+QByteArray editorUserAgent() {
   return QByteArray("Marrowen_Editor/") + marrowen::kEditorFileVersion;
 }
 
-UpdatePaths UpdatePaths::OfRunningEditor() {
+UpdatePaths UpdatePaths::ofRunningEditor() {
   QString temp = QFileInfo(QDir::tempPath()).canonicalFilePath();
   if (temp.isEmpty()) temp = QDir::tempPath();
   return {QCoreApplication::applicationDirPath(), QCoreApplication::applicationFilePath(), temp};
 }
 
-UpdateCheck::UpdateCheck(Dialogs& dialogs, TformUpdateUpdater& formUpdateUpdater,
+UpdateCheck::UpdateCheck(Dialogs& dialogs, UpdaterMaintenanceWindow& formUpdateUpdater,
                          ProgramStarter& starter, QObject* parent)
     : QObject(parent),
-      EditorVersion(EditorVersionText()),
+      editorVersion(editorVersionText()),
       TimerCheckWebVersion(new QTimer(this)),
       dialogs_(dialogs),
-      formUpdateUpdater_(formUpdateUpdater),
+      updaterMaintenanceWindow_(formUpdateUpdater),
       starter_(starter),
-      client_(std::make_unique<HttpsClient>(ServerSettings::FromEnvironment(EditorUserAgent()))),
-      paths_(UpdatePaths::OfRunningEditor()) {
+      client_(std::make_unique<HttpsClient>(ServerSettings::fromEnvironment(editorUserAgent()))),
+      paths_(UpdatePaths::ofRunningEditor()) {
   TimerCheckWebVersion->setInterval(1000);
   connect(TimerCheckWebVersion, &QTimer::timeout, this,
           &UpdateCheck::checkmostrecentversiononwebsite);
@@ -48,14 +48,14 @@ void UpdateCheck::setServer(ServerSettings server) {
   client_ = std::make_unique<HttpsClient>(std::move(server));
 }
 
-void UpdateCheck::setNotice(TformNewVersionMsg* notice) {
+void UpdateCheck::setNotice(NewVersionWindow* notice) {
   notice_ = notice;
-  if (notice) notice->setLaunchUpdate([this] { LaunchUpdateFromNotice(); });
+  if (notice) notice->setLaunchUpdate([this] { launchUpdateFromNotice(); });
 }
 
 void UpdateCheck::start() { TimerCheckWebVersion->start(); }
 
-void UpdateCheck::WebRequestCompleted(const HttpReply& reply) {
+void UpdateCheck::webRequestCompleted(const HttpReply& reply) {
   if (reply.status == 200)
     ServerEditorVersion = QString::fromUtf8(reply.body);
   else
@@ -69,10 +69,10 @@ void UpdateCheck::checkmostrecentversiononwebsite() {
     dialogs_.message(reply.error);
     return;
   }
-  WebRequestCompleted(reply);
+  webRequestCompleted(reply);
 
-  const auto server = marrowen::VersionNumberOf(ServerEditorVersion.toStdString());
-  const auto local = marrowen::VersionNumberOf(EditorVersion.toStdString());
+  const auto server = marrowen::versionNumberOf(ServerEditorVersion.toStdString());
+  const auto local = marrowen::versionNumberOf(editorVersion.toStdString());
   for (const auto* n : {&server, &local}) {
     if (!n->value) {
       dialogs_.message(QString::fromStdString(n->errorText()));
@@ -91,23 +91,23 @@ void UpdateCheck::checkmostrecentversiononwebsite() {
   }
 }
 
-void UpdateCheck::LaunchUpdateFromNotice() {
-  if (!formUpdateUpdater_.CheckUpdater()) return;
-  UpdateNow();
+void UpdateCheck::launchUpdateFromNotice() {
+  if (!updaterMaintenanceWindow_.checkUpdater()) return;
+  updateNow();
 }
 
-void UpdateCheck::UpdateNow() {
+void UpdateCheck::updateNow() {
   if (!dialogs_.confirm(QStringLiteral(
           "This action will update the Marrowen Editor to the latest version. Do you want to "
           "continue?")))
     return;
-  if (!formUpdateUpdater_.CheckUpdater()) return;
-  StartUpdater(QDir(paths_.programFolder).filePath(names::kUpdater),
+  if (!updaterMaintenanceWindow_.checkUpdater()) return;
+  startUpdater(QDir(paths_.programFolder).filePath(names::kUpdater),
                QDir(paths_.tempFolder).filePath(names::kEditorUpdate), paths_.editorPath);
   emit closeEditor();
 }
 
-bool UpdateCheck::StartUpdater(const QString& updaterPath, const QString& updatePath,
+bool UpdateCheck::startUpdater(const QString& updaterPath, const QString& updatePath,
                                const QString& editorPath) {
   // The updater works in its own folder, the editor's.
   if (starter_.startElevated(updaterPath, {updatePath, editorPath},

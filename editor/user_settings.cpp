@@ -21,14 +21,14 @@ QString FromStd(std::string_view s) { return QString::fromUtf8(s.data(), qsizety
 
 // A settings file that is not a small regular file reads as invalid: the default stays.
 std::optional<QString> ReadText(const QString& path) {
-  const std::optional<QByteArray> bytes = ReadRegularFile(path, kSettingsFileCap);
+  const std::optional<QByteArray> bytes = readRegularFile(path, kSettingsFileCap);
   if (!bytes) return std::nullopt;
-  return DecodeSettingsText(*bytes);
+  return decodeSettingsText(*bytes);
 }
 
 }  // namespace
 
-QString DecodeSettingsText(const QByteArray& bytes) {
+QString decodeSettingsText(const QByteArray& bytes) {
   if (auto bom = QStringConverter::encodingForData(bytes)) {
     QStringDecoder decoder(*bom);
     return decoder(bytes);
@@ -77,11 +77,11 @@ int UserSettings::startupLook() const {
 }
 
 QString UserSettings::writeShowMessageFile(bool show) {
-  return WriteWholeFile(showMessageFile(), show ? "YES" : "NO");
+  return writeWholeFile(showMessageFile(), show ? "YES" : "NO");
 }
 
 bool UserSettings::saveLook(int look, Dialogs& dialogs) {
-  const QString error = WriteWholeFile(styleFile(), QByteArray::number(look));
+  const QString error = writeWholeFile(styleFile(), QByteArray::number(look));
   if (error.isEmpty()) return true;
   dialogs.message(QString("Could not save the look to \"%1\": %2").arg(QDir::toNativeSeparators(styleFile()), error));
   return false;

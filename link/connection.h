@@ -15,6 +15,7 @@ enum class LinkControl {
   menuConnect,
   menuDisconnect,
   menuStartFirmwareUpgrade,
+  menuFirmwareUpgradeMode,  // Upgrade Mode: fixed while a pedal is connected
   menuMIDI,
   menuUploadTuningsData,
   btnUpload,
@@ -34,6 +35,8 @@ class ConnectionView {
   virtual void appendToSerialMenu(const std::string& text) = 0;
   virtual void setEnabled(LinkControl control, bool enabled) = 0;
   virtual void setPanelEnabled(bool enabled) = 0;
+  // A message for the user (a window shows it in a box, a terminal prints it).
+  virtual void showMessage(const std::string& text) = 0;
 };
 
 inline constexpr const char* kProductName = "Marrowen MK3";
@@ -47,29 +50,32 @@ class Connection {
   Connection(Transport& transport, PedalLink& link, Host& host, ConnectionView& view);
 
   // Start-up listing of the attached bridges.
-  void ListAttachedDevices();
+  void listAttachedDevices();
   // The "Scan" command.
-  void ScanForDevices();
-  // Opens the bridge of SerialNumber (and greets the bootloader in BootloaderMode).
+  void scanForDevices();
+  // Opens the bridge of serialNumber (and greets the bootloader in bootloaderMode).
   // True when the device was opened.
-  bool ConnectDevice();
+  bool connectDevice();
   // The "Connect" command: ConnectDevice, then the panel becomes usable.
-  void ConnectOnClick();
+  void connectOnClick();
   // The "Disconnect" command; ends a pending wait first. False when the close failed.
   bool menuDisconnectClick();
   // The periodic check while connected. False when the device has gone (unplugged): it is
   // closed, the view shows the disconnected state and the player is told once. A running
   // exchange notices a lost device by itself, so the check leaves a busy link alone.
-  bool CheckDevicePresent();
+  bool checkDevicePresent();
 
   bool isOpen() const { return open_; }
 
-  std::string SerialNumber;
+  std::string serialNumber;
   // Set by Connect and, as the window has always had it, kept after a Disconnect.
-  bool DeviceConnected = false;
+  bool deviceConnected = false;
 
  private:
   void bootloaderHandshake();
+  void tell(const std::string& text);
+  // Passes a failed driver call's message on to the user.
+  void tellTransportError();
   void showDisconnected();
 
   Transport& transport_;

@@ -19,34 +19,56 @@ namespace marrowen {
 
 enum class ReplyResult {
   Ok,
-  Timeout,     // no byte came within the limit; the user has been told
-  LinkFailed,  // a driver call failed (unplugged, closed); the transport showed why
-  BadReply,    // the reply held a value that is not a decimal number; the user has been told
+  Timeout,     // no byte came within the limit, or the reply did not end by its deadline
+  LinkFailed,  // a driver call failed (unplugged, closed)
+  BadReply,    // a value that is not a decimal number, or a reply past its size cap
   Cancelled,   // cancelWait() ended the wait (Disconnect)
 };
+
+// Bounds of one reply: the wait for its first byte, an overall deadline and a size cap.
+struct ReplyLimits {
+  int firstByteMs = 2000;
+  int totalMs = 5000;            // from the start of the wait to the reply's end
+  std::size_t maxBytes = 65536;  // a reply that grows past this is refused
+};
+
+// Limits for a reply of at most maxBytes at 115200 baud: the first-byte limit, then twice
+// the reply's wire time and a second of slack for a pedal that pauses between lines.
+ReplyLimits limitsForReply(int firstByteMs, std::size_t maxBytes);
 
 class PedalLink {
  public:
   PedalLink(Transport& transport, Host& host);
 
-  // Converts text into TxBuffer (two hex digits per byte, stopping at the first pair that
-  // is not hexadecimal or after n bytes) and writes the first n bytes of TxBuffer. Bytes
+  // Converts text into txBuffer (two hex digits per byte, stopping at the first pair that
+  // is not hexadecimal or after n bytes) and writes the first n bytes of txBuffer. Bytes
   // the text did not fill keep their previous values. Returns the bytes written.
-  std::uint32_t SendHexCommand(std::string_view text, std::uint32_t n);
+  std::uint32_t sendHexCommand(std::string_view text, std::uint32_t n);
   // prefix + word (4 hex digits) + value (8 hex digits, two's complement), logged and sent.
-  std::uint32_t WriteDspMessage(std::string_view prefix, std::uint16_t word, std::int32_t value);
+  std::uint32_t writeDspMessage(std::string_view prefix, std::uint16_t word, std::int32_t value);
 
-  // Waits for a reply, decodes it into ReplyBytes and logs it. On any result but Ok,
-  // ReplyBytes is left as it was.
-  ReplyResult ReadDspReply();
-  // Waits for a reply and returns it as text in `text` (in BootloaderMode: the two hex
+  // Waits for a reply, decodes it into replyBytes and logs it. On any result but Ok,
+  // replyBytes is left as it was; a reply without any value leaves it too, while
+  // lastEntries() always holds the values of this reply alone.
+  ReplyResult readDspReply();
+  ReplyResult readDspReply(const ReplyLimits& limits);
+  const std::vector<std::uint8_t>& lastEntries() const { return decoder_.entries(); }
+  // Waits for a reply and returns it as text in `text` (in bootloaderMode: the two hex
   // digits of its first byte). On any result but Ok, `text` is left as it was.
-  ReplyResult ReadReplyText(std::string& text);
+  ReplyResult readReplyText(std::string& text);
+  ReplyResult readReplyText(std::string& text, const ReplyLimits& limits);
   // Waits until the receive queue holds a byte, at most limitMs.
-  ReplyResult WaitForFirstByte(int limitMs);
+  ReplyResult waitForFirstByte(int limitMs);
+  // Discards what an earlier reply still sends: the queue is emptied and read until the
+  // line has been quiet for replyQuietMs. A line that never goes quiet within limitMs
+  // gives BadReply. Costs no wait when nothing is queued and the last reply ended cleanly.
+  ReplyResult drainStale(int limitMs = 1000);
+
+  // Why the last wait or read failed, for the user (empty after a success or a cancel).
+  const std::string& failureText() const { return failure_; }
 
   // The first-byte limit in force for the current mode.
-  int replyLimitMs() const { return BootloaderMode ? bootloaderReplyLimitMs : applicationReplyLimitMs; }
+  int replyLimitMs() const { return bootloaderMode ? bootloaderReplyLimitMs : applicationReplyLimitMs; }
   // Ends a pending wait (Disconnect calls this before closing the device).
   void cancelWait();
   bool waiting() const { return waitDepth_ > 0; }
@@ -73,23 +95,25 @@ class PedalLink {
 
   Transport& transport() { return transport_; }
 
-  std::vector<std::uint8_t> ReplyBytes;
-  bool BootloaderMode = false;
-  bool EepromReadActive = false;
-  std::uint16_t EepromStartAddress = 0;
+  std::vector<std::uint8_t> replyBytes;
+  bool bootloaderMode = false;
+  bool eepromReadActive = false;
+  std::uint16_t eepromStartAddress = 0;
 
   // Bounds of the wait for a reply's first byte, in milliseconds.
   int applicationReplyLimitMs = 2000;
   int bootloaderReplyLimitMs = 3000;
   // A reply has ended once the queue stayed dry this long after its last byte (outside
-  // BootloaderMode, where the first dry read ends it).
+  // bootloaderMode, where the first dry read ends it).
   int replyQuietMs = 30;
 
  private:
   class WaitScope;
   // Reads until the reply has ended, handing each piece to `take`.
-  ReplyResult readUntilDry(int pauseMs, const std::function<void(const std::uint8_t*, std::size_t)>& take,
-                           std::uint64_t& total);
+  ReplyResult readUntilDry(int pauseMs, const ReplyLimits& limits, std::int64_t startMs,
+                           const std::function<void(const std::uint8_t*, std::size_t)>& take, std::uint64_t& total);
+  ReplyResult fail(ReplyResult result, std::string text);
+  ReplyLimits defaultLimits() const;
 
   Transport& transport_;
   Host& host_;
@@ -97,9 +121,11 @@ class PedalLink {
   bool busy_ = false;
   int waitDepth_ = 0;
   bool cancelRequested_ = false;
+  bool unsettled_ = false;  // the last reply ended abnormally: bytes of it may still come
+  std::string failure_;
 };
 
 // "within 2 seconds" and the like, for the timeout message.
-std::string ReplyTimeoutText(int limitMs, bool bootloader);
+std::string replyTimeoutText(int limitMs, bool bootloader);
 
 }  // namespace marrowen

@@ -9,12 +9,12 @@
 
 #include "core/program_header.h"
 
-QUrl DefaultServerUrl() { return QUrl(QStringLiteral(MARROWEN_DEFAULT_SERVER_URL)); }
+QUrl defaultServerUrl() { return QUrl(QStringLiteral(MARROWEN_DEFAULT_SERVER_URL)); }
 
-ServerSettings ServerSettings::FromEnvironment(const QByteArray& userAgent) {
+ServerSettings ServerSettings::fromEnvironment(const QByteArray& userAgent) {
   ServerSettings s;
   s.userAgent = userAgent;
-  s.baseUrl = DefaultServerUrl();
+  s.baseUrl = defaultServerUrl();
   const QUrl fromEnv(qEnvironmentVariable("MARROWEN_SERVER_URL"), QUrl::StrictMode);
   if (fromEnv.isValid() && fromEnv.scheme() == QLatin1String("https") && !fromEnv.host().isEmpty())
     s.baseUrl = fromEnv;
@@ -121,8 +121,8 @@ DownloadResult HttpsClient::downloadProgram(const QString& path, const QString& 
     return fail(QStringLiteral("only %1 of %2 bytes received").arg(received).arg(announced.toLongLong()));
   if (reply->error() != QNetworkReply::NoError) return fail(reply->errorString());
   if (received == 0) return fail(QStringLiteral("the server sent an empty file"));
-  if (!marrowen::IsProgramFor(std::string_view(head.constData(), static_cast<std::size_t>(head.size())),
-                              marrowen::ThisPlatform()))
+  if (!marrowen::isProgramFor(std::string_view(head.constData(), static_cast<std::size_t>(head.size())),
+                              marrowen::thisPlatform()))
     return fail(QStringLiteral("the file received is not a program for this system"));
   if (!file.setPermissions(file.permissions() | QFileDevice::ReadOwner | QFileDevice::ExeOwner |
                            QFileDevice::ReadGroup | QFileDevice::ExeGroup |

@@ -16,10 +16,10 @@ struct ServerSettings {
   int inactivityTimeoutMs = 30000;
 
   // The built-in address, or MARROWEN_SERVER_URL when that is an https address.
-  static ServerSettings FromEnvironment(const QByteArray& userAgent);
+  static ServerSettings fromEnvironment(const QByteArray& userAgent);
 };
 
-QUrl DefaultServerUrl();
+QUrl defaultServerUrl();
 
 struct HttpReply {
   bool replied = false;  // false: no reply came, see `error`

@@ -6,9 +6,9 @@
 
 // The version record in the file, without running it; kUnreadableFileVersion when the
 // file is missing, unreadable or carries no record.
-marrowen::FileVersion ReadFileVersion(const QString& path);
+marrowen::FileVersion readFileVersion(const QString& path);
 
 // Puts `from` in the place of `to` in one step (a rename within the folder): `to` is
 // either the old file or the new one, never missing or half written. Empty on success,
 // else the reason.
-QString ReplaceFile(const QString& from, const QString& to);
+QString replaceFile(const QString& from, const QString& to);

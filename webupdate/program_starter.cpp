@@ -25,7 +25,7 @@ std::optional<Invoker> PkexecInvoker() {
 }
 }  // namespace
 
-Command ElevatedCommand(const QString& program, const QStringList& arguments,
+Command elevatedCommand(const QString& program, const QStringList& arguments,
                         bool folderWritable, const QProcessEnvironment& env) {
   if (folderWritable) return {program, arguments};
   QStringList args{QStringLiteral("env")};
@@ -38,7 +38,7 @@ Command ElevatedCommand(const QString& program, const QStringList& arguments,
   return {QStringLiteral("pkexec"), args};
 }
 
-Command UserCommand(const QString& program, const QStringList& arguments, const std::optional<Invoker>& invoker) {
+Command userCommand(const QString& program, const QStringList& arguments, const std::optional<Invoker>& invoker) {
   if (!invoker) return {program, arguments};
   return {QStringLiteral("setpriv"),
           QStringList{QStringLiteral("--reuid=%1").arg(invoker->uid), QStringLiteral("--regid=%1").arg(invoker->gid),
@@ -49,7 +49,7 @@ Command UserCommand(const QString& program, const QStringList& arguments, const 
 
 bool SystemProgramStarter::start(const QString& program, const QStringList& arguments,
                                  const QString& workingDir) {
-  const Command c = UserCommand(program, arguments, PkexecInvoker());
+  const Command c = userCommand(program, arguments, PkexecInvoker());
   return QProcess::startDetached(c.program, c.arguments, workingDir);
 }
 
@@ -61,7 +61,7 @@ bool SystemProgramStarter::startElevated(const QString& program, const QStringLi
 #else
   const bool writable = QFileInfo(QFileInfo(program).absolutePath()).isWritable();
   const Command c =
-      ElevatedCommand(program, arguments, writable, QProcessEnvironment::systemEnvironment());
+      elevatedCommand(program, arguments, writable, QProcessEnvironment::systemEnvironment());
   return QProcess::startDetached(c.program, c.arguments, workingDir);
 #endif
 }

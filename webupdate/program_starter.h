@@ -27,7 +27,7 @@ struct Command {
 // The command that starts `program` with administrator rights: the program itself when
 // its folder is writable, else through pkexec, which passes on only the display and
 // server settings of `env`.
-Command ElevatedCommand(const QString& program, const QStringList& arguments,
+Command elevatedCommand(const QString& program, const QStringList& arguments,
                         bool folderWritable, const QProcessEnvironment& env);
 
 // Whose rights a started program runs with, when the starter itself has administrator
@@ -43,7 +43,7 @@ struct Invoker {
 // The command that starts `program` as the user who asked for administrator rights (so a
 // program started by the updater under pkexec, the new editor, runs as that user with
 // their own home and settings, not as root); the program itself without such a user.
-Command UserCommand(const QString& program, const QStringList& arguments, const std::optional<Invoker>& invoker);
+Command userCommand(const QString& program, const QStringList& arguments, const std::optional<Invoker>& invoker);
 
 class SystemProgramStarter final : public ProgramStarter {
  public:

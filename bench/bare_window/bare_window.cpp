@@ -18,7 +18,7 @@ int main(int argc, char* argv[]) {
   layout->addWidget(new QLabel(QStringLiteral("Bare window"), central));
   layout->addWidget(new QPushButton(QStringLiteral("Button"), central));
   window.setCentralWidget(central);
-  ReportWhenShown(&window);
+  reportWhenShown(&window);
   window.show();
   return QApplication::exec();
 }

@@ -11,9 +11,9 @@
 TEST(SafeFile, ReadsOnlySmallRegularFiles) {
   QTemporaryDir dir;
   const QString d = dir.path();
-  WriteBytes(d + "/small", "abc");
-  WriteBytes(d + "/at_cap", QByteArray(8, 'x'));
-  WriteBytes(d + "/over_cap", QByteArray(9, 'x'));
+  writeBytes(d + "/small", "abc");
+  writeBytes(d + "/at_cap", QByteArray(8, 'x'));
+  writeBytes(d + "/over_cap", QByteArray(9, 'x'));
   {
     // A gigabyte that costs no disk: a reader that reads before it checks would be slow.
     QFile huge(d + "/huge");
@@ -47,7 +47,7 @@ TEST(SafeFile, ReadsOnlySmallRegularFiles) {
   };
   for (const auto& c : cases) {
     QString error;
-    EXPECT_EQ(ReadRegularFile(c.path, 8, &error), c.bytes) << c.name;
+    EXPECT_EQ(readRegularFile(c.path, 8, &error), c.bytes) << c.name;
     EXPECT_EQ(error, c.error) << c.name;
   }
 }
@@ -56,6 +56,6 @@ TEST(SafeFile, WritingReplacesAFifoInsteadOfBlockingOnIt) {
   QTemporaryDir dir;
   const QString fifo = dir.path() + "/ShowMessageVersionAtStartup.txt";
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-  EXPECT_EQ(WriteWholeFile(fifo, "NO"), QString());
-  EXPECT_EQ(ReadRegularFile(fifo, 8), QByteArray("NO"));
+  EXPECT_EQ(writeWholeFile(fifo, "NO"), QString());
+  EXPECT_EQ(readRegularFile(fifo, 8), QByteArray("NO"));
 }

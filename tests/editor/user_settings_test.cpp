@@ -20,19 +20,19 @@ TEST(UserSettings, FoldersFollowTheDocumentsFolder) {
   EXPECT_EQ(QDir(settings.documentsFolder()),
             QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
   EXPECT_TRUE(settings.documentsFolder().startsWith(home.path()));
-  EXPECT_EQ(settings.MakerFolder(), settings.documentsFolder() + "/TARVO");
-  EXPECT_EQ(settings.SettingsFolder(), settings.documentsFolder() + "/TARVO/Marrowen MK3");
-  EXPECT_EQ(settings.styleFile(), settings.MakerFolder() + "/style.txt");
-  EXPECT_EQ(settings.showMessageFile(), settings.SettingsFolder() + "/ShowMessageVersionAtStartup.txt");
+  EXPECT_EQ(settings.makerFolder(), settings.documentsFolder() + "/TARVO");
+  EXPECT_EQ(settings.settingsFolder(), settings.documentsFolder() + "/TARVO/Marrowen MK3");
+  EXPECT_EQ(settings.styleFile(), settings.makerFolder() + "/style.txt");
+  EXPECT_EQ(settings.showMessageFile(), settings.settingsFolder() + "/ShowMessageVersionAtStartup.txt");
 }
 
 TEST(UserSettings, FirstStartCreatesFoldersAndTheYesFileButNoStyle) {
   TemporaryHome home;
   UserSettings settings;
   settings.startUp();
-  EXPECT_TRUE(QDir(settings.MakerFolder()).exists());
-  EXPECT_TRUE(QDir(settings.SettingsFolder()).exists());
-  EXPECT_EQ(ReadBytes(settings.showMessageFile()), "YES");
+  EXPECT_TRUE(QDir(settings.makerFolder()).exists());
+  EXPECT_TRUE(QDir(settings.settingsFolder()).exists());
+  EXPECT_EQ(readBytes(settings.showMessageFile()), "YES");
   EXPECT_TRUE(settings.ShowUpdateMessage);
   EXPECT_FALSE(QFile::exists(settings.styleFile()));
   EXPECT_EQ(settings.startupLook(), 0);
@@ -54,10 +54,10 @@ TEST(UserSettings, OnlyExactYesOrNoCount) {
   for (const auto& c : cases) {
     TemporaryHome home;
     UserSettings settings;
-    WriteBytes(settings.showMessageFile(), c.bytes);
+    writeBytes(settings.showMessageFile(), c.bytes);
     settings.startUp();
     EXPECT_EQ(settings.ShowUpdateMessage, c.show) << c.name;
-    EXPECT_EQ(ReadBytes(settings.showMessageFile()), c.bytes) << c.name << ": reading rewrote it";
+    EXPECT_EQ(readBytes(settings.showMessageFile()), c.bytes) << c.name << ": reading rewrote it";
   }
 }
 
@@ -73,7 +73,7 @@ TEST(UserSettings, SettingsThatAreNotSmallRegularFilesKeepTheDefaults) {
     QDir().mkpath(QFileInfo(path).path());
     switch (kind) {
       case Kind::Fifo: ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); break;
-      case Kind::Huge: WriteBytes(path, "NO" + QByteArray(kSettingsFileCap, ' ')); break;
+      case Kind::Huge: writeBytes(path, "NO" + QByteArray(kSettingsFileCap, ' ')); break;
       case Kind::Folder: ASSERT_TRUE(QDir().mkpath(path)); break;
       case Kind::LinkToDevice: ASSERT_TRUE(QFile::link("/dev/zero", path)); break;
     }
@@ -87,7 +87,7 @@ TEST(UserSettings, SettingsThatAreNotSmallRegularFilesKeepTheDefaults) {
     EXPECT_TRUE(settings.ShowUpdateMessage) << c.name;
     EXPECT_EQ(settings.startupLook(), 0) << c.name;
     // Reading left them as they were.
-    if (c.kind == Kind::Huge) EXPECT_EQ(ReadBytes(settings.showMessageFile()).size(), 2 + kSettingsFileCap);
+    if (c.kind == Kind::Huge) EXPECT_EQ(readBytes(settings.showMessageFile()).size(), 2 + kSettingsFileCap);
     else EXPECT_FALSE(QFileInfo(settings.showMessageFile()).isFile()) << c.name;
   }
 }
@@ -98,16 +98,16 @@ TEST(UserSettings, MenuChoiceWritesTheFileButNotTheRunningSetting) {
   UserSettings settings;
   settings.startUp();
   EXPECT_TRUE(settings.saveShowUpdateMessage(false, dialogs));
-  EXPECT_EQ(ReadBytes(settings.showMessageFile()), "NO");
+  EXPECT_EQ(readBytes(settings.showMessageFile()), "NO");
   EXPECT_TRUE(settings.ShowUpdateMessage);
   EXPECT_TRUE(settings.saveShowUpdateMessage(true, dialogs));
-  EXPECT_EQ(ReadBytes(settings.showMessageFile()), "YES");
+  EXPECT_EQ(readBytes(settings.showMessageFile()), "YES");
   EXPECT_TRUE(dialogs.messages.isEmpty());
 
   // A file deleted while running is written again rather than losing the choice.
   QFile::remove(settings.showMessageFile());
   EXPECT_TRUE(settings.saveShowUpdateMessage(false, dialogs));
-  EXPECT_EQ(ReadBytes(settings.showMessageFile()), "NO");
+  EXPECT_EQ(readBytes(settings.showMessageFile()), "NO");
 }
 
 TEST(UserSettings, StyleFileGivesTheStartupLook) {
@@ -127,7 +127,7 @@ TEST(UserSettings, StyleFileGivesTheStartupLook) {
   for (const auto& c : cases) {
     TemporaryHome home;
     UserSettings settings;
-    WriteBytes(settings.styleFile(), c.bytes);
+    writeBytes(settings.styleFile(), c.bytes);
     EXPECT_EQ(settings.startupLook(), c.look) << c.name;
   }
 }
@@ -139,7 +139,7 @@ TEST(UserSettings, SavedLookIsPlainDecimalDigits) {
   settings.startUp();
   for (int look : {6, 0, 3}) {
     EXPECT_TRUE(settings.saveLook(look, dialogs));
-    EXPECT_EQ(ReadBytes(settings.styleFile()), QByteArray::number(look));
+    EXPECT_EQ(readBytes(settings.styleFile()), QByteArray::number(look));
     EXPECT_EQ(settings.startupLook(), look);
   }
   EXPECT_TRUE(dialogs.messages.isEmpty());
@@ -150,7 +150,7 @@ TEST(UserSettings, MissingFoldersKeepDefaultsAndReportFailedWrites) {
   RecordingDialogs dialogs;
   // A plain file where the maker folder should be: no folder can be made below it.
   const QString documents = home.path() + "/Documents";
-  WriteBytes(documents + "/TARVO", "in the way");
+  writeBytes(documents + "/TARVO", "in the way");
   UserSettings settings(documents);
   settings.startUp();
   EXPECT_TRUE(settings.ShowUpdateMessage);
@@ -162,7 +162,7 @@ TEST(UserSettings, MissingFoldersKeepDefaultsAndReportFailedWrites) {
   EXPECT_TRUE(dialogs.messages[0].startsWith("Could not save the look to \"")) << dialogs.messages[0].toStdString();
   EXPECT_TRUE(dialogs.messages[0].contains("style.txt"));
   EXPECT_TRUE(dialogs.messages[1].contains("ShowMessageVersionAtStartup.txt"));
-  EXPECT_EQ(ReadBytes(documents + "/TARVO"), "in the way");
+  EXPECT_EQ(readBytes(documents + "/TARVO"), "in the way");
 }
 
 TEST(UserSettings, DecodingHonoursMarksAndFallsBackToEightBit) {
@@ -173,5 +173,5 @@ TEST(UserSettings, DecodingHonoursMarksAndFallsBackToEightBit) {
       {"\xC4" "7", QString::fromUtf8("\xC3\x84") + "7"},  // not UTF-8: 8-bit code page
       {QByteArray("\xFF\xFEY\0E\0S\0", 8), "YES"},
   };
-  for (const auto& c : cases) EXPECT_EQ(DecodeSettingsText(c.bytes), c.text) << c.bytes.toHex().toStdString();
+  for (const auto& c : cases) EXPECT_EQ(decodeSettingsText(c.bytes), c.text) << c.bytes.toHex().toStdString();
 }

@@ -55,10 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::uint8_t> image(imageSize == 0xFFF ? kMaxImageSize + 1 : imageSize);
   for (std::size_t i = 0; i < image.size() && !rest.empty(); ++i) image[i] = static_cast<std::uint8_t>(rest[i % rest.size()]);
 
-  const ChunkedImage split = SplitImage(image);
+  const ChunkedImage split = splitImage(image);
   if (image.empty() || image.size() > kMaxImageSize) {
     fuzz::Expect(split.refusal != ImageRefusal::None && split.chunks.empty(), "a bad image was not refused");
-    fuzz::Expect(!ImageRefusalText(split).empty(), "a refusal without a message");
+    fuzz::Expect(!imageRefusalText(split).empty(), "a refusal without a message");
   } else {
     std::vector<std::uint8_t> joined;
     std::uint32_t address = kFlashBase;
@@ -67,16 +67,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzz::Expect(!chunk.bytes.empty() && chunk.bytes.size() <= kChunkSize, "chunk size");
       joined.insert(joined.end(), chunk.bytes.begin(), chunk.bytes.end());
       address += static_cast<std::uint32_t>(chunk.bytes.size());
-      const std::vector<std::uint8_t> frame = DataFrame(chunk.bytes);
+      const std::vector<std::uint8_t> frame = dataFrame(chunk.bytes);
       fuzz::Expect(frame.size() == chunk.bytes.size() + 2 && XorOf(frame) == 0, "data frame checksum");
-      fuzz::Expect(XorOf(AddressFrame(chunk.address)) == 0, "address frame checksum");
+      fuzz::Expect(XorOf(addressFrame(chunk.address)) == 0, "address frame checksum");
     }
     fuzz::Expect(joined == image, "chunks do not make the image");
   }
 
   AnsweringPort port(answers);
   BootloaderClient client(port, [](std::string_view, bool) {});
-  const BootloaderResult result = client.WriteFirmware(image, static_cast<std::uint8_t>(size));
+  const BootloaderResult result = client.writeFirmware(image, static_cast<std::uint8_t>(size));
   if (!result) fuzz::Expect(!result.failure.empty(), "a failure without a message");
   // Success needs an ACK for every step; it cannot come from fewer answers than steps.
   if (result) fuzz::Expect(port.answered >= 2 + split.chunks.size(), "success without the answers");

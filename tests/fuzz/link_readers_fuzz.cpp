@@ -1,6 +1,7 @@
 // The link's reply readers over the emulated driver, with a receive buffer of a few bytes,
 // answered by a device that sends the fuzz input in pieces at chosen times. Every read
-// ends within its bounds; a reply sent in one go decodes as the decoder reads it whole.
+// ends within its deadline and says why it failed; a reply sent in one go decodes as the
+// decoder reads it whole.
 #include <memory>
 
 #include "../link/link_rig.h"
@@ -37,53 +38,55 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   test::LinkRig rig;
   auto device = std::make_shared<TalkingDevice>(rig.clock, true);
   rig.driver.addDevice(device, "FUZZ1");
-  if (rig.transport.Open_USB_Device_By_Serial_Number("FUZZ1") != FT_OK) fuzz::Finding("cannot open");
-  rig.transport.RxBuffer.assign(rxSize, 0);
-  rig.link.BootloaderMode = mode & 2;
-  rig.link.EepromReadActive = mode & 4;
-  rig.link.EepromStartAddress = static_cast<std::uint16_t>(mode << 4);
+  if (rig.transport.openBySerialNumber("FUZZ1") != FT_OK) fuzz::Finding("cannot open");
+  rig.transport.rxBuffer.assign(rxSize, 0);
+  rig.link.bootloaderMode = mode & 2;
+  rig.link.eepromReadActive = mode & 4;
+  rig.link.eepromStartAddress = static_cast<std::uint16_t>(mode << 4);
   if (mode & 16) device->faults().unplugAfterBytesSent = in.byte();
 
   // Pieces: a delay in milliseconds, a length, the bytes.
   std::string sent;
   std::int64_t atUs = 0;
-  std::int64_t delaysMs = 0;
   while (!in.empty()) {
     const int delayMs = inOneGo ? 0 : in.byte() % 64;
     const std::string_view piece = in.take(1 + in.byte() % 48);
     atUs += delayMs * 1000;
-    delaysMs += delayMs;
     device->sendAt(piece, atUs);
     sent.append(piece);
   }
+
+  // Limits: the link's own, or small ones from the input, so the deadline and the size
+  // cap are reached too.
+  ReplyLimits limits = rig.link.bootloaderMode ? limitsForReply(rig.link.bootloaderReplyLimitMs, 2 * kLinkBufferSize)
+                                               : limitsForReply(rig.link.applicationReplyLimitMs, 2 * kLinkBufferSize);
+  if (mode & 32) limits = {1 + in.byte() * 4, 1 + in.byte() * 8, std::size_t{1} + in.byte()};
 
   const std::int64_t start = rig.host.nowMs();
   ReplyResult result;
   if (textReader) {
     std::string text = "untouched";
-    result = rig.link.ReadReplyText(text);
+    result = (mode & 32) ? rig.link.readReplyText(text, limits) : rig.link.readReplyText(text);
     if (result != ReplyResult::Ok) Expect(text == "untouched", "a failed read changed the text");
   } else {
-    rig.link.ReplyBytes = {7, 7};
-    result = rig.link.ReadDspReply();
+    rig.link.replyBytes = {7, 7};
+    result = (mode & 32) ? rig.link.readDspReply(limits) : rig.link.readDspReply();
     if (result != ReplyResult::Ok) {
-      Expect(rig.link.ReplyBytes == std::vector<std::uint8_t>{7, 7}, "a failed read changed ReplyBytes");
-    } else if (inOneGo && !rig.link.BootloaderMode && !(mode & 16)) {
+      Expect(rig.link.replyBytes == std::vector<std::uint8_t>{7, 7}, "a failed read changed replyBytes");
+    } else if (inOneGo && !rig.link.bootloaderMode && !(mode & (16 | 32))) {
       ReplyDecoder whole;
       whole.feed(reinterpret_cast<const std::uint8_t*>(sent.data()), sent.size());
-      if (!whole.entries().empty()) Expect(rig.link.ReplyBytes == whole.entries(), "pieces decode differently");
+      if (!whole.entries().empty()) Expect(rig.link.replyBytes == whole.entries(), "pieces decode differently");
     }
   }
-  // Bounded: the first-byte limit, the pauses the pieces asked for, their wire time and the
-  // quiet time that ends a reply, with room for the readers' own pauses.
-  // A receive buffer of n bytes takes at most n bytes per read, and each read may pause
-  // (100 ms at most).
-  const auto bytes = static_cast<std::int64_t>(sent.size());
-  const std::int64_t wireMs = bytes / 10 + 1;
-  const std::int64_t readsMs = (bytes / static_cast<std::int64_t>(rxSize) + 2) * 100;
-  const std::int64_t bound = rig.link.replyLimitMs() + delaysMs + wireMs + readsMs + 2 * rig.link.replyQuietMs;
-  Expect(rig.host.nowMs() - start <= bound, "a read outlasted its bounds");
-  if (result == ReplyResult::Timeout || result == ReplyResult::BadReply)
-    Expect(!rig.host.messages.empty(), "a failed read without a message");
+  // Bounded by the reply's overall deadline, overshot by one read pause (100 ms) at most.
+  Expect(rig.host.nowMs() - start <= limits.totalMs + 100, "a read outlasted its deadline");
+  if (result != ReplyResult::Ok && result != ReplyResult::Cancelled)
+    Expect(!rig.link.failureText().empty(), "a failed read without a message");
+
+  // Whatever is left is drained within its limit.
+  const std::int64_t drainStart = rig.host.nowMs();
+  rig.link.drainStale(500);
+  Expect(rig.host.nowMs() - drainStart <= 500 + 100, "draining outlasted its limit");
   return 0;
 }

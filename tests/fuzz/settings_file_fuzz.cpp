@@ -22,18 +22,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const QByteArray show = Bytes(in.rest());
 
   UserSettings settings(documents.path());
-  QDir().mkpath(settings.SettingsFolder());
-  Expect(WriteWholeFile(settings.styleFile(), style).isEmpty(), "cannot write style.txt");
-  Expect(WriteWholeFile(settings.showMessageFile(), show).isEmpty(), "cannot write the notice setting");
+  QDir().mkpath(settings.settingsFolder());
+  Expect(writeWholeFile(settings.styleFile(), style).isEmpty(), "cannot write style.txt");
+  Expect(writeWholeFile(settings.showMessageFile(), show).isEmpty(), "cannot write the notice setting");
 
   settings.startUp();
   const int look = settings.startupLook();
 
   const bool showFits = show.size() <= kSettingsFileCap;
-  Expect(settings.ShowUpdateMessage == !(showFits && DecodeSettingsText(show) == QLatin1String("NO")),
+  Expect(settings.ShowUpdateMessage == !(showFits && decodeSettingsText(show) == QLatin1String("NO")),
          "notice setting differs from the file");
   if (style.size() > kSettingsFileCap) Expect(look == 0, "an oversized style.txt chose a look");
-  const auto after = ReadRegularFile(settings.showMessageFile(), 1 << 20);
+  const auto after = readRegularFile(settings.showMessageFile(), 1 << 20);
   Expect(after && *after == show, "reading the notice setting changed its file");
   return 0;
 }

@@ -23,13 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (decoder.failed()) return 0;
     entries = decoder.entries();
   }
-  const ReadoutResult result = DecodeDeviceState(std::span<const std::uint8_t>(entries), parameters);
+  const ReadoutResult result = decodeDeviceState(std::span<const std::uint8_t>(entries), parameters);
   fuzz::Expect(result.state.has_value() == (entries.size() >= kStateReplyLength), "state iff a whole reply");
   if (!result.state) {
     fuzz::Expect(!result.error.empty(), "no state and no message");
     return 0;
   }
-  const PanelSettings panel = PanelSettingsOfValues(result.state->parameters.values);
+  const PanelSettings panel = panelSettingsOfValues(result.state->parameters.values);
   for (int angle : {panel.dial_dry, panel.dial_sub_mix, panel.dial_minus1_oct, panel.dial_minus2_oct,
                     panel.dial_low_pass, panel.dial_high_pass, panel.dial_1st_harmonic, panel.dial_range,
                     panel.dial_input_level, panel.dial_clip_wave}) {

@@ -10,22 +10,22 @@ using namespace marrowen;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
-  if (const auto v = ParseFileVersion(text)) {
-    const std::string majorMinor = MajorMinorText(*v);
+  if (const auto v = parseFileVersion(text)) {
+    const std::string majorMinor = majorMinorText(*v);
     fuzz::Expect(!majorMinor.empty(), "empty major.minor text");
   }
-  const VersionNumber number = VersionNumberOf(text);
+  const VersionNumber number = versionNumberOf(text);
   if (!number.value) fuzz::Expect(!number.errorText().empty(), "no number and no message");
-  fuzz::Expect(WithoutDots(text).find('.') == std::string::npos, "a dot survived");
-  if (const auto n = ParseDecimalInt(text)) {
-    fuzz::Expect(ParseDecimalInt(std::to_string(*n)) == n, "decimal round trip differs");
+  fuzz::Expect(withoutDots(text).find('.') == std::string::npos, "a dot survived");
+  if (const auto n = parseDecimalInt(text)) {
+    fuzz::Expect(parseDecimalInt(std::to_string(*n)) == n, "decimal round trip differs");
   }
 
   // A record anywhere in a program file, and one written right after the marker.
-  FindFileVersionRecord(text);
+  findFileVersionRecord(text);
   std::string file = "\x7f" "ELF";
   file += kFileVersionMarker;
   file.append(text);
-  FindFileVersionRecord(file);
+  findFileVersionRecord(file);
   return 0;
 }

@@ -1,6 +1,6 @@
 # Installs the build into a fresh prefix and checks that every file a Linux desktop needs
 # is there and that the menu entry and the metainfo validate.
-#   cmake -DBUILD_DIR=<build> -DPREFIX=<empty folder to use> -P check_install.cmake
+#   cmake -DBUILD_DIR=<build> -DPREFIX=<empty folder to use> [-DWITH_CLI=1] -P check_install.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE rc OUTPUT_QUIET)
@@ -18,6 +18,9 @@ set(expected
   lib/udev/rules.d/60-marrowen-mk3.rules
   share/doc/marrowen-mk3-editor/copyright
   share/doc/marrowen-mk3-editor/changelog.gz)
+if(WITH_CLI)
+  list(APPEND expected bin/marrowen)
+endif()
 foreach(size 16 24 32 48 64 128 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/${app_id}.png)
 endforeach()
@@ -26,7 +29,11 @@ foreach(f ${expected})
     message(FATAL_ERROR "not installed: ${f}")
   endif()
 endforeach()
-foreach(program Marrowen_Editor Marrowen_Win_Updater)
+set(programs Marrowen_Editor Marrowen_Win_Updater)
+if(WITH_CLI)
+  list(APPEND programs marrowen)
+endif()
+foreach(program ${programs})
   execute_process(COMMAND test -x "${PREFIX}/bin/${program}" RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "not executable: bin/${program}")

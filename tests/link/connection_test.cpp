@@ -20,11 +20,13 @@ class RecordingView final : public ConnectionView {
   void appendToSerialMenu(const std::string& text) override { serialMenu += text; }
   void setEnabled(LinkControl control, bool on) override { enabled[control] = on; }
   void setPanelEnabled(bool on) override { panel = on; }
+  void showMessage(const std::string& text) override { messages.push_back(text); }
 
   std::string label = "No device found";
   std::string serialMenu = "Device Serial: ";
   std::map<LinkControl, bool> enabled;
   std::optional<bool> panel;
+  std::vector<std::string> messages;
 };
 
 // Answers the sync byte with ACK, as the pedal's system bootloader does.
@@ -51,58 +53,58 @@ class ConnectionTest : public ::testing::Test, protected test::LinkRig {
     driver.addDevice(pedal, serial, description);
     return pedal;
   }
-  void SetUp() override { transport.InitLinkSettings(); }
+  void SetUp() override { transport.initLinkSettings(); }
 };
 
 TEST_F(ConnectionTest, StartUpListingNamesTheProduct) {
   addPedal("MK3-0001", false);
-  connection.ListAttachedDevices();
+  connection.listAttachedDevices();
   EXPECT_EQ(view.label, "Marrowen MK3");
   EXPECT_EQ(view.serialMenu, "Device Serial: MK3-0001");
-  EXPECT_EQ(connection.SerialNumber, "MK3-0001");
-  connection.ScanForDevices();
+  EXPECT_EQ(connection.serialNumber, "MK3-0001");
+  connection.scanForDevices();
   EXPECT_EQ(view.label, "FT230X Basic UART");
 }
 
 TEST_F(ConnectionTest, TwoBridgesRunTogetherAndScanTellsEach) {
   addPedal("AAA", false);
   addPedal("BBB", false, "Other UART");
-  connection.ListAttachedDevices();
+  connection.listAttachedDevices();
   EXPECT_EQ(view.serialMenu, "Device Serial: AAABBB");
-  EXPECT_EQ(connection.SerialNumber, "BBB");
+  EXPECT_EQ(connection.serialNumber, "BBB");
   EXPECT_EQ(view.label, "Other UART");
-  connection.ScanForDevices();
-  EXPECT_EQ(host.messages, (std::vector<std::string>{"FT230X Basic UART found, click Connect",
+  connection.scanForDevices();
+  EXPECT_EQ(view.messages, (std::vector<std::string>{"FT230X Basic UART found, click Connect",
                                                      "Other UART found, click Connect"}));
   EXPECT_EQ(host.logLines, (std::vector<std::string>{"FT device count: 2", "FT_Device_String: AAA",
                                                      "FT_Device_String: BBB"}));
 }
 
 TEST_F(ConnectionTest, NothingAttached) {
-  connection.ListAttachedDevices();
+  connection.listAttachedDevices();
   EXPECT_EQ(view.label, "No device found");
   EXPECT_EQ(view.serialMenu, "Device Serial: ");
-  connection.ScanForDevices();
-  EXPECT_EQ(host.messages, std::vector<std::string>{"No device found"});
+  connection.scanForDevices();
+  EXPECT_EQ(view.messages, std::vector<std::string>{"No device found"});
   EXPECT_EQ(view.label, "No device found");
   EXPECT_EQ(host.logLines, std::vector<std::string>{"FT device count: 0"});
 }
 
 TEST_F(ConnectionTest, ConnectWithoutListingFailsAndChangesNothing) {
   addPedal("MK3-0001", false);
-  connection.ConnectOnClick();
-  EXPECT_EQ(host.messages,
+  connection.connectOnClick();
+  EXPECT_EQ(view.messages,
             std::vector<std::string>{"Open_USB_Device_By_Serial_Number - Device not found..."});
-  EXPECT_FALSE(connection.DeviceConnected);
+  EXPECT_FALSE(connection.deviceConnected);
   EXPECT_FALSE(view.panel.has_value());
   EXPECT_TRUE(view.enabled.empty());
 }
 
 TEST_F(ConnectionTest, ConnectThenDisconnect) {
   addPedal("MK3-0001", false);
-  connection.ListAttachedDevices();
-  connection.ConnectOnClick();
-  EXPECT_TRUE(connection.DeviceConnected);
+  connection.listAttachedDevices();
+  connection.connectOnClick();
+  EXPECT_TRUE(connection.deviceConnected);
   EXPECT_EQ(view.label, "Marrowen MK3 connected");
   EXPECT_EQ(view.panel, true);
   EXPECT_TRUE(view.enabled[LinkControl::btnRequest]);
@@ -119,22 +121,22 @@ TEST_F(ConnectionTest, ConnectThenDisconnect) {
   EXPECT_TRUE(view.enabled[LinkControl::menuConnect]);
   EXPECT_FALSE(view.enabled[LinkControl::btnRequest]);
   EXPECT_FALSE(view.enabled[LinkControl::menuUploadTuningsData]);
-  EXPECT_TRUE(connection.DeviceConnected);  // stays set
+  EXPECT_TRUE(connection.deviceConnected);  // stays set
   // A second Disconnect fails in the driver and leaves the window as it is.
   view.label = "Marrowen MK3 connected";
   EXPECT_FALSE(connection.menuDisconnectClick());
   EXPECT_EQ(view.label, "Marrowen MK3 connected");
-  EXPECT_EQ(host.messages, std::vector<std::string>{"FT_Close - Invalid handle..."});
+  EXPECT_EQ(view.messages, std::vector<std::string>{"FT_Close - Invalid handle..."});
 }
 
 TEST_F(ConnectionTest, BootloaderHandshakeSucceeds) {
   auto pedal = addPedal("MK3-0001", true);
-  connection.ListAttachedDevices();
-  link.BootloaderMode = true;
-  connection.ConnectOnClick();
+  connection.listAttachedDevices();
+  link.bootloaderMode = true;
+  connection.connectOnClick();
   EXPECT_TRUE(pedal->inBootloader());
   EXPECT_EQ(host.logLines.back(), "received Byte: 79");
-  EXPECT_EQ(host.messages,
+  EXPECT_EQ(view.messages,
             std::vector<std::string>{"Connection to bootloader succeeded, ready for firmware upgrade"});
   EXPECT_TRUE(view.enabled[LinkControl::menuStartFirmwareUpgrade]);
   EXPECT_FALSE(view.enabled[LinkControl::btnRequest]);
@@ -144,55 +146,55 @@ TEST_F(ConnectionTest, BootloaderHandshakeSucceeds) {
 
 TEST_F(ConnectionTest, ApplicationThatIgnoresSyncFailsTheHandshakeAfterTheLimit) {
   addPedal("MK3-0001", false);
-  connection.ListAttachedDevices();
-  link.BootloaderMode = true;
-  connection.ConnectOnClick();
-  EXPECT_TRUE(connection.DeviceConnected);  // the device stays open
-  ASSERT_EQ(host.messages.size(), 2u);
-  EXPECT_EQ(host.messages[0].rfind("The pedal's bootloader did not answer within 3 seconds.", 0), 0u);
-  EXPECT_EQ(host.messages[1], "Connection to bootloader failed");
+  connection.listAttachedDevices();
+  link.bootloaderMode = true;
+  connection.connectOnClick();
+  EXPECT_TRUE(connection.deviceConnected);  // the device stays open
+  ASSERT_EQ(view.messages.size(), 2u);
+  EXPECT_EQ(view.messages[0].rfind("The pedal's bootloader did not answer within 3 seconds.", 0), 0u);
+  EXPECT_EQ(view.messages[1], "Connection to bootloader failed");
   EXPECT_FALSE(view.enabled[LinkControl::menuStartFirmwareUpgrade]);
 }
 
 TEST_F(ConnectionTest, DisconnectDuringTheHandshakeEndsItQuietly) {
   addPedal("MK3-0001", false);
-  connection.ListAttachedDevices();
-  link.BootloaderMode = true;
+  connection.listAttachedDevices();
+  link.bootloaderMode = true;
   host.onEvents = [&] {
     if (host.nowMs() >= 100 && link.waiting()) connection.menuDisconnectClick();
   };
-  connection.ConnectOnClick();
-  EXPECT_TRUE(host.messages.empty());
+  connection.connectOnClick();
+  EXPECT_TRUE(view.messages.empty());
   EXPECT_LT(host.nowMs(), 200);
   EXPECT_EQ(view.label, "Marrowen MK3 ");
-  EXPECT_FALSE(connection.DeviceConnected);
+  EXPECT_FALSE(connection.deviceConnected);
   EXPECT_EQ(view.panel, false);
 }
 
 TEST_F(ConnectionTest, AnUnpluggedDeviceIsClosedAndShownDisconnectedOnce) {
   auto pedal = addPedal("MK3-0001", false);
-  connection.ListAttachedDevices();
-  EXPECT_TRUE(connection.CheckDevicePresent());  // nothing open: nothing to check
-  connection.ConnectOnClick();
-  EXPECT_TRUE(connection.CheckDevicePresent());
-  EXPECT_TRUE(host.messages.empty());
+  connection.listAttachedDevices();
+  EXPECT_TRUE(connection.checkDevicePresent());  // nothing open: nothing to check
+  connection.connectOnClick();
+  EXPECT_TRUE(connection.checkDevicePresent());
+  EXPECT_TRUE(view.messages.empty());
 
   pedal->unplug();
   {
     // A running exchange notices the loss itself; the check leaves it alone.
     PedalLink::Exchange exchange(link);
-    EXPECT_TRUE(connection.CheckDevicePresent());
+    EXPECT_TRUE(connection.checkDevicePresent());
   }
-  EXPECT_FALSE(connection.CheckDevicePresent());
+  EXPECT_FALSE(connection.checkDevicePresent());
   EXPECT_FALSE(connection.isOpen());
   EXPECT_EQ(view.label, "Marrowen MK3 ");
   EXPECT_EQ(view.panel, false);
   EXPECT_TRUE(view.enabled[LinkControl::menuConnect]);
   EXPECT_FALSE(view.enabled[LinkControl::btnRequest]);
-  EXPECT_EQ(host.messages, std::vector<std::string>{kDeviceLostMessage});
+  EXPECT_EQ(view.messages, std::vector<std::string>{kDeviceLostMessage});
   EXPECT_EQ(host.logLines.back(), "device lost");
-  EXPECT_TRUE(connection.CheckDevicePresent());  // told once
-  EXPECT_EQ(host.messages.size(), 1u);
+  EXPECT_TRUE(connection.checkDevicePresent());  // told once
+  EXPECT_EQ(view.messages.size(), 1u);
 }
 
 }  // namespace

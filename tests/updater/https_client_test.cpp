@@ -43,7 +43,7 @@ TEST(HttpsClient, ServerAddressComesFromTheEnvironmentOnlyWhenItIsHttps) {
       qputenv("MARROWEN_SERVER_URL", c.env);
     else
       qunsetenv("MARROWEN_SERVER_URL");
-    HttpsClient client(ServerSettings::FromEnvironment("ua"));
+    HttpsClient client(ServerSettings::fromEnvironment("ua"));
     EXPECT_EQ(client.urlOf("/download/x").toString().toStdString(), c.url) << (c.env ? c.env : "unset");
   }
   if (saved.isNull())
@@ -53,7 +53,7 @@ TEST(HttpsClient, ServerAddressComesFromTheEnvironmentOnlyWhenItIsHttps) {
 }
 
 TEST(HttpsClient, NoReplyGivesTheClientsMessage) {
-  HttpsClient client(TlsTestServer::ClosedPortSettings());
+  HttpsClient client(TlsTestServer::closedPortSettings());
   const HttpReply reply = client.get("/v");
   EXPECT_FALSE(reply.replied);
   EXPECT_TRUE(reply.error.contains("refused", Qt::CaseInsensitive)) << reply.error.toStdString();

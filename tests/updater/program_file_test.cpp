@@ -14,9 +14,9 @@ using marrowen::kUnreadableFileVersion;
 TEST(ProgramFile, VersionIsReadFromTheProgramFilesWithoutRunningThem) {
   QTemporaryDir dir;
   const QString noRecord = dir.filePath("plain");
-  WriteFile(noRecord, "\x7f" "ELF but no version record");
+  writeFile(noRecord, "\x7f" "ELF but no version record");
   const QString fixture = dir.filePath("fixture");
-  WriteFile(fixture, VersionRecordFile("1.1.0.0"));
+  writeFile(fixture, versionRecordFile("1.1.0.0"));
   struct Case {
     QString path;
     FileVersion version;
@@ -32,19 +32,19 @@ TEST(ProgramFile, VersionIsReadFromTheProgramFilesWithoutRunningThem) {
       {dir.filePath("missing"), kUnreadableFileVersion},
       {dir.path(), kUnreadableFileVersion},
   };
-  for (const Case& c : cases) EXPECT_EQ(ReadFileVersion(c.path), c.version) << c.path.toStdString();
+  for (const Case& c : cases) EXPECT_EQ(readFileVersion(c.path), c.version) << c.path.toStdString();
 }
 
 TEST(ProgramFile, ReplaceTakesTheOldNameInOneStepOrLeavesItAlone) {
   QTemporaryDir dir;
   const QString from = dir.filePath("new"), to = dir.filePath("old");
-  WriteFile(to, "old program");
-  WriteFile(from, "new program");
-  EXPECT_EQ(ReplaceFile(from, to), QString());
-  EXPECT_EQ(FileBytes(to), "new program");
+  writeFile(to, "old program");
+  writeFile(from, "new program");
+  EXPECT_EQ(replaceFile(from, to), QString());
+  EXPECT_EQ(fileBytes(to), "new program");
   EXPECT_FALSE(QFile::exists(from));
 
   // Nothing to put in place: the old file stays as it was.
-  EXPECT_FALSE(ReplaceFile(dir.filePath("absent"), to).isEmpty());
-  EXPECT_EQ(FileBytes(to), "new program");
+  EXPECT_FALSE(replaceFile(dir.filePath("absent"), to).isEmpty());
+  EXPECT_EQ(fileBytes(to), "new program");
 }

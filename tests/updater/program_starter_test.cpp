@@ -23,14 +23,14 @@ TEST(ProgramStarter, AdministratorRightsAreAskedForOnlyWhenTheFolderIsNotWritabl
             args}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ElevatedCommand("/opt/m/Marrowen_Win_Updater", args, c.writable, env), c.command)
+    EXPECT_EQ(elevatedCommand("/opt/m/Marrowen_Win_Updater", args, c.writable, env), c.command)
         << c.writable;
 }
 
 TEST(ProgramStarter, AProgramStartedUnderPkexecRunsAsTheUserWhoAskedForRights) {
   const QStringList args{"--demo"};
-  EXPECT_EQ(UserCommand("/opt/m/Marrowen_Editor", args, std::nullopt), (Command{"/opt/m/Marrowen_Editor", args}));
-  EXPECT_EQ(UserCommand("/opt/m/Marrowen_Editor", args, Invoker{1000, 1001, "ana", "/home/ana"}),
+  EXPECT_EQ(userCommand("/opt/m/Marrowen_Editor", args, std::nullopt), (Command{"/opt/m/Marrowen_Editor", args}));
+  EXPECT_EQ(userCommand("/opt/m/Marrowen_Editor", args, Invoker{1000, 1001, "ana", "/home/ana"}),
             (Command{"setpriv", {"--reuid=1000", "--regid=1001", "--init-groups", "env", "HOME=/home/ana", "USER=ana",
                                  "LOGNAME=ana", "/opt/m/Marrowen_Editor", "--demo"}}));
 }

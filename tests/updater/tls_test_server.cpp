@@ -107,7 +107,7 @@ ServerSettings TlsTestServer::settings() const {
   return s;
 }
 
-ServerSettings TlsTestServer::ClosedPortSettings() {
+ServerSettings TlsTestServer::closedPortSettings() {
   QTcpServer probe;
   EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
   const quint16 port = probe.serverPort();

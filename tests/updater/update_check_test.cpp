@@ -38,7 +38,7 @@ TEST(WebVersionCheck, ServerVersionAgainstLocalVersion) {
     SCOPED_TRACE(std::string(c.local) + " vs " + c.reply.body.toStdString());
     EditorUpdateFixture f;
     f.server.setRoute(names::kEditorVersionPath, c.reply);
-    f.check.EditorVersion = c.local;
+    f.check.editorVersion = c.local;
 
     f.check.checkmostrecentversiononwebsite();
 
@@ -52,11 +52,11 @@ TEST(WebVersionCheck, ServerVersionAgainstLocalVersion) {
 TEST(WebVersionCheck, NoticeIsShownForANewerVersionOnlyWhenWanted) {
   for (const bool wanted : {true, false}) {
     EditorUpdateFixture f;
-    TformNewVersionMsg notice(f.dialogs, [](const QString&) {});
+    NewVersionWindow notice(f.dialogs, [](const QString&) {});
     f.check.setNotice(&notice);
     f.check.setShowUpdateMessage(wanted);
     f.server.setBody(names::kEditorVersionPath, "1.6");
-    f.check.EditorVersion = "1.5";
+    f.check.editorVersion = "1.5";
 
     f.check.checkmostrecentversiononwebsite();
 
@@ -66,7 +66,7 @@ TEST(WebVersionCheck, NoticeIsShownForANewerVersionOnlyWhenWanted) {
 }
 
 TEST(WebVersionCheck, ServerDownShowsTheClientsMessageAndKeepsTheMenu) {
-  const ServerSettings closed = TlsTestServer::ClosedPortSettings();
+  const ServerSettings closed = TlsTestServer::closedPortSettings();
   EditorUpdateFixture f(&closed);
   QSignalSpy changed(&f.check, &UpdateCheck::menuChanged);
   f.check.checkmostrecentversiononwebsite();
@@ -77,7 +77,7 @@ TEST(WebVersionCheck, ServerDownShowsTheClientsMessageAndKeepsTheMenu) {
 }
 
 TEST(WebVersionCheck, EditorVersionIsMajorAndMinorOfTheFileVersion) {
-  EXPECT_EQ(EditorVersionText(), "1.5");
+  EXPECT_EQ(editorVersionText(), "1.5");
 }
 
 TEST(UpdateNow, YesStartsTheUpdaterInTheEditorsFolderAndClosesTheEditor) {
@@ -142,11 +142,11 @@ TEST(NewVersionNotice, UpdateNowButtonChecksTheUpdaterBeforeAndAfterTheQuestion)
   for (const bool yes : {true, false}) {
     SCOPED_TRACE(yes ? "Yes" : "No");
     EditorUpdateFixture f;
-    TformNewVersionMsg notice(f.dialogs, [](const QString&) {});
+    NewVersionWindow notice(f.dialogs, [](const QString&) {});
     f.check.setNotice(&notice);
     f.dialogs.answer = yes;
     f.server.setBody(names::kUpdaterVersionPath, "1.1");
-    f.server.setBody(names::kUpdaterDownloadPath, RecordingProgramBytes());
+    f.server.setBody(names::kUpdaterDownloadPath, recordingProgramBytes());
     f.installUpdater("1.0.0.0");
     QSignalSpy closed(&f.check, &UpdateCheck::closeEditor);
     notice.show();
@@ -155,7 +155,7 @@ TEST(NewVersionNotice, UpdateNowButtonChecksTheUpdaterBeforeAndAfterTheQuestion)
 
     // The first check installs the new updater; the second finds it current.
     EXPECT_EQ(f.server.requestedPaths.count(names::kUpdaterDownloadPath), 1);
-    EXPECT_EQ(FileBytes(f.updater()), RecordingProgramBytes());
+    EXPECT_EQ(fileBytes(f.updater()), recordingProgramBytes());
     EXPECT_EQ(f.server.requestedPaths.count(names::kUpdaterVersionPath), yes ? 2 : 1);
     EXPECT_EQ(f.starter.started.size(), yes ? 1 : 0);
     EXPECT_EQ(closed.count(), yes ? 1 : 0);
@@ -179,22 +179,22 @@ TEST(NewVersionNotice, DontShowAgainWritesNoOnlyIntoAnExistingFile) {
     QTemporaryDir settings;
     const QString file = settings.filePath("ShowMessageVersionAtStartup.txt");
     ScriptedDialogs dialogs;
-    TformNewVersionMsg notice(dialogs, [](const QString&) {});
+    NewVersionWindow notice(dialogs, [](const QString&) {});
     notice.setSettingsFolder(settings.path());
     notice.show();
     auto* box = notice.findChild<QCheckBox*>("CheckBox1");
     ASSERT_NE(box, nullptr);
 
-    if (c.fileExists) WriteFile(file, c.before);
+    if (c.fileExists) writeFile(file, c.before);
     QTest::mouseClick(box, Qt::LeftButton);
     if (c.clicks == 2) {
-      WriteFile(file, c.before);
+      writeFile(file, c.before);
       QTest::mouseClick(box, Qt::LeftButton);
     }
 
     EXPECT_EQ(QFile::exists(file), c.fileExists);
     if (c.fileExists) {
-      EXPECT_EQ(FileBytes(file), c.after);
+      EXPECT_EQ(fileBytes(file), c.after);
     }
     EXPECT_TRUE(dialogs.messages.isEmpty());
   }

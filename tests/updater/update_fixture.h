@@ -18,7 +18,7 @@ struct EditorUpdateFixture {
   ScriptedDialogs dialogs;
   RecordingStarter starter;
   QStringList log;
-  TformUpdateUpdater formUpdateUpdater{dialogs, [this](const QString& l) { log << l; }};
+  UpdaterMaintenanceWindow formUpdateUpdater{dialogs, [this](const QString& l) { log << l; }};
   UpdateCheck check{dialogs, formUpdateUpdater, starter};
 
   explicit EditorUpdateFixture(const ServerSettings* server_settings = nullptr) {
@@ -31,5 +31,5 @@ struct EditorUpdateFixture {
   QString editor() const { return folder.filePath(names::kEditor); }
   QString updater() const { return folder.filePath(names::kUpdater); }
   QString updaterUpdate() const { return folder.filePath(names::kUpdaterUpdate); }
-  void installUpdater(const char* version) { WriteFile(updater(), VersionRecordFile(version)); }
+  void installUpdater(const char* version) { writeFile(updater(), versionRecordFile(version)); }
 };

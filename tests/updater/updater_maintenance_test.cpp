@@ -6,19 +6,19 @@
 
 TEST(UpdaterMaintenance, NewerUpdaterOnServerIsDownloadedAndTakesTheInstalledOnesPlace) {
   EditorUpdateFixture f;
-  const QByteArray program = RecordingProgramBytes();
+  const QByteArray program = recordingProgramBytes();
   f.server.setBody(names::kUpdaterVersionPath, "1.1");
   f.server.setBody(names::kUpdaterDownloadPath, program);
   f.installUpdater("1.0.0.0");
 
-  EXPECT_TRUE(f.formUpdateUpdater.CheckUpdater());
+  EXPECT_TRUE(f.formUpdateUpdater.checkUpdater());
 
   EXPECT_EQ(f.log, (QStringList{"updater version on server: 1.1", "local updater exists, check version...",
                                 "currentUpdaterVersion: 1.0", "11", "10",
                                 "New version of the updater found on server, downloading the new updater..."}));
   EXPECT_EQ(f.dialogs.messages, QStringList{"New updater downloaded! Click OK to proceed with the update."});
   EXPECT_EQ(f.server.requestedPaths, (QStringList{names::kUpdaterVersionPath, names::kUpdaterDownloadPath}));
-  EXPECT_EQ(FileBytes(f.updater()), program);
+  EXPECT_EQ(fileBytes(f.updater()), program);
   EXPECT_FALSE(QFile::exists(f.updaterUpdate()));
   EXPECT_TRUE(QFileInfo(f.updater()).isExecutable());
   EXPECT_TRUE(f.starter.started.isEmpty());  // the update starts it, once
@@ -29,25 +29,25 @@ TEST(UpdaterMaintenance, UpdaterAsNewAsTheServersStaysWithoutAWord) {
   f.server.setBody(names::kUpdaterVersionPath, "1.0");
   f.installUpdater("1.0.0.0");
 
-  EXPECT_TRUE(f.formUpdateUpdater.CheckUpdater());
+  EXPECT_TRUE(f.formUpdateUpdater.checkUpdater());
 
   EXPECT_EQ(f.log.mid(3), (QStringList{"10", "10"}));
   EXPECT_TRUE(f.dialogs.messages.isEmpty());
   EXPECT_EQ(f.server.requestedPaths, QStringList{names::kUpdaterVersionPath});
-  EXPECT_EQ(FileBytes(f.updater()), VersionRecordFile("1.0.0.0"));
+  EXPECT_EQ(fileBytes(f.updater()), versionRecordFile("1.0.0.0"));
 }
 
 TEST(UpdaterMaintenance, MissingUpdaterIsDownloadedWithoutAVersionCheck) {
   EditorUpdateFixture f;
-  const QByteArray program = RecordingProgramBytes();
+  const QByteArray program = recordingProgramBytes();
   f.server.setBody(names::kUpdaterVersionPath, "1.1");
   f.server.setBody(names::kUpdaterDownloadPath, program);
 
-  EXPECT_TRUE(f.formUpdateUpdater.CheckUpdater());
+  EXPECT_TRUE(f.formUpdateUpdater.checkUpdater());
 
   EXPECT_EQ(f.log, (QStringList{"updater version on server: 1.1",
                                 "Local updater not found, proceed with download..."}));
-  EXPECT_EQ(FileBytes(f.updater()), program);
+  EXPECT_EQ(fileBytes(f.updater()), program);
 }
 
 TEST(UpdaterMaintenance, ChecksThatCannotCompareStopTheUpdate) {
@@ -60,22 +60,22 @@ TEST(UpdaterMaintenance, ChecksThatCannotCompareStopTheUpdate) {
   const Case cases[] = {
       {"updater without a version record", Route{200, "OK", "1.1"}, "\x7f" "ELF no record",
        {"'6553565535' is not a valid integer value"}},
-      {"version file missing", Route{404, "Not Found", "gone"}, VersionRecordFile("1.0.0.0"),
+      {"version file missing", Route{404, "Not Found", "gone"}, versionRecordFile("1.0.0.0"),
        {"Error: Not Found", "'' is not a valid integer value"}},
-      {"version with words", Route{200, "OK", "version 1.1"}, VersionRecordFile("1.0.0.0"),
+      {"version with words", Route{200, "OK", "version 1.1"}, versionRecordFile("1.0.0.0"),
        {"'version 11' is not a valid integer value"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EditorUpdateFixture f;
     f.server.setRoute(names::kUpdaterVersionPath, c.versionRoute);
-    f.server.setBody(names::kUpdaterDownloadPath, RecordingProgramBytes());
-    WriteFile(f.updater(), c.installed);
+    f.server.setBody(names::kUpdaterDownloadPath, recordingProgramBytes());
+    writeFile(f.updater(), c.installed);
 
-    EXPECT_FALSE(f.formUpdateUpdater.CheckUpdater());
+    EXPECT_FALSE(f.formUpdateUpdater.checkUpdater());
 
     EXPECT_EQ(f.dialogs.messages, c.messages);
-    EXPECT_EQ(FileBytes(f.updater()), c.installed);
+    EXPECT_EQ(fileBytes(f.updater()), c.installed);
     EXPECT_EQ(f.server.requestedPaths, QStringList{names::kUpdaterVersionPath});
   }
 }
@@ -86,20 +86,20 @@ TEST(UpdaterMaintenance, FailedUpdaterDownloadKeepsTheInstalledOne) {
   f.server.setRoute(names::kUpdaterDownloadPath, Route{200, "OK", "<html>not a program</html>"});
   f.installUpdater("1.0.0.0");
 
-  EXPECT_TRUE(f.formUpdateUpdater.CheckUpdater());  // the update goes on with the old one
+  EXPECT_TRUE(f.formUpdateUpdater.checkUpdater());  // the update goes on with the old one
 
   EXPECT_EQ(f.dialogs.messages,
             QStringList{"Download failed: the file received is not a program for this system"});
-  EXPECT_EQ(FileBytes(f.updater()), VersionRecordFile("1.0.0.0"));
+  EXPECT_EQ(fileBytes(f.updater()), versionRecordFile("1.0.0.0"));
   EXPECT_FALSE(QFile::exists(f.updaterUpdate()));
 }
 
 TEST(UpdaterMaintenance, ServerDownStopsTheCheckWithTheClientsMessage) {
-  const ServerSettings closed = TlsTestServer::ClosedPortSettings();
+  const ServerSettings closed = TlsTestServer::closedPortSettings();
   EditorUpdateFixture f(&closed);
   f.installUpdater("1.0.0.0");
 
-  EXPECT_FALSE(f.formUpdateUpdater.CheckUpdater());
+  EXPECT_FALSE(f.formUpdateUpdater.checkUpdater());
 
   ASSERT_EQ(f.dialogs.messages.size(), 1);
   EXPECT_TRUE(f.dialogs.messages[0].contains("refused", Qt::CaseInsensitive));

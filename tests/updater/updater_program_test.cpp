@@ -1,4 +1,4 @@
-#include "updater/main_form.h"
+#include "updater/updater_window.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +19,10 @@ struct UpdaterRun {
   TlsTestServer server;
   QStringList messages;
   RecordingStarter starter;
-  std::unique_ptr<TmainForm> form;
+  std::unique_ptr<UpdaterWindow> form;
 
   UpdaterRun() {
-    form = std::make_unique<TmainForm>(folder.path(), server.settings(),
+    form = std::make_unique<UpdaterWindow>(folder.path(), server.settings(),
                                        [this](const QString& m) { messages << m; }, starter);
   }
   QString editor() const { return folder.filePath(names::kEditor); }
@@ -33,17 +33,17 @@ struct UpdaterRun {
 
 TEST(UpdaterProgram, GoodDownloadReplacesTheEditorAndStartsIt) {
   UpdaterRun run;
-  const QByteArray program = RecordingProgramBytes();
+  const QByteArray program = recordingProgramBytes();
   ASSERT_FALSE(program.isEmpty());
   run.server.setBody(names::kEditorDownloadPath, program);
-  WriteFile(run.editor(), "the old editor");
-  QSignalSpy finished(run.form.get(), &TmainForm::finished);
+  writeFile(run.editor(), "the old editor");
+  QSignalSpy finished(run.form.get(), &UpdaterWindow::finished);
 
-  run.form->FormCreate();
+  run.form->formCreate();
 
   EXPECT_EQ(run.server.requestedPaths, QStringList{names::kEditorDownloadPath});
   EXPECT_EQ(run.messages, QStringList{"Update downloaded! Click OK to install."});
-  EXPECT_EQ(FileBytes(run.editor()), program);
+  EXPECT_EQ(fileBytes(run.editor()), program);
   EXPECT_FALSE(QFile::exists(run.update()));
   ASSERT_EQ(run.starter.started.size(), 1);
   EXPECT_EQ(run.starter.started[0], (StartedProgram{run.editor(), {}, run.folder.path(), false}));
@@ -58,7 +58,7 @@ TEST(UpdaterProgram, GoodDownloadReplacesTheEditorAndStartsIt) {
 }
 
 TEST(UpdaterProgram, BadDownloadsLeaveTheInstalledEditorByteForByte) {
-  const QByteArray program = RecordingProgramBytes();
+  const QByteArray program = recordingProgramBytes();
   struct Case {
     const char* name;
     Route route;
@@ -76,17 +76,17 @@ TEST(UpdaterProgram, BadDownloadsLeaveTheInstalledEditorByteForByte) {
     SCOPED_TRACE(c.name);
     UpdaterRun run;
     run.server.setRoute(names::kEditorDownloadPath, c.route);
-    WriteFile(run.editor(), "the old editor");
-    QSignalSpy finished(run.form.get(), &TmainForm::finished);
+    writeFile(run.editor(), "the old editor");
+    QSignalSpy finished(run.form.get(), &UpdaterWindow::finished);
 
-    run.form->FormCreate();
+    run.form->formCreate();
 
     ASSERT_EQ(run.messages.size(), 1);
     EXPECT_TRUE(run.messages[0].startsWith("Download failed: ")) << run.messages[0].toStdString();
     if (!c.message.isEmpty()) {
       EXPECT_EQ(run.messages[0], c.message);
     }
-    EXPECT_EQ(FileBytes(run.editor()), "the old editor");
+    EXPECT_EQ(fileBytes(run.editor()), "the old editor");
     EXPECT_FALSE(QFile::exists(run.update()));
     EXPECT_TRUE(run.starter.started.isEmpty());
     EXPECT_EQ(finished.count(), 0);  // the window stays open
@@ -95,54 +95,54 @@ TEST(UpdaterProgram, BadDownloadsLeaveTheInstalledEditorByteForByte) {
 
 TEST(UpdaterProgram, MissingEditorIsReportedAndStillInstalled) {
   UpdaterRun run;
-  const QByteArray program = RecordingProgramBytes();
+  const QByteArray program = recordingProgramBytes();
   run.server.setBody(names::kEditorDownloadPath, program);
 
-  run.form->FormCreate();
+  run.form->formCreate();
 
   EXPECT_EQ(run.messages, (QStringList{"Update downloaded! Click OK to install.", "File not found"}));
-  EXPECT_EQ(FileBytes(run.editor()), program);
+  EXPECT_EQ(fileBytes(run.editor()), program);
   ASSERT_EQ(run.starter.started.size(), 1);
   EXPECT_EQ(run.starter.started[0].program, run.editor());
 }
 
 TEST(UpdaterProgram, SecondUpdaterDoesNotWorkWhileTheFirstHoldsTheFolder) {
   UpdaterRun run;
-  run.server.setBody(names::kEditorDownloadPath, RecordingProgramBytes());
-  WriteFile(run.editor(), "the old editor");
+  run.server.setBody(names::kEditorDownloadPath, recordingProgramBytes());
+  writeFile(run.editor(), "the old editor");
   QLockFile first(run.folder.filePath(names::kUpdaterLock));
   ASSERT_TRUE(first.tryLock(0));
   run.form->setLockWaitMs(0);
-  QSignalSpy finished(run.form.get(), &TmainForm::finished);
+  QSignalSpy finished(run.form.get(), &UpdaterWindow::finished);
 
-  run.form->FormCreate();
+  run.form->formCreate();
 
   EXPECT_EQ(run.messages, QStringList{"Another update is already running."});
   EXPECT_TRUE(run.server.requestedPaths.isEmpty());
-  EXPECT_EQ(FileBytes(run.editor()), "the old editor");
+  EXPECT_EQ(fileBytes(run.editor()), "the old editor");
   EXPECT_TRUE(run.starter.started.isEmpty());
   EXPECT_EQ(finished.count(), 1);
 
   // Once the first is done, the next one does the job.
   first.unlock();
   run.messages.clear();
-  run.form->FormCreate();
+  run.form->formCreate();
   EXPECT_EQ(run.messages, QStringList{"Update downloaded! Click OK to install."});
   EXPECT_EQ(run.starter.started.size(), 1);
 }
 
 TEST(UpdaterProgram, EditorThatCannotBeReplacedStaysAndTheFailureIsShown) {
   UpdaterRun run;
-  run.server.setBody(names::kEditorDownloadPath, RecordingProgramBytes());
+  run.server.setBody(names::kEditorDownloadPath, recordingProgramBytes());
   // A folder under the editor's name cannot be renamed over.
   ASSERT_TRUE(QDir(run.folder.path()).mkpath(names::kEditor + "/inside"));
 
-  run.form->FormCreate();
+  run.form->formCreate();
 
   ASSERT_EQ(run.messages.size(), 2);
   EXPECT_EQ(run.messages[0], "Update downloaded! Click OK to install.");
   EXPECT_TRUE(run.messages[1].startsWith("Install failed: ")) << run.messages[1].toStdString();
   EXPECT_TRUE(QFileInfo(run.editor() + "/inside").isDir());
-  EXPECT_EQ(FileBytes(run.update()), RecordingProgramBytes());  // kept beside it
+  EXPECT_EQ(fileBytes(run.update()), recordingProgramBytes());  // kept beside it
   EXPECT_TRUE(run.starter.started.isEmpty());  // a folder is no program to start
 }

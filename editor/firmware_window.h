@@ -7,8 +7,6 @@
 #include <QWidget>
 #include <memory>
 
-#include "link/bootloader_client.h"
-#include "link/transport_bootloader_port.h"
 
 class EditorApp;
 class QComboBox;
@@ -16,27 +14,27 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-class TformFirmwareUpgrade : public QWidget {
+class FirmwareWindow : public QWidget {
   Q_OBJECT
  public:
-  explicit TformFirmwareUpgrade(EditorApp& app);
+  explicit FirmwareWindow(EditorApp& app);
 
   QComboBox* cmbFirmwareChoose;
   QPushButton* btnUpgradeFirmware;
   QProgressBar* ProgressBar1;
   QLabel* lblUpgradeStatus;  // the block being written and the time left, or the outcome
 
-  QString FirmwareResourceName;
-  int FirmwareNumber = 0;
-  int ImageSize = 0;
-  QByteArray Image;
+  QString firmwareResourceName;
+  int firmwareNumber = 0;
+  int imageSize = 0;
+  QByteArray image;
 
   // True while an upgrade writes to the pedal.
   bool upgrading() const { return upgrading_; }
 
  public slots:
-  void FirmwareSelect(int index);
-  bool LoadFirmwareImage();
+  void firmwareSelect(int index);
+  bool loadFirmwareImage();
   void btnUpgradeFirmwareClick();
 
  protected:
@@ -48,8 +46,6 @@ class TformFirmwareUpgrade : public QWidget {
   void finishUpgrade();
 
   EditorApp& app_;
-  marrowen::TransportBootloaderPort port_;
-  marrowen::BootloaderClient client_;
   bool upgrading_ = false;
   QElapsedTimer writeClock_;
   int firstTimedBlock_ = -1;

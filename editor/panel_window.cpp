@@ -1,4 +1,4 @@
-#include "editor/fx_settings_window.h"
+#include "editor/panel_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -7,11 +7,16 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QButtonGroup>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <memory>
+#include <vector>
 
 #include "core/algorithm_catalogue.h"
 #include "core/hex_text.h"
 #include "core/pedal_messages.h"
+#include "core/panel_rules.h"
+#include "core/pedal_settings.h"
 #include "core/state_readout.h"
 #include "editor/dial_widget.h"
 #include "editor/dialogs.h"
@@ -22,13 +27,6 @@ using marrowen::ControlSlot;
 using marrowen::ParameterIndex;
 
 namespace {
-const QString kAssignedMessage =
-    QStringLiteral("This parameter is currently assigned and cannot be controlled from here");
-const QString kNoTuningForNoteCut =
-    QStringLiteral("Make sure you have uploaded a tuning before setting this parameter");
-const QString kNoTuningForAssign =
-    QStringLiteral("No tuning selected, Select a tuning before assigning this parameter");
-
 QString HintLines(std::initializer_list<const char*> lines) {
   QStringList list;
   for (const char* l : lines) list << QString::fromLatin1(l);
@@ -48,14 +46,14 @@ QStringList Items(auto const& texts) {
 }
 }  // namespace
 
-TformFXsettings::TformFXsettings(EditorApp& app) : QWidget(nullptr, Qt::Window), app_(app) {
+PanelWindow::PanelWindow(EditorApp& app) : QWidget(nullptr, Qt::Window), app_(app) {
   setObjectName(QStringLiteral("formFXsettings"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
-  FormCreate();
+  formCreate();
 }
 
-void TformFXsettings::FormCreate() {
+void PanelWindow::formCreate() {
   // Dials with their captions below.
   auto dialBox = [](DialWidget*& dial, const char* name, const char* caption, std::uint32_t fullScale) {
     dial = named(new DialWidget, name);
@@ -63,11 +61,11 @@ void TformFXsettings::FormCreate() {
     dial->setMinimumSize(64, 64);
     if (fullScale == marrowen::kLevelFullScale) {
       dial->setLevelText([](int angle) {
-        return QString::number(marrowen::PositionToLevel(marrowen::AngleToPosition(angle)));
+        return QString::number(marrowen::positionToLevel(marrowen::angleToPosition(angle)));
       });
     } else {
       dial->setLevelText([fullScale](int angle) {
-        const int position = marrowen::AngleToPosition(angle);
+        const int position = marrowen::angleToPosition(angle);
         return QString::number((position * static_cast<int>(fullScale) + marrowen::kDialTravel / 2) /
                                marrowen::kDialTravel);
       });
@@ -118,7 +116,7 @@ void TformFXsettings::FormCreate() {
     d->setEnabled(false);
 
   cmbVariableWavePitch = named(new QComboBox, "cmbVariableWavePitch");
-  cmbVariableWavePitch->addItems(Items(marrowen::HarmonicPitchItems));
+  cmbVariableWavePitch->addItems(Items(marrowen::kHarmonicPitchItems));
   cmbVariableWavePitch->setMaxVisibleItems(12);
   cmbVariableWavePitch->setCurrentIndex(-1);
   cmbVariableWavePitch->setAccessibleName(QStringLiteral("1st Harmonic Pitch"));
@@ -130,11 +128,10 @@ void TformFXsettings::FormCreate() {
 
   // Tracking functions.
   cmbGuitarTuning = named(new QComboBox, "cmbGuitarTuning");
-  cmbGuitarTuning->addItems({"No Tuning Selected", "Standard (EADGBE)", "Drop D (DADGBE)", "DADGAD",
-                             "open D (DADF#AD)", "Blues G (DGDGBD)", "Open A (EAC#EAE)", "Baritone (BEADF#B)"});
+  cmbGuitarTuning->addItems(Items(marrowen::kTuningItems));
   cmbGuitarTuning->setAccessibleName(QStringLiteral("Tuning"));
   cmbSemitonesVariation = named(new QComboBox, "cmbSemitonesVariation");
-  cmbSemitonesVariation->addItems({"-5", "-4", "-3", "-2", "-1", "0", "+1", "+2", "+3"});
+  cmbSemitonesVariation->addItems(Items(marrowen::kPitchVariationItems));
   cmbSemitonesVariation->setAccessibleName(QStringLiteral("Pitch Variation"));
   chkDominantNoteCut = named(new QCheckBox(QStringLiteral("Dominant Notes Cut")), "chkDominantNoteCut");
   chkHighNoteCut = named(new QCheckBox(QStringLiteral("High Notes Cut")), "chkHighNoteCut");
@@ -224,180 +221,120 @@ void TformFXsettings::FormCreate() {
       {"Set level of input signal to the octave down effect. It does not affect dry.",
        "Adjust if you hear too much distortion on the sub. By deafult it is set to mid position."}));
 
-  cmbGuitarTuning->setCurrentIndex(0);
-  cmbSemitonesVariation->setCurrentIndex(5);
+  cmbGuitarTuning->setCurrentIndex(marrowen::kNoTuningSelected);
+  cmbSemitonesVariation->setCurrentIndex(marrowen::kInitialPitchVariationItem);
 
-  // Handlers run for every actual change, by the player or by program code.
-  connect(dialInputLevel, &DialWidget::valueChanged, this, &TformFXsettings::OnChange_dialInputLevel);
-  connect(dialClipWave, &DialWidget::valueChanged, this, &TformFXsettings::dialClipWaveChange);
-  connect(dialDry, &DialWidget::valueChanged, this, &TformFXsettings::dialDryChange);
-  connect(dialMinus1Oct, &DialWidget::valueChanged, this, &TformFXsettings::dialMinus1OctChange);
-  connect(dialMinus2Oct, &DialWidget::valueChanged, this, &TformFXsettings::dialMinus2OctChange);
-  connect(dialSubMix, &DialWidget::valueChanged, this, &TformFXsettings::dialSubMixChange);
-  connect(cmbVariableWavePitch, &QComboBox::currentIndexChanged, this, &TformFXsettings::VariWavePitchOnChange);
-  connect(chkDominantNoteCut, &QCheckBox::toggled, this, &TformFXsettings::chkDominantNoteCutChange);
-  connect(chkHighNoteCut, &QCheckBox::toggled, this, &TformFXsettings::chkHighNoteCutChange);
-  connect(cmbGuitarTuning, &QComboBox::currentIndexChanged, this, &TformFXsettings::cmbGuitarTuningChange);
+  // Handlers run for the player's changes; render() sets the controls with their signals
+  // blocked, so showing the model never sends.
+  connect(dialInputLevel, &DialWidget::valueChanged, this, &PanelWindow::dialInputLevelChange);
+  connect(dialClipWave, &DialWidget::valueChanged, this, &PanelWindow::dialClipWaveChange);
+  connect(cmbVariableWavePitch, &QComboBox::currentIndexChanged, this, &PanelWindow::variableWavePitchChange);
+  connect(chkDominantNoteCut, &QCheckBox::toggled, this, &PanelWindow::chkDominantNoteCutChange);
+  connect(chkHighNoteCut, &QCheckBox::toggled, this, &PanelWindow::chkHighNoteCutChange);
+  connect(cmbGuitarTuning, &QComboBox::currentIndexChanged, this, &PanelWindow::cmbGuitarTuningChange);
   connect(cmbSemitonesVariation, &QComboBox::currentIndexChanged, this,
-          &TformFXsettings::cmbSemitonesVariationChange);
-  connect(cmbAssignCtrlUNO, &QComboBox::currentIndexChanged, this, &TformFXsettings::ControlUNOassignOnChange);
-  connect(cmbAssignCtrlDUE, &QComboBox::currentIndexChanged, this, &TformFXsettings::ControlDUEassignOnChange);
-  connect(cmbAssignCtrlTRE, &QComboBox::currentIndexChanged, this, &TformFXsettings::ControlTREassignOnChange);
+          &PanelWindow::cmbSemitonesVariationChange);
+  connect(cmbAssignCtrlUNO, &QComboBox::currentIndexChanged, this, &PanelWindow::controlOneAssignChange);
+  connect(cmbAssignCtrlDUE, &QComboBox::currentIndexChanged, this, &PanelWindow::controlTwoAssignChange);
+  connect(cmbAssignCtrlTRE, &QComboBox::currentIndexChanged, this, &PanelWindow::controlThreeAssignChange);
   connect(cmbAssignCtrlQUATTRO, &QComboBox::currentIndexChanged, this,
-          &TformFXsettings::ControlQUATTROAssignOnChange);
-  connect(cmbAssignRemote, &QComboBox::currentIndexChanged, this, &TformFXsettings::RemoteAssignOnChange);
+          &PanelWindow::controlFourAssignChange);
+  connect(cmbAssignRemote, &QComboBox::currentIndexChanged, this, &PanelWindow::remoteAssignChange);
+  for (QRadioButton* button : {chkBypassShortPress, chkChangePresetShortPress, chkBypassLongPress,
+                               chkChangePresetLongPress})
+    connect(button, &QRadioButton::toggled, this, &PanelWindow::footswitchChange);
+  render();
 }
 
-std::array<QWidget*, 10> TformFXsettings::DisplayOnlyControls() const {
+std::array<QWidget*, 10> PanelWindow::displayOnlyControls() const {
   return {dialDry, dialMinus1Oct, dialSubMix, dialMinus2Oct, dialLowPass,
           dialHighPass, dialRange, dial1stHarmonic, swtWave, swtSplit};
 }
 
-void TformFXsettings::SetPanelEnabled(bool enable) {
+void PanelWindow::setPanelEnabled(bool enable) {
   for (QWidget* child : findChildren<QWidget*>()) child->setEnabled(enable);
-  for (QWidget* control : DisplayOnlyControls()) control->setEnabled(false);
+  for (QWidget* control : displayOnlyControls()) control->setEnabled(false);
 }
 
-void TformFXsettings::showEvent(QShowEvent* event) {
+void PanelWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  FormShow();
+  formShow();
 }
 
-void TformFXsettings::FormShow() {
+void PanelWindow::formShow() {
   const QString name =
-      QString::fromStdString(marrowen::AlgorithmResourceName(app_.SelectedEffectName.toStdString()));
-  app_.DebugLog(QStringLiteral("resource name: ") + name);
-  if (!app_.LoadResourceLines(name)) return;
-  const QString header = app_.ResourceLines.value(0);
-  app_.DebugLog(header);
-  if (!marrowen::AssignParameterAddresses(Parameters, header.toStdString())) {
+      QString::fromStdString(marrowen::algorithmResourceName(app_.selectedEffectName.toStdString()));
+  app_.debugLog(QStringLiteral("resource name: ") + name);
+  if (!app_.loadResourceLines(name)) return;
+  const QString header = app_.resourceLines.value(0);
+  app_.debugLog(header);
+  if (!marrowen::takeAddresses(app_.settings(), header.toStdString())) {
     app_.dialogs().message(QStringLiteral(
         "The algorithm image of \"%1\" has no valid header; the parameter addresses were left as they were.")
-                               .arg(app_.SelectedEffectName));
+                               .arg(app_.selectedEffectName));
   }
 }
 
-void TformFXsettings::sendParameter(ParameterIndex parameter, std::uint32_t value) {
-  marrowen::PedalLink::Exchange exchange(app_.link());
-  if (!exchange) {
-    app_.DebugLog(QStringLiteral("busy: the pedal is answering another command; the change was not sent"));
-    return;
+void PanelWindow::apply(const marrowen::EditOutcome& outcome) {
+  if (!outcome.message.empty()) app_.dialogs().message(QString::fromStdString(outcome.message));
+  if (outcome.write) {
+    const marrowen::CommandResult result = app_.session().writeParameter(*outcome.write);
+    if (!result.ok() && result.outcome != marrowen::Outcome::Busy && !result.message.empty())
+      app_.dialogs().message(QString::fromStdString(result.message));
   }
-  app_.link().SendHexCommand(marrowen::ParameterWriteText(Parameters.Address(parameter), value), 7);
+  // The controls show the model: a refused edit returns to the value the pedal keeps.
+  render();
 }
 
-std::uint32_t TformFXsettings::SendDialValue(DialWidget* dial, ParameterIndex parameter) {
-  dial->setAngle(marrowen::SnapDialAngle(dial->angle()));
-  const std::uint32_t value = marrowen::DialAngleToValue(dial->angle());
-  sendParameter(parameter, value);
-  return value;
+void PanelWindow::turnLiveDial(DialWidget* dial, ParameterIndex parameter) {
+  const int level = marrowen::positionToLevel(marrowen::angleToPosition(dial->angle()));
+  apply(marrowen::turnDial(app_.settings(), parameter, level));
 }
 
-bool TformFXsettings::refuseAssigned(ParameterIndex parameter) {
-  if (Parameters.Assignable(parameter).is_assigned && !app_.ReadoutInProgress) {
-    app_.dialogs().message(kAssignedMessage);
-    return true;
-  }
-  return false;
+void PanelWindow::dialInputLevelChange() { turnLiveDial(dialInputLevel, ParameterIndex::InputLevel); }
+
+void PanelWindow::dialClipWaveChange() { turnLiveDial(dialClipWave, ParameterIndex::WaveClip); }
+
+void PanelWindow::variableWavePitchChange() {
+  apply(marrowen::choosePitchStep(app_.settings(), cmbVariableWavePitch->currentIndex()));
 }
 
-void TformFXsettings::OnChange_dialInputLevel() {
-  if (refuseAssigned(ParameterIndex::InputLevel)) return;
-  Parameters.SetValue(ParameterIndex::InputLevel, SendDialValue(dialInputLevel, ParameterIndex::InputLevel));
+void PanelWindow::chkDominantNoteCutChange() {
+  apply(marrowen::setNoteCut(app_.settings(), ParameterIndex::DominantNoteCut, chkDominantNoteCut->isChecked()));
 }
 
-void TformFXsettings::dialClipWaveChange() {
-  if (refuseAssigned(ParameterIndex::WaveClip)) return;
-  Parameters.SetValue(ParameterIndex::WaveClip, SendDialValue(dialClipWave, ParameterIndex::WaveClip));
+void PanelWindow::chkHighNoteCutChange() {
+  apply(marrowen::setNoteCut(app_.settings(), ParameterIndex::HighNotesCut, chkHighNoteCut->isChecked()));
 }
 
-void TformFXsettings::dialDryChange() {
-  Parameters.SetValue(ParameterIndex::Dry, SendDialValue(dialDry, ParameterIndex::Dry));
+void PanelWindow::cmbGuitarTuningChange() { marrowen::chooseTuning(app_.settings(), cmbGuitarTuning->currentIndex()); }
+
+void PanelWindow::cmbSemitonesVariationChange() {
+  if (const auto line = marrowen::choosePitchVariation(app_.settings(), cmbSemitonesVariation->currentText().toStdString()))
+    app_.debugLog(QString::fromStdString(*line));
 }
 
-void TformFXsettings::dialMinus1OctChange() {
-  Parameters.SetValue(ParameterIndex::Minus1Oct, SendDialValue(dialMinus1Oct, ParameterIndex::Minus1Oct));
+void PanelWindow::slotChanged(ControlSlot slot, QComboBox* box) {
+  apply(marrowen::chooseSlotItem(app_.settings(), slot, box->currentIndex()));
 }
 
-void TformFXsettings::dialMinus2OctChange() {
-  Parameters.SetValue(ParameterIndex::Minus2Oct, SendDialValue(dialMinus2Oct, ParameterIndex::Minus2Oct));
+void PanelWindow::controlOneAssignChange() { slotChanged(ControlSlot::One, cmbAssignCtrlUNO); }
+void PanelWindow::controlTwoAssignChange() { slotChanged(ControlSlot::Two, cmbAssignCtrlDUE); }
+void PanelWindow::controlThreeAssignChange() { slotChanged(ControlSlot::Three, cmbAssignCtrlTRE); }
+void PanelWindow::controlFourAssignChange() { slotChanged(ControlSlot::Four, cmbAssignCtrlQUATTRO); }
+void PanelWindow::remoteAssignChange() { slotChanged(ControlSlot::Remote, cmbAssignRemote); }
+
+void PanelWindow::footswitchChange() {
+  app_.settings().footswitch = {chkChangePresetShortPress->isChecked(), chkBypassLongPress->isChecked()};
 }
 
-void TformFXsettings::dialSubMixChange() {
-  Parameters.SetValue(ParameterIndex::SubMix, SendDialValue(dialSubMix, ParameterIndex::SubMix));
-}
+void PanelWindow::render() {
+  const marrowen::PedalSettings& settings = app_.settings();
+  const auto values = settings.values();
+  const marrowen::PanelSettings s = marrowen::panelSettingsOfValues(values);
+  std::vector<std::unique_ptr<QSignalBlocker>> blocked;
+  for (QObject* child : findChildren<QWidget*>()) blocked.push_back(std::make_unique<QSignalBlocker>(child));
 
-void TformFXsettings::VariWavePitchOnChange() {
-  const int item = cmbVariableWavePitch->currentIndex();
-  if (item < 0) return;
-  if (refuseAssigned(ParameterIndex::HarmonicPitch)) return;
-  const std::uint32_t value = marrowen::HarmonicPitchTable[static_cast<std::size_t>(item)];
-  sendParameter(ParameterIndex::HarmonicPitch, value);
-  Parameters.SetValue(ParameterIndex::HarmonicPitch, value);
-}
-
-void TformFXsettings::noteCutChanged(QCheckBox* box, ParameterIndex parameter) {
-  if (refuseAssigned(parameter)) return;
-  if (cmbGuitarTuning->currentIndex() == 0 && box->isChecked()) {
-    app_.dialogs().message(kNoTuningForNoteCut);
-    box->setChecked(false);  // runs this handler again, which sends the 0
-    return;
-  }
-  const std::uint32_t value = box->isChecked() ? 1 : 0;
-  Parameters.SetValue(parameter, value);
-  marrowen::PedalLink::Exchange exchange(app_.link());
-  if (!exchange) {
-    app_.DebugLog(QStringLiteral("busy: the pedal is answering another command; the change was not sent"));
-    return;
-  }
-  app_.link().WriteDspMessage("01", Parameters.Address(parameter), static_cast<std::int32_t>(value));
-}
-
-void TformFXsettings::chkDominantNoteCutChange() { noteCutChanged(chkDominantNoteCut, ParameterIndex::DominantNoteCut); }
-
-void TformFXsettings::chkHighNoteCutChange() { noteCutChanged(chkHighNoteCut, ParameterIndex::HighNotesCut); }
-
-void TformFXsettings::cmbGuitarTuningChange() {
-  SelectedTuning = static_cast<std::uint8_t>(std::max(0, cmbGuitarTuning->currentIndex()));
-}
-
-void TformFXsettings::cmbSemitonesVariationChange() {
-  PitchVariation = static_cast<std::int8_t>(cmbSemitonesVariation->currentText().toInt());
-  app_.DebugLog(QStringLiteral("Semitones variation: ") +
-                QString::fromStdString(marrowen::HexField(static_cast<std::uint8_t>(PitchVariation), 2)));
-}
-
-void TformFXsettings::ControlUNOassignOnChange() {
-  ControlAssigned[static_cast<int>(ControlSlot::One)] = cmbAssignCtrlUNO->currentIndex() > 0;
-}
-
-void TformFXsettings::ControlDUEassignOnChange() {
-  ControlAssigned[static_cast<int>(ControlSlot::Two)] = cmbAssignCtrlDUE->currentIndex() > 0;
-}
-
-void TformFXsettings::RemoteAssignOnChange() {
-  ControlAssigned[static_cast<int>(ControlSlot::Remote)] = cmbAssignRemote->currentIndex() > 0;
-}
-
-void TformFXsettings::noteCutSlotChanged(ControlSlot slot, QComboBox* box) {
-  ControlAssigned[static_cast<int>(slot)] = box->currentIndex() > 0;
-  if (app_.ReadoutInProgress) return;
-  if (box->currentIndex() > 0 && SelectedTuning == 0) {
-    // Either note cut needs a tuning first.
-    app_.dialogs().message(kNoTuningForAssign);
-    box->setCurrentIndex(0);
-  }
-}
-
-void TformFXsettings::ControlTREassignOnChange() { noteCutSlotChanged(ControlSlot::Three, cmbAssignCtrlTRE); }
-
-void TformFXsettings::ControlQUATTROAssignOnChange() {
-  noteCutSlotChanged(ControlSlot::Four, cmbAssignCtrlQUATTRO);
-}
-
-void TformFXsettings::ShowParameterValues() {
-  const auto values = Parameters.Values();
-  const marrowen::PanelSettings s = marrowen::PanelSettingsOfValues(values);
   // A value beyond its dial's full scale is not shown rather than pinned to the end.
   auto dial = [&](DialWidget* d, ParameterIndex parameter, std::uint32_t fullScale, int angle) {
     if (values[static_cast<std::size_t>(parameter)] <= fullScale) d->setAngle(angle);
@@ -417,4 +354,14 @@ void TformFXsettings::ShowParameterValues() {
   if (s.pitch_item) cmbVariableWavePitch->setCurrentIndex(*s.pitch_item);
   chkDominantNoteCut->setChecked(s.dominant_note_cut_checked);
   chkHighNoteCut->setChecked(s.high_note_cut_checked);
+
+  (settings.footswitch.short_press_change_preset ? chkChangePresetShortPress : chkBypassShortPress)->setChecked(true);
+  (settings.footswitch.long_press_bypass ? chkBypassLongPress : chkChangePresetLongPress)->setChecked(true);
+  QComboBox* const slotBoxes[marrowen::kControlCount] = {cmbAssignCtrlUNO, cmbAssignCtrlDUE, cmbAssignCtrlTRE,
+                                                        cmbAssignCtrlQUATTRO, cmbAssignRemote};
+  for (int i = 0; i < marrowen::kControlCount; ++i) slotBoxes[i]->setCurrentIndex(settings.slotItems[static_cast<std::size_t>(i)]);
+  cmbGuitarTuning->setCurrentIndex(settings.tuning);
+  cmbSemitonesVariation->setCurrentIndex(settings.pitchVariation + marrowen::kInitialPitchVariationItem);
+  // Repaint the dials whose angles were set while their signals were blocked.
+  update();
 }

@@ -1,4 +1,4 @@
-#include "editor/firmware_upgrade_window.h"
+#include "editor/firmware_window.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -14,16 +14,13 @@
 #include "editor/main_window.h"
 
 namespace {
-constexpr int kRestartPauseMs = 2000;
 
 QString Text(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
-TformFirmwareUpgrade::TformFirmwareUpgrade(EditorApp& app)
+FirmwareWindow::FirmwareWindow(EditorApp& app)
     : QWidget(nullptr, Qt::Window),
-      app_(app),
-      port_(app.link(), app.host()),
-      client_(port_, [&app](std::string_view line, bool scroll) { app.host().log(line, scroll); }) {
+      app_(app) {
   setObjectName(QStringLiteral("formFirmwareUpgrade"));
   setWindowTitle(QStringLiteral("Firmware Upgrade"));
 
@@ -48,31 +45,31 @@ TformFirmwareUpgrade::TformFirmwareUpgrade(EditorApp& app)
   layout->addWidget(ProgressBar1);
   layout->addWidget(lblUpgradeStatus);
 
-  connect(cmbFirmwareChoose, &QComboBox::currentIndexChanged, this, &TformFirmwareUpgrade::FirmwareSelect);
-  connect(btnUpgradeFirmware, &QPushButton::clicked, this, &TformFirmwareUpgrade::btnUpgradeFirmwareClick);
+  connect(cmbFirmwareChoose, &QComboBox::currentIndexChanged, this, &FirmwareWindow::firmwareSelect);
+  connect(btnUpgradeFirmware, &QPushButton::clicked, this, &FirmwareWindow::btnUpgradeFirmwareClick);
 }
 
-void TformFirmwareUpgrade::FirmwareSelect(int index) {
+void FirmwareWindow::firmwareSelect(int index) {
   if (index < 0) return;
-  FirmwareResourceName = cmbFirmwareChoose->itemText(index);
-  FirmwareNumber = FirmwareResourceName.right(1).toInt();
-  app_.DebugLog(QStringLiteral("Firmware Version: %1").arg(FirmwareNumber));
-  app_.DebugLog(FirmwareResourceName);
+  firmwareResourceName = cmbFirmwareChoose->itemText(index);
+  firmwareNumber = firmwareResourceName.right(1).toInt();
+  app_.debugLog(QStringLiteral("Firmware Version: %1").arg(firmwareNumber));
+  app_.debugLog(firmwareResourceName);
 }
 
-bool TformFirmwareUpgrade::LoadFirmwareImage() {
-  const std::optional<QByteArray> bytes = ReadCarriedResource(FirmwareResourceName);
+bool FirmwareWindow::loadFirmwareImage() {
+  const std::optional<QByteArray> bytes = readCarriedResource(firmwareResourceName);
   if (!bytes) {
-    app_.dialogs().message(QStringLiteral("Resource %1 not found").arg(FirmwareResourceName));
+    app_.dialogs().message(QStringLiteral("Resource %1 not found").arg(firmwareResourceName));
     return false;
   }
-  Image = *bytes;
-  ImageSize = static_cast<int>(Image.size());
-  app_.DebugLog(QStringLiteral("Firmware num of bytes: %1").arg(ImageSize));
+  image = *bytes;
+  imageSize = static_cast<int>(image.size());
+  app_.debugLog(QStringLiteral("Firmware num of bytes: %1").arg(imageSize));
   return true;
 }
 
-void TformFirmwareUpgrade::showProgress(int value, int maximum) {
+void FirmwareWindow::showProgress(int value, int maximum) {
   ProgressBar1->setMaximum(maximum);
   ProgressBar1->setValue(value);
   if (value >= maximum) {
@@ -92,79 +89,72 @@ void TformFirmwareUpgrade::showProgress(int value, int maximum) {
   lblUpgradeStatus->setText(text);
 }
 
-void TformFirmwareUpgrade::failed(const QString& what) {
+void FirmwareWindow::failed(const QString& what) {
   lblUpgradeStatus->setText(QStringLiteral("Upgrade failed"));
-  app_.DebugLog(QStringLiteral("Firmware upgrade failed: ") + what);
+  app_.debugLog(QStringLiteral("Firmware upgrade failed: ") + what);
   app_.dialogs().message(QStringLiteral("Firmware upgrade failed: ") + what +
                          QStringLiteral(" The pedal was not restarted and stays in its bootloader; "
                                         "click Upgrade Firmware to try again."));
 }
 
-void TformFirmwareUpgrade::btnUpgradeFirmwareClick() {
+void FirmwareWindow::btnUpgradeFirmwareClick() {
   if (upgrading_) return;
-  marrowen::PedalLink& link = app_.link();
-  marrowen::PedalLink::Exchange exchange(link);
-  if (!exchange) {
+  if (app_.session().busy()) {
     app_.dialogs().message(QStringLiteral("The pedal is busy with another command; try again when it has finished."));
     return;
   }
-  if (!LoadFirmwareImage()) return;
-  if (std::size_t(ImageSize) > marrowen::kMaxImageSize) {
+  if (!loadFirmwareImage()) return;
+  if (std::size_t(imageSize) > marrowen::kMaxImageSize) {
     app_.dialogs().message(QStringLiteral("%1 holds %2 bytes, more than the %3 bytes the pedal's flash takes; "
                                           "nothing was sent.")
-                               .arg(FirmwareResourceName)
-                               .arg(ImageSize)
+                               .arg(firmwareResourceName)
+                               .arg(imageSize)
                                .arg(marrowen::kMaxImageSize));
     return;
   }
 
   upgrading_ = true;
-  port_.resume();
   btnUpgradeFirmware->setEnabled(false);
   cmbFirmwareChoose->setEnabled(false);
   firstTimedBlock_ = -1;
   ProgressBar1->setValue(0);
   lblUpgradeStatus->setText(QStringLiteral("Erasing the pedal's flash"));
-  const auto* data = reinterpret_cast<const std::uint8_t*>(Image.constData());
-  const marrowen::BootloaderResult result =
-      client_.WriteFirmware({data, static_cast<std::size_t>(Image.size())}, static_cast<std::uint8_t>(FirmwareNumber),
-                            [this](int value, int maximum) { showProgress(value, maximum); });
+  const auto* data = reinterpret_cast<const std::uint8_t*>(image.constData());
+  const marrowen::CommandResult result =
+      app_.session().writeFirmware({data, static_cast<std::size_t>(image.size())},
+                                   static_cast<std::uint8_t>(firmwareNumber),
+                                   [this](int value, int maximum) { showProgress(value, maximum); });
   upgrading_ = false;
 
   if (!result) {
     btnUpgradeFirmware->setEnabled(true);
     cmbFirmwareChoose->setEnabled(true);
-    if (port_.stopped()) {
+    if (result.outcome == marrowen::Outcome::Cancelled) {
       lblUpgradeStatus->setText(QStringLiteral("Upgrade stopped"));
       app_.dialogs().message(QStringLiteral("Firmware upgrade stopped. The pedal stays in its bootloader; "
                                             "start the upgrade again to give it working firmware."));
     } else {
-      failed(Text(result.failure));
+      failed(Text(result.message));
     }
     return;
   }
 
-  app_.host().sleepMs(kRestartPauseMs);
-  app_.dialogs().message(QStringLiteral("Firmware Upgrade Complete, device will now restart"));
-  const marrowen::BootloaderResult go = client_.SendGoCommand();
+  const marrowen::CommandResult go = app_.session().restartPedal(
+      [this] { app_.dialogs().message(QStringLiteral("Firmware Upgrade Complete, device will now restart")); });
   if (!go)
     app_.dialogs().message(QStringLiteral("The firmware is written, but the pedal did not confirm its restart: ") +
-                           Text(go.failure) + QStringLiteral(" Switch the pedal off and on to start it."));
+                           Text(go.message) + QStringLiteral(" Switch the pedal off and on to start it."));
   finishUpgrade();
 }
 
-void TformFirmwareUpgrade::finishUpgrade() {
+void FirmwareWindow::finishUpgrade() {
   btnUpgradeFirmware->setEnabled(false);
   lblUpgradeStatus->setText(QStringLiteral("Upgrade complete"));
   hide();
-  TformMain* main = app_.formMain();
-  main->menuFirmwareUpgradeMode->setChecked(false);
-  app_.link().BootloaderMode = false;
-  main->btnRequest->setEnabled(true);
-  main->btnUpload->setEnabled(true);
+  app_.mainWindow()->upgradeFinished();
 }
 
-void TformFirmwareUpgrade::closeEvent(QCloseEvent* event) {
+void FirmwareWindow::closeEvent(QCloseEvent* event) {
   if (!upgrading_) {
     event->accept();
     return;
@@ -175,6 +165,6 @@ void TformFirmwareUpgrade::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  port_.stop();
+  app_.session().stopUpgrade();
   event->accept();
 }

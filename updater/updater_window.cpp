@@ -1,4 +1,4 @@
-#include "updater/main_form.h"
+#include "updater/updater_window.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +9,7 @@
 #include "webupdate/program_file.h"
 #include "webupdate/program_names.h"
 
-TmainForm::TmainForm(const QString& folder, ServerSettings server, ShowMessage showMessage,
+UpdaterWindow::UpdaterWindow(const QString& folder, ServerSettings server, ShowMessage showMessage,
                      ProgramStarter& starter, QWidget* parent)
     : QWidget(parent),
       folder_(folder),
@@ -25,19 +25,19 @@ TmainForm::TmainForm(const QString& folder, ServerSettings server, ShowMessage s
   resize(240, 80);
 }
 
-QString TmainForm::path(const QString& name) const { return QDir(folder_).filePath(name); }
+QString UpdaterWindow::path(const QString& name) const { return QDir(folder_).filePath(name); }
 
-void TmainForm::FormCreate() {
+void UpdaterWindow::formCreate() {
   QLockFile lock(path(names::kUpdaterLock));
   if (!lock.tryLock(lockWaitMs_)) {
     showMessage_(QStringLiteral("Another update is already running."));
     emit finished();
     return;
   }
-  DownloadEditorUpdate();
+  downloadEditorUpdate();
 }
 
-void TmainForm::DownloadEditorUpdate() {
+void UpdaterWindow::downloadEditorUpdate() {
   const DownloadResult r =
       NetHTTPClient1.downloadProgram(names::kEditorDownloadPath, path(names::kEditorUpdate));
   if (!r.ok) {
@@ -46,14 +46,14 @@ void TmainForm::DownloadEditorUpdate() {
     return;
   }
   showMessage_(QStringLiteral("Update downloaded! Click OK to install."));
-  InstallEditorUpdate();
+  installEditorUpdate();
 }
 
-void TmainForm::InstallEditorUpdate() {
+void UpdaterWindow::installEditorUpdate() {
   const QString editor = path(names::kEditor);
   if (!QFile::exists(editor)) showMessage_(QStringLiteral("File not found"));
   // One rename: the editor's name always holds a whole program, the old or the new one.
-  const QString error = ReplaceFile(path(names::kEditorUpdate), editor);
+  const QString error = replaceFile(path(names::kEditorUpdate), editor);
   if (!error.isEmpty()) showMessage_(QStringLiteral("Install failed: ") + error);
   // After a failed rename the old editor runs again.
   if (QFileInfo(editor).isFile()) starter_.start(editor, {}, folder_);

@@ -13,37 +13,38 @@ class QComboBox;
 class Dialogs;
 
 namespace marrowen {
-class PedalLink;
+class PedalSession;
+struct CommandResult;
 }
 
-class TformPrint : public QWidget {
+class ConsoleWindow : public QWidget {
   Q_OBJECT
  public:
-  explicit TformPrint(QWidget* parent = nullptr);
+  explicit ConsoleWindow(QWidget* parent = nullptr);
 
-  // The link and dialogs of the editor, set once after creation; the EEPROM tools and
-  // the raw send do nothing without them.
-  void setPedal(marrowen::PedalLink* link, Dialogs* dialogs);
+  // The pedal session and dialogs of the editor, set once after creation; the EEPROM
+  // tools and the raw send do nothing without them.
+  void setPedal(marrowen::PedalSession* session, Dialogs* dialogs);
 
   // The settings the coefficient generator works with: Q 11, boost -6 and A1 until a
   // field or the note is changed.
   const marrowen::FilterGeneratorSettings& filterSettings() const { return filter_; }
 
   // One new line at the end; follows the end while scrollDOWN is ticked.
-  void DebugLog(const QString& text);
+  void debugLog(const QString& text);
   // One new line without scrolling.
-  void AppendLogLine(const QString& text);
+  void appendLogLine(const QString& text);
 
-  bool AutoScroll() const { return autoScroll_; }
+  bool autoScroll() const { return autoScroll_; }
   LogView* log() const { return Memo1; }
 
   // The 48 note names from "A1" to "G#5" in rising semitone order.
-  static QStringList NoteNames();
+  static QStringList noteNames();
 
  public slots:
   void btnClearClick();
   void btnScrollTopClick();
-  void CheckBox1Change();
+  void checkBox1Change();
   void btnEraseEepromClick();
   void btnReadEEPROMClick();
   void btnSendClick();
@@ -59,10 +60,12 @@ class TformPrint : public QWidget {
   // The integers in the address fields, refused with a message when they are not
   // integers or not a range within the EEPROM.
   bool eepromRange(std::uint16_t& start, std::uint16_t& end);
-  void logLine(const QString& text) { DebugLog(text); }
+  void logLine(const QString& text) { debugLog(text); }
+  // Shows a failed command's message.
+  void tell(const marrowen::CommandResult& result);
 
   bool autoScroll_ = true;
-  marrowen::PedalLink* link_ = nullptr;
+  marrowen::PedalSession* session_ = nullptr;
   Dialogs* dialogs_ = nullptr;
   marrowen::FilterGeneratorSettings filter_;
 

@@ -1,0 +1,179 @@
+#include "editor/console_window.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <tuple>
+
+#include "core/hex_text.h"
+#include "editor/dialogs.h"
+#include "editor/filter_generator.h"
+#include "editor/log_view.h"
+#include "link/pedal_session.h"
+
+namespace {
+template <typename T>
+T* named(T* widget, const char* name) {
+  widget->setObjectName(QString::fromLatin1(name));
+  return widget;
+}
+}  // namespace
+
+QStringList ConsoleWindow::noteNames() {
+  static const char* const kNames[] = {"A", "A#", "B", "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#"};
+  QStringList names;
+  int octave = 1;
+  for (int i = 0; i < 48; ++i) {
+    const int pitch = i % 12;
+    if (pitch == 3) ++octave;  // the octave number rises at each C
+    names << QString::fromLatin1(kNames[pitch]) + QString::number(octave);
+  }
+  return names;
+}
+
+ConsoleWindow::ConsoleWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName(QStringLiteral("formPrint"));
+  setWindowTitle(QStringLiteral("Debug Console"));
+  resize(506, 652);
+  move(1075, 0);
+
+  btnClear = named(new QPushButton(QStringLiteral("Clear")), "btnClear");
+  btnScrollTop = named(new QPushButton(QStringLiteral("UP")), "btnScrollTop");
+  CheckBox1 = named(new QCheckBox(QStringLiteral("scrollDOWN")), "CheckBox1");
+  CheckBox1->setChecked(true);
+  btnEraseEeprom = named(new QPushButton(QStringLiteral("Erase EEPROM")), "btnEraseEeprom");
+  btnReadEEPROM = named(new QPushButton(QStringLiteral("Read E2P")), "btnReadEEPROM");
+  edtStartAddress = named(new QLineEdit(QStringLiteral("0")), "edtStartAddress");
+  edtEndAddress = named(new QLineEdit(QStringLiteral("16383")), "edtEndAddress");
+  edtStartAddress->setAccessibleName(QStringLiteral("EEPROM start address"));
+  edtEndAddress->setAccessibleName(QStringLiteral("EEPROM end address"));
+  cmbI2Caddr = named(new QComboBox, "cmbI2Caddr");
+  cmbI2Caddr->addItems({QStringLiteral("50"), QStringLiteral("51")});
+  cmbI2Caddr->setCurrentIndex(-1);
+  cmbI2Caddr->setAccessibleName(QStringLiteral("EEPROM I2C address"));
+  edtAddress = named(new QLineEdit(QStringLiteral("addr")), "edtAddress");
+  edtData = named(new QLineEdit(QStringLiteral("data")), "edtData");
+  edtAddress->setAccessibleName(QStringLiteral("Raw send address"));
+  edtData->setAccessibleName(QStringLiteral("Raw send data"));
+  btnSend = named(new QPushButton(QStringLiteral("Send")), "btnSend");
+  cmbNotePicker = named(new QComboBox, "cmbNotePicker");
+  cmbNotePicker->addItems(noteNames());
+  cmbNotePicker->setCurrentIndex(0);
+  cmbNotePicker->setAccessibleName(QStringLiteral("Note"));
+  edtQ = named(new QLineEdit(QStringLiteral("1.41")), "edtQ");
+  edtBoost = named(new QLineEdit(QStringLiteral("0")), "edtBoost");
+  edtQ->setAccessibleName(QStringLiteral("Q"));
+  edtBoost->setAccessibleName(QStringLiteral("Boost"));
+  btnGetNoteFrequency = named(new QPushButton(QStringLiteral("Calc Coeff.")), "btnGetNoteFrequency");
+  Memo1 = named(new LogView, "Memo1");
+
+  for (QLineEdit* field : {edtStartAddress, edtEndAddress, edtQ, edtBoost}) field->setMaximumWidth(56);
+  for (QLineEdit* field : {edtAddress, edtData}) field->setMaximumWidth(80);
+
+  auto* row1 = new QHBoxLayout;
+  for (QWidget* w : std::initializer_list<QWidget*>{btnClear, btnScrollTop, CheckBox1, btnEraseEeprom,
+                                                    btnReadEEPROM, edtStartAddress, edtEndAddress, cmbI2Caddr})
+    row1->addWidget(w);
+  row1->addStretch();
+  auto* row2 = new QHBoxLayout;
+  for (QWidget* w : std::initializer_list<QWidget*>{edtAddress, edtData, btnSend, cmbNotePicker, edtQ, edtBoost,
+                                                    btnGetNoteFrequency})
+    row2->addWidget(w);
+  row2->addStretch();
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(8, 8, 8, 8);
+  layout->addLayout(row1);
+  layout->addLayout(row2);
+  layout->addWidget(Memo1, 1);
+
+  connect(btnClear, &QPushButton::clicked, this, &ConsoleWindow::btnClearClick);
+  connect(btnScrollTop, &QPushButton::clicked, this, &ConsoleWindow::btnScrollTopClick);
+  connect(CheckBox1, &QCheckBox::toggled, this, &ConsoleWindow::checkBox1Change);
+  connect(btnEraseEeprom, &QPushButton::clicked, this, &ConsoleWindow::btnEraseEepromClick);
+  connect(btnReadEEPROM, &QPushButton::clicked, this, &ConsoleWindow::btnReadEEPROMClick);
+  connect(btnSend, &QPushButton::clicked, this, &ConsoleWindow::btnSendClick);
+  connect(cmbNotePicker, &QComboBox::currentIndexChanged, this, &ConsoleWindow::cmbNotePickerChange);
+  connect(edtQ, &QLineEdit::editingFinished, this, &ConsoleWindow::edtQChange);
+  connect(edtBoost, &QLineEdit::editingFinished, this, &ConsoleWindow::edtBoostChange);
+  connect(btnGetNoteFrequency, &QPushButton::clicked, this, &ConsoleWindow::btnGetNoteFrequencyClick);
+}
+
+void ConsoleWindow::debugLog(const QString& text) {
+  Memo1->appendLine(text);
+  if (autoScroll_) Memo1->scrollToEnd();
+}
+
+void ConsoleWindow::appendLogLine(const QString& text) { Memo1->appendLine(text); }
+
+void ConsoleWindow::btnClearClick() { Memo1->clear(); }
+
+void ConsoleWindow::btnScrollTopClick() { Memo1->scrollToTop(); }
+
+void ConsoleWindow::checkBox1Change() { autoScroll_ = CheckBox1->isChecked(); }
+
+void ConsoleWindow::closeEvent(QCloseEvent* event) {
+  hide();  // closing only hides the console; the log survives
+  event->ignore();
+}
+
+void ConsoleWindow::setPedal(marrowen::PedalSession* session, Dialogs* dialogs) {
+  session_ = session;
+  dialogs_ = dialogs;
+}
+
+namespace {
+QString Text(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+}  // namespace
+
+void ConsoleWindow::tell(const marrowen::CommandResult& result) {
+  const bool quiet = result.outcome == marrowen::Outcome::Busy || result.outcome == marrowen::Outcome::Cancelled;
+  if (!result.ok() && !quiet && !result.message.empty() && dialogs_) dialogs_->message(Text(result.message));
+}
+
+bool ConsoleWindow::eepromRange(std::uint16_t& start, std::uint16_t& end) {
+  const marrowen::EepromRange range =
+      marrowen::eepromRangeOf(edtStartAddress->text().toStdString(), edtEndAddress->text().toStdString());
+  if (!range.range) {
+    if (dialogs_) dialogs_->message(Text(range.refusal));
+    return false;
+  }
+  std::tie(start, end) = *range.range;
+  return true;
+}
+
+void ConsoleWindow::btnEraseEepromClick() {
+  std::uint16_t start = 0, end = 0;
+  if (!session_ || !eepromRange(start, end)) return;
+  tell(session_->eraseEeprom(start, end));
+}
+
+void ConsoleWindow::btnReadEEPROMClick() {
+  std::uint16_t start = 0, end = 0;
+  if (!session_ || !eepromRange(start, end)) return;
+  const QString i2c = cmbI2Caddr->currentIndex() >= 0 ? cmbI2Caddr->currentText() : QStringLiteral("50");
+  tell(session_->readEeprom(i2c.toStdString(), start, end));
+}
+
+void ConsoleWindow::btnSendClick() {
+  if (!session_) return;
+  tell(session_->rawSend(edtAddress->text().toStdString(), edtData->text().toStdString()));
+}
+
+void ConsoleWindow::cmbNotePickerChange() { selectFilterNote(cmbNotePicker->currentIndex(), filter_); }
+
+void ConsoleWindow::edtQChange() {
+  if (dialogs_) applyQField(edtQ->text(), filter_, QLocale(), *dialogs_, [this](const QString& s) { logLine(s); });
+}
+
+void ConsoleWindow::edtBoostChange() {
+  if (dialogs_)
+    applyBoostField(edtBoost->text(), filter_, QLocale(), *dialogs_, [this](const QString& s) { logLine(s); });
+}
+
+void ConsoleWindow::btnGetNoteFrequencyClick() {
+  if (dialogs_) calcCoefficients(filter_, QLocale(), *dialogs_, [this](const QString& s) { logLine(s); });
+}
