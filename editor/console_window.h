@@ -69,7 +69,7 @@ class ConsoleWindow : public QWidget {
   Dialogs* dialogs_ = nullptr;
   marrowen::FilterGeneratorSettings filter_;
 
- public:
+ private:
   QPushButton* btnClear;
   QPushButton* btnScrollTop;
   QCheckBox* CheckBox1;
