@@ -38,8 +38,6 @@ class ConsoleWindow : public QWidget {
   bool autoScroll() const { return autoScroll_; }
   LogView* log() const { return Memo1; }
 
-  // The 48 note names from "A1" to "G#5" in rising semitone order.
-  static QStringList noteNames();
 
  public slots:
   void btnClearClick();
