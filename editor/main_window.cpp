@@ -226,7 +226,11 @@ void TformMain::AfterAllWindowsCreated() {
     menuNewAppVersion->setText(check.newAppVersionText());
     menuUpdateNow->setEnabled(check.updateNowEnabled());
   });
-  connect(&check, &UpdateCheck::closeEditor, this, &QWidget::close);
+  // The updater replaces the editor: every window closes and the program ends.
+  connect(&check, &UpdateCheck::closeEditor, this, [] {
+    QApplication::closeAllWindows();
+    QCoreApplication::quit();
+  });
   check.setShowUpdateMessage(menuShowUpdateMsg->isChecked());
   app_.formNewVersionMsg()->setSettingsFolder(UserSettings().SettingsFolder());
   // In --demo no web version check runs.
@@ -254,8 +258,10 @@ void TformMain::SetReadoutCommands(bool enabled) {
 void TformMain::menuInfoClick() { app_.DebugLog(QStringLiteral("current app version: ") + EditorVersion); }
 
 void TformMain::menuSupportClick() {
-  // The result is not checked: a desktop without a URL handler simply opens nothing.
-  QDesktopServices::openUrl(HttpsClient(ServerSettings::FromEnvironment(EditorUserAgent())).urlOf(QStringLiteral("/contact-us/")));
+  // The result is not checked: a desktop without a URL handler simply opens nothing. A
+  // build without a server has no support page to open.
+  const HttpsClient server(ServerSettings::ForThisBuild(EditorUserAgent()));
+  if (server.settings().hasServer()) QDesktopServices::openUrl(server.urlOf(QStringLiteral("/contact-us/")));
 }
 
 bool TformMain::eventFilter(QObject* watched, QEvent* event) {

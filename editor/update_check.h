@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "webupdate/https_client.h"
+#include "webupdate/program_starter.h"
 
 class Dialogs;
-class ProgramStarter;
 class TformNewVersionMsg;
 class TformUpdateUpdater;
 
@@ -38,9 +38,12 @@ class UpdateCheck : public QObject {
   // The notice shown when a newer version is found; its button runs LaunchUpdateFromNotice.
   void setNotice(TformNewVersionMsg* notice);
 
-  // Starts TimerCheckWebVersion; the check runs once when it fires.
+  // Starts TimerCheckWebVersion; the check runs once when it fires. Without a server
+  // nothing runs and the menu says that the check is not set up.
   void start();
+  // Sends the request and returns; the answer is handled when it arrives (checkEnded).
   void checkmostrecentversiononwebsite();
+  void VersionReplyArrived(const HttpReply& reply);
   void WebRequestCompleted(const HttpReply& reply);
 
   // "Update Now" in the menu.
@@ -48,8 +51,8 @@ class UpdateCheck : public QObject {
   // The notice's "Update Now": the updater check first, then UpdateNow.
   void LaunchUpdateFromNotice();
   void UpdateNow();
-  bool StartUpdater(const QString& updaterPath, const QString& updatePath,
-                    const QString& editorPath);
+  StartResult StartUpdater(const QString& updaterPath, const QString& updatePath,
+                           const QString& editorPath);
 
   // What the menu items menuNewAppVersion and menuUpdateNow show.
   QString newAppVersionText() const { return newAppVersionText_; }
@@ -61,10 +64,16 @@ class UpdateCheck : public QObject {
 
  signals:
   void menuChanged();
+  // The version request has ended, with an answer or without.
+  void checkEnded();
   // The updater has been started (or failed to start): the editor closes.
   void closeEditor();
 
  private:
+  // False, after telling the user, when this build has no server or no update key.
+  bool updatesSetUp();
+  void ShowVersionReply(const HttpReply& reply);
+
   Dialogs& dialogs_;
   TformUpdateUpdater& formUpdateUpdater_;
   ProgramStarter& starter_;

@@ -15,7 +15,7 @@ class TformUpdateUpdater : public QWidget {
  public:
   using Log = std::function<void(const QString&)>;
 
-  // Never shown. Uses the server of ServerSettings::FromEnvironment and the folder of the
+  // Never shown. Uses the server of ServerSettings::ForThisBuild and the folder of the
   // running program until told otherwise.
   TformUpdateUpdater(Dialogs& dialogs, Log log, QWidget* parent = nullptr);
   ~TformUpdateUpdater() override;
@@ -28,7 +28,8 @@ class TformUpdateUpdater : public QWidget {
   // error; the update must not go on then.
   bool CheckUpdater();
   void NetHTTPRequest1RequestCompleted(const HttpReply& reply);
-  // Downloads the server's updater and puts it in place of the installed one.
+  // Downloads the server's updater and, once its signature is checked, puts it in place of
+  // the installed one.
   void DownloadUpdater();
 
   QString ServerUpdaterVersion;

@@ -20,9 +20,9 @@ int main(int argc, char* argv[]) {
   auto showMessage = [&form](const QString& text) {
     QMessageBox::information(form, QStringLiteral("Marrowen_Win_Updater"), text);
   };
+  // Run as root, set-id or through pkexec, the updater takes no address from its environment.
   TmainForm mainForm(folder,
-                     ServerSettings::FromEnvironment(QByteArray("Marrowen_Win_Updater/") +
-                                                     marrowen::kUpdaterFileVersion),
+                     ServerSettings::ForThisBuild(QByteArray("Marrowen_Win_Updater/") + marrowen::kUpdaterFileVersion),
                      showMessage, starter);
   form = &mainForm;
   QObject::connect(&mainForm, &TmainForm::finished, &app, &QCoreApplication::quit,
