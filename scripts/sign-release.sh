@@ -8,16 +8,17 @@
 # Each version is read from the version record inside the program itself, and the
 # signature's trusted comment is "file:NAME version:VERSION", which the programs check.
 #
-# Usage: scripts/sign-release.sh SECRET_KEY PROGRAM_FOLDER OUTPUT_FOLDER
-#   SECRET_KEY      the release's minisign secret key (minisign asks for its password)
-#   PROGRAM_FOLDER  holds the built Marrowen_Editor and Marrowen_Win_Updater
-#   OUTPUT_FOLDER   receives the download/ tree to upload to the server
+# Usage: scripts/sign-release.sh SECRET_KEY EDITOR UPDATER OUTPUT_FOLDER
+#   SECRET_KEY     the release's minisign secret key (minisign asks for its password)
+#   EDITOR         the built Marrowen_Editor (build/editor/Marrowen_Editor)
+#   UPDATER        the built Marrowen_Win_Updater (build/updater/Marrowen_Win_Updater)
+#   OUTPUT_FOLDER  receives the download/ tree to upload to the server
 set -euo pipefail
-if [ $# -ne 3 ]; then
-  sed -n '2,16p' "$0" >&2
+if [ $# -ne 4 ]; then
+  sed -n '2,17p' "$0" >&2
   exit 2
 fi
-key=$1 programs=$2 out=$3
+key=$1 editor=$2 updater=$3 out=$4
 command -v minisign >/dev/null || { echo "minisign is needed (apt-get install minisign)" >&2; exit 1; }
 
 # "major.minor" of the record "\x7fMarrowenFileVersion:a.b.c.d" in a program file.
@@ -39,5 +40,5 @@ publish() {  # program file, name on the server, version file
     -t "file:$name version:$version"
   echo "$name $version signed"
 }
-publish "$programs/Marrowen_Editor" Marrowen_Editor_Update "$out/download/marrowen-editor-version.php"
-publish "$programs/Marrowen_Win_Updater" Marrowen_Win_Updater "$out/download/update/Marrowen_Win_Updater_Version.php"
+publish "$editor" Marrowen_Editor_Update "$out/download/marrowen-editor-version.php"
+publish "$updater" Marrowen_Win_Updater "$out/download/update/Marrowen_Win_Updater_Version.php"

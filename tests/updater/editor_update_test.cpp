@@ -86,14 +86,11 @@ TEST(EditorUpdates, UpdateNowWithPanelAndConsoleOpenEndsTheEditorOnceTheUpdaterS
 }
 
 TEST(EditorUpdates, SigningScriptPublishesWhatTheProgramsAccept) {
-  QTemporaryDir programs, out;
-  // Stand-ins for a release: the built programs carry their version records.
-  ASSERT_TRUE(QFile::copy(MARROWEN_EDITOR_PROGRAM, programs.filePath("Marrowen_Editor")));
-  ASSERT_TRUE(QFile::copy(MARROWEN_UPDATER_PROGRAM, programs.filePath("Marrowen_Win_Updater")));
+  QTemporaryDir out;
   QProcess script;
   script.setStandardInputFile(QProcess::nullDevice());
   script.start(QStringLiteral(MARROWEN_SOURCE_DIR "/scripts/sign-release.sh"),
-               {TrustedTestKey().secretKeyPath, programs.path(), out.path()});
+               {TrustedTestKey().secretKeyPath, MARROWEN_EDITOR_PROGRAM, MARROWEN_UPDATER_PROGRAM, out.path()});
   ASSERT_TRUE(script.waitForFinished(60000));
   ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
 
