@@ -60,7 +60,7 @@ class TemporaryHome {
 };
 
 // The editor over an emulated driver, without the web version check.
-inline EditorOptions EditorOver(marrowen::FtDriver& driver, Dialogs& dialogs) {
+inline EditorOptions editorOver(marrowen::FtDriver& driver, Dialogs& dialogs) {
   EditorOptions options;
   options.driver = &driver;
   options.dialogs = &dialogs;

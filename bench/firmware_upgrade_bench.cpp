@@ -22,7 +22,7 @@
 #include "editor/carried_resources.h"
 #include "editor/dialogs.h"
 #include "editor/editor_app.h"
-#include "editor/firmware_upgrade_window.h"
+#include "editor/firmware_window.h"
 #include "editor/main_window.h"
 #include "link/bootloader_client.h"
 #include "link/emulated_driver.h"
@@ -56,30 +56,30 @@ class UpgradeFloor {
 
   void run(const ChunkedImage& image) {
     // Erase: each byte comes after its 1 ms pause here.
-    for (std::uint8_t b : BootloaderCommands.eraseCommand) send(b, kByteGapUs, 0);
+    for (std::uint8_t b : kBootloaderCommands.eraseCommand) send(b, kByteGapUs, 0);
     reply(kReplyPauseUs, 0);
-    for (std::uint8_t b : BootloaderCommands.globalErase) send(b, kByteGapUs, 0);
+    for (std::uint8_t b : kBootloaderCommands.globalErase) send(b, kByteGapUs, 0);
     reply(kReplyPauseUs, massEraseUs());
     for (const ImageChunk& chunk : image.chunks) {
       writeCommand(chunk.address);
-      send(NByte(chunk.bytes.size()), 0, kByteGapUs);
+      send(nByte(chunk.bytes.size()), 0, kByteGapUs);
       for (std::size_t k = 0; k < chunk.bytes.size(); ++k) {
         // The pauses of every ten data bytes, and of a block's last ones, are one sleep.
         const bool pauseNow = (k + 1) % BootloaderClient::kDataBytesPerPause == 0 || k + 1 == chunk.bytes.size();
         const std::size_t owed = (k % BootloaderClient::kDataBytesPerPause) + 1;
         send(chunk.bytes[k], 0, pauseNow ? owed * BootloaderClient::kDataBytePauseUs : 0);
       }
-      send(DataChecksum(chunk.bytes), 0, kByteGapUs);
+      send(dataChecksum(chunk.bytes), 0, kByteGapUs);
       reply(0, programUs(chunk.address, chunk.bytes.size()));
     }
-    const auto record = FirmwareNumberRecord(5);
-    writeCommand(BootloaderCommands.firmwareNumberAddress);
-    for (std::uint8_t b : DataFrame(record)) send(b, 0, kByteGapUs);
-    reply(kReplyPauseUs, programUs(BootloaderCommands.firmwareNumberAddress, record.size()));
+    const auto record = firmwareNumberRecord(5);
+    writeCommand(kBootloaderCommands.firmwareNumberAddress);
+    for (std::uint8_t b : dataFrame(record)) send(b, 0, kByteGapUs);
+    reply(kReplyPauseUs, programUs(kBootloaderCommands.firmwareNumberAddress, record.size()));
     pause(kRestartPauseUs);
-    for (std::uint8_t b : BootloaderCommands.goCommand) send(b, 0, kByteGapUs);
+    for (std::uint8_t b : kBootloaderCommands.goCommand) send(b, 0, kByteGapUs);
     reply(kGoReplyPauseUs, 0);
-    for (std::uint8_t b : AddressFrame(kFlashBase)) send(b, 0, kByteGapUs);
+    for (std::uint8_t b : addressFrame(kFlashBase)) send(b, 0, kByteGapUs);
     reply(kGoReplyPauseUs, 0);
   }
 
@@ -112,9 +112,9 @@ class UpgradeFloor {
     host_ = std::max(host_, toHost_);
   }
   void writeCommand(std::uint32_t address) {
-    for (std::uint8_t b : BootloaderCommands.writeCommand) send(b, 0, kByteGapUs);
+    for (std::uint8_t b : kBootloaderCommands.writeCommand) send(b, 0, kByteGapUs);
     reply(kReplyPauseUs, 0);
-    for (std::uint8_t b : AddressFrame(address)) send(b, 0, kByteGapUs);
+    for (std::uint8_t b : addressFrame(address)) send(b, 0, kByteGapUs);
     reply(kReplyPauseUs, 0);
   }
   double massEraseUs() const {
@@ -132,7 +132,7 @@ class UpgradeFloor {
   double host_ = 0, toDevice_ = 0, toHost_ = 0;
 };
 
-QAction* menuItem(TformMain* main, const char* name) {
+QAction* menuItem(MainWindow* main, const char* name) {
   return main->findChild<QAction*>(QString::fromLatin1(name));
 }
 
@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
   bench::TemporaryHome home;
   QApplication qapp(argc, argv);
 
-  const QByteArray carried = ReadCarriedResource(QStringLiteral("FIRMWARE_5")).value_or(QByteArray());
+  const QByteArray carried = readCarriedResource(QStringLiteral("FIRMWARE_5")).value_or(QByteArray());
   const std::vector<std::uint8_t> firmware(carried.begin(), carried.end());
   if (firmware.empty()) {
     std::printf("FIRMWARE_5 is not carried\n");
@@ -160,9 +160,9 @@ int main(int argc, char** argv) {
   EmulatedFtDriver driver;
   driver.addDevice(pedal, "MK3-BENCH");
   bench::QuietDialogs dialogs(false);  // never stop the upgrade
-  EditorApp app(bench::EditorOver(driver, dialogs));
-  TformMain* main = app.formMain();
-  TformFirmwareUpgrade* window = app.formFirmwareUpgrade();
+  EditorApp app(bench::editorOver(driver, dialogs));
+  MainWindow* main = app.mainWindow();
+  FirmwareWindow* window = app.firmwareWindow();
   main->show();
 
   // The player's road up to the click: Upgrade Mode, Connect, Start Firmware Upgrade, choose.
@@ -183,13 +183,13 @@ int main(int argc, char** argv) {
   const double cpu = cpuMs() - cpu0, wall = wallMs() - wall0;
   const std::size_t sent = pedal->received().size() - receivedBefore;
 
-  UpgradeFloor floor(10.0e6 / app.transport().LinkSettings.baudRate, flash.timing());
-  const ChunkedImage split = SplitImage(firmware);
+  UpgradeFloor floor(10.0e6 / app.transport().linkSettings.baudRate, flash.timing());
+  const ChunkedImage split = splitImage(firmware);
   floor.run(split);
 
   const bool imageWritten = flash.read(pedal::FlashMemory::kBase, firmware.size()) == firmware;
   const bool recordWritten =
-      flash.read(BootloaderCommands.firmwareNumberAddress, 8) ==
+      flash.read(kBootloaderCommands.firmwareNumberAddress, 8) ==
       std::optional<std::vector<std::uint8_t>>(std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 5});
   const bool completionShown = dialogs.messages.contains(kCompletionMessage);
   const bool restarted = boot->goAddress() == std::optional<std::uint32_t>(kFlashBase) && !pedal->inBootloader();

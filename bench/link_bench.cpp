@@ -40,22 +40,22 @@ void waitForDelayedReply() {
   Transport transport(driver, host);
   PedalLink link(transport, host);
   link.applicationReplyLimitMs = 5000;
-  transport.InitLinkSettings();
-  transport.Open_USB_Device_By_Serial_Number("MK3-BENCH");
-  transport.SetFTBaudRate();
+  transport.initLinkSettings();
+  transport.openBySerialNumber("MK3-BENCH");
+  transport.setBaudRate();
 
   // Floor: the same wall time spent in the 1 ms sleeps the wait is made of, and nothing else.
   double cpu0 = cpuMs(), wall0 = wallMs();
   while (wallMs() - wall0 < 2000) host.sleepMs(1);
   const double floorCpu = cpuMs() - cpu0, floorWall = wallMs() - wall0;
 
-  link.SendHexCommand("0200", 2);
+  link.sendHexCommand("0200", 2);
   cpu0 = cpuMs();
   wall0 = wallMs();
-  const ReplyResult result = link.ReadDspReply();
+  const ReplyResult result = link.readDspReply();
   const double cpu = cpuMs() - cpu0, wall = wallMs() - wall0;
   std::printf("wait for a reply delayed 2 s: %s, %zu entries\n",
-              result == ReplyResult::Ok ? "ok" : "FAILED", link.ReplyBytes.size());
+              result == ReplyResult::Ok ? "ok" : "FAILED", link.replyBytes.size());
   std::printf("  CPU %.1f ms over %.0f ms wall = %.2f%% of one core (goal < 2%%)\n", cpu, wall,
               100.0 * cpu / wall);
   std::printf("  floor (1 ms sleeps throughout): CPU %.1f ms over %.0f ms = %.2f%%; ratio %.2f\n", floorCpu,
@@ -82,7 +82,7 @@ void decodeFullBuffer() {
   // Floor: only turning the buffer into hex text, the first step of a text-based scan.
   std::size_t chars = 0;
   t0 = wallMs();
-  for (int r = 0; r < rounds; ++r) chars += BytesToHex(buffer.data(), buffer.size()).size();
+  for (int r = 0; r < rounds; ++r) chars += bytesToHex(buffer.data(), buffer.size()).size();
   const double hexUs = (wallMs() - t0) * 1000 / rounds;
   std::printf("decode of a full %zu-byte buffer (%zu entries): %.1f us\n", kLinkBufferSize,
               entries / rounds, decodeUs);

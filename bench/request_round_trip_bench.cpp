@@ -17,11 +17,11 @@
 
 #include "bench/bench_support.h"
 #include "core/parameter_model.h"
-#include "editor/debug_console.h"
+#include "editor/console_window.h"
 #include "editor/dial_widget.h"
 #include "editor/dialogs.h"
 #include "editor/editor_app.h"
-#include "editor/fx_settings_window.h"
+#include "editor/panel_window.h"
 #include "editor/log_view.h"
 #include "editor/main_window.h"
 #include "link/emulated_driver.h"
@@ -100,21 +100,21 @@ int main(int argc, char** argv) {
   CountingDriver driver;
   driver.addDevice(pedal, "MK3-BENCH");
   bench::QuietDialogs dialogs(true);
-  EditorApp app(bench::EditorOver(driver, dialogs));
-  TformMain& main = *app.formMain();
-  TformFXsettings& panel = *app.formFXsettings();
+  EditorApp app(bench::editorOver(driver, dialogs));
+  MainWindow& main = *app.mainWindow();
+  PanelWindow& panel = *app.panelWindow();
   main.show();
   // The panel knows the addresses of the algorithm the pedal runs.
-  for (int i = 0; i < marrowen::ParameterCount; ++i) {
+  for (int i = 0; i < marrowen::kParameterCount; ++i) {
     const int word = marrowen::kHeaderWordOfParameter[static_cast<std::size_t>(i)];
     if (word != 0)
-      panel.Parameters.SetAddress(static_cast<marrowen::ParameterIndex>(i),
+      panel.parameters.setAddress(static_cast<marrowen::ParameterIndex>(i),
                                   EmulatedPedal::kFactoryHeader[static_cast<std::size_t>(word - 1)]);
   }
-  main.ConnectOnClick();
-  if (!app.DeviceConnected() || !main.btnRequest->isEnabled()) fail("Connect did not open the emulated pedal", dialogs);
+  main.connectOnClick();
+  if (!app.deviceConnected() || !main.btnRequest->isEnabled()) fail("Connect did not open the emulated pedal", dialogs);
 
-  const std::uint16_t dryAddress = panel.Parameters.Address(marrowen::ParameterIndex::Dry);
+  const std::uint16_t dryAddress = panel.parameters.address(marrowen::ParameterIndex::Dry);
   const std::uint32_t dryValues[2] = {0x00400000, 0x00200000};
   std::vector<Round> rounds;
   std::size_t replyBytes = 0;
@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     pedal->state().parameterMemory[dryAddress] = dry;
     replyBytes = stateReplyBytes(*pedal);
     main.lblFirmwareVersion->clear();
-    const qsizetype logBefore = app.formPrint()->log()->lines().size();
+    const qsizetype logBefore = app.consoleWindow()->log()->lines().size();
     const qsizetype messagesBefore = dialogs.messages.size();
 
     const std::uint64_t readBefore = driver.bytesRead;
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     rounds.push_back({t1 - t0, driver.firstReadMs - t0, driver.lastReadMs - driver.firstReadMs,
                       t1 - driver.lastReadMs, driver.reads});
 
-    const QStringList log = app.formPrint()->log()->lines().mid(logBefore);
+    const QStringList log = app.consoleWindow()->log()->lines().mid(logBefore);
     if (dialogs.messages.size() != messagesBefore) fail("the Request showed a message (timeout or bad reply)", dialogs);
     if (driver.bytesRead - readBefore != replyBytes)
       fail("the link did not read exactly the pedal's state reply", dialogs);
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
     if (main.lblFirmwareVersion->text() != QStringLiteral("Firmware Version: 06"))
       fail("the firmware label was not set", dialogs);
     // The dial snaps to its travel steps as it does for a user's turn.
-    if (panel.dialDry->angle() != marrowen::SnapDialAngle(marrowen::LevelToAngle(dry, marrowen::kLevelFullScale)))
+    if (panel.dialDry->angle() != marrowen::snapDialAngle(marrowen::levelToAngle(dry, marrowen::kLevelFullScale)))
       fail("the Dry dial does not show the value read", dialogs);
     if (!main.btnAssign->isEnabled()) fail("the readout did not enable the commands", dialogs);
   }

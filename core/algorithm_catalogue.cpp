@@ -2,7 +2,7 @@
 
 namespace marrowen {
 
-std::string AlgorithmResourceName(std::string_view effect_name) {
+std::string algorithmResourceName(std::string_view effect_name) {
   std::string name;
   for (char c : effect_name) {
     if (c == ' ' || c == '-')
@@ -17,7 +17,7 @@ std::string AlgorithmResourceName(std::string_view effect_name) {
   return name;
 }
 
-std::vector<std::string> SplitLines(std::string_view text) {
+std::vector<std::string> splitLines(std::string_view text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {

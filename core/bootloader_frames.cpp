@@ -4,7 +4,7 @@
 
 namespace marrowen {
 
-ChunkedImage SplitImage(std::span<const std::uint8_t> image) {
+ChunkedImage splitImage(std::span<const std::uint8_t> image) {
   ChunkedImage split;
   split.imageSize = image.size();
   if (image.empty()) {
@@ -26,7 +26,7 @@ ChunkedImage SplitImage(std::span<const std::uint8_t> image) {
   return split;
 }
 
-std::string ImageRefusalText(const ChunkedImage& split) {
+std::string imageRefusalText(const ChunkedImage& split) {
   switch (split.refusal) {
     case ImageRefusal::None:
       return {};
@@ -40,39 +40,39 @@ std::string ImageRefusalText(const ChunkedImage& split) {
   return {};
 }
 
-std::uint8_t AddressChecksum(std::uint32_t address) {
+std::uint8_t addressChecksum(std::uint32_t address) {
   return static_cast<std::uint8_t>((address >> 24) ^ ((address >> 16) & 0xFF) ^
                                    ((address >> 8) & 0xFF) ^ (address & 0xFF));
 }
 
-std::array<std::uint8_t, 5> AddressFrame(std::uint32_t address) {
+std::array<std::uint8_t, 5> addressFrame(std::uint32_t address) {
   return {static_cast<std::uint8_t>(address >> 24), static_cast<std::uint8_t>(address >> 16),
           static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address),
-          AddressChecksum(address)};
+          addressChecksum(address)};
 }
 
-std::uint8_t NByte(std::size_t count) { return static_cast<std::uint8_t>(count - 1); }
+std::uint8_t nByte(std::size_t count) { return static_cast<std::uint8_t>(count - 1); }
 
-std::uint8_t DataChecksum(std::span<const std::uint8_t> data) {
-  std::uint8_t c = NByte(data.size());
+std::uint8_t dataChecksum(std::span<const std::uint8_t> data) {
+  std::uint8_t c = nByte(data.size());
   for (std::uint8_t b : data) c ^= b;
   return c;
 }
 
-std::vector<std::uint8_t> DataFrame(std::span<const std::uint8_t> data) {
+std::vector<std::uint8_t> dataFrame(std::span<const std::uint8_t> data) {
   std::vector<std::uint8_t> frame;
   frame.reserve(data.size() + 2);
-  frame.push_back(NByte(data.size()));
+  frame.push_back(nByte(data.size()));
   frame.insert(frame.end(), data.begin(), data.end());
-  frame.push_back(DataChecksum(data));
+  frame.push_back(dataChecksum(data));
   return frame;
 }
 
-std::array<std::uint8_t, 8> FirmwareNumberRecord(std::uint8_t number) {
+std::array<std::uint8_t, 8> firmwareNumberRecord(std::uint8_t number) {
   return {0, 0, 0, 0, 0, 0, 0, number};
 }
 
-BootloaderAnswer ClassifyBootloaderReply(std::uint8_t byte) {
+BootloaderAnswer classifyBootloaderReply(std::uint8_t byte) {
   if (byte == kBootloaderAck) return BootloaderAnswer::Ack;
   if (byte == kBootloaderNack) return BootloaderAnswer::Nack;
   return BootloaderAnswer::Other;

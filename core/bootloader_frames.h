@@ -18,7 +18,7 @@ struct BootloaderCommandsRecord {
   std::array<std::uint8_t, 2> goCommand;     // Go and its complement
 };
 
-inline constexpr BootloaderCommandsRecord BootloaderCommands{
+inline constexpr BootloaderCommandsRecord kBootloaderCommands{
     {0x31, 0xCE}, 0x0801FC00, {0x43, 0xBC}, {0xFF, 0x00}, {0x21, 0xDE}};
 
 inline constexpr std::uint8_t kBootloaderSync = 0x7F;
@@ -28,7 +28,7 @@ inline constexpr std::uint8_t kBootloaderNack = 0x1F;
 inline constexpr std::uint32_t kFlashBase = 0x08000000;
 inline constexpr std::size_t kChunkSize = 256;
 // The image must stay below the firmware-number record.
-inline constexpr std::size_t kMaxImageSize = BootloaderCommands.firmwareNumberAddress - kFlashBase;
+inline constexpr std::size_t kMaxImageSize = kBootloaderCommands.firmwareNumberAddress - kFlashBase;
 
 struct ImageChunk {
   std::uint32_t address;
@@ -48,27 +48,27 @@ struct ChunkedImage {
 
 // Chunks of 256 bytes from kFlashBase upwards, the last one holding the rest. An empty
 // image and one that would reach the firmware-number record are refused (no chunks).
-ChunkedImage SplitImage(std::span<const std::uint8_t> image);
+ChunkedImage splitImage(std::span<const std::uint8_t> image);
 
 // Why an image was refused, for the user; empty when it was not.
-std::string ImageRefusalText(const ChunkedImage& split);
+std::string imageRefusalText(const ChunkedImage& split);
 
 // XOR of the address's four bytes.
-std::uint8_t AddressChecksum(std::uint32_t address);
+std::uint8_t addressChecksum(std::uint32_t address);
 // The address most significant byte first, then its checksum.
-std::array<std::uint8_t, 5> AddressFrame(std::uint32_t address);
+std::array<std::uint8_t, 5> addressFrame(std::uint32_t address);
 
 // The count byte of a data frame: byte count - 1 (count 1 to 256).
-std::uint8_t NByte(std::size_t count);
+std::uint8_t nByte(std::size_t count);
 // N XOR every data byte (1 to 256 bytes).
-std::uint8_t DataChecksum(std::span<const std::uint8_t> data);
+std::uint8_t dataChecksum(std::span<const std::uint8_t> data);
 // N, the data bytes, the checksum.
-std::vector<std::uint8_t> DataFrame(std::span<const std::uint8_t> data);
+std::vector<std::uint8_t> dataFrame(std::span<const std::uint8_t> data);
 
 // The eight bytes at the firmware-number address: seven zero bytes, then the number.
-std::array<std::uint8_t, 8> FirmwareNumberRecord(std::uint8_t number);
+std::array<std::uint8_t, 8> firmwareNumberRecord(std::uint8_t number);
 
 enum class BootloaderAnswer { Ack, Nack, Other };
-BootloaderAnswer ClassifyBootloaderReply(std::uint8_t byte);
+BootloaderAnswer classifyBootloaderReply(std::uint8_t byte);
 
 }  // namespace marrowen

@@ -33,7 +33,7 @@ inline constexpr std::array<std::uint16_t, 3> kRemoteCodes = {0xFFFF, 0xFFFE, 0x
 inline constexpr std::uint16_t kNotAssignedCode = 0xFFFF;
 
 // Selected item index of each slot's combo box, in slot order.
-using SlotItems = std::array<int, ControlCount>;
+using SlotItems = std::array<int, kControlCount>;
 
 // The two radio-button groups of the footswitch behaviour.
 struct FootswitchChoice {
@@ -44,12 +44,12 @@ struct FootswitchChoice {
 };
 
 // The one code the pedal reports: short byte x 2 + long byte.
-inline std::uint16_t FootswitchModeCode(FootswitchChoice choice) {
+inline std::uint16_t footswitchModeCode(FootswitchChoice choice) {
   return static_cast<std::uint16_t>((choice.short_press_change_preset ? 2 : 0) + (choice.long_press_bypass ? 1 : 0));
 }
 
 // Choice of a reported code 0..3; none for any other code.
-inline std::optional<FootswitchChoice> FootswitchChoiceOfMode(unsigned code) {
+inline std::optional<FootswitchChoice> footswitchChoiceOfMode(unsigned code) {
   if (code > 3) return std::nullopt;
   return FootswitchChoice{(code & 2) != 0, (code & 1) != 0};
 }

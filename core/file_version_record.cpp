@@ -2,7 +2,7 @@
 
 namespace marrowen {
 
-std::optional<FileVersion> FindFileVersionRecord(std::string_view bytes) {
+std::optional<FileVersion> findFileVersionRecord(std::string_view bytes) {
   // Longest version text: 4 x 5 digits and 3 dots.
   constexpr std::size_t kMaxVersion = 23;
   std::size_t at = 0;
@@ -11,7 +11,7 @@ std::optional<FileVersion> FindFileVersionRecord(std::string_view bytes) {
     const auto rest = bytes.substr(at, kMaxVersion + 1);
     const auto end = rest.find('\0');
     if (end == std::string_view::npos) continue;
-    if (auto v = ParseFileVersion(rest.substr(0, end))) return v;
+    if (auto v = parseFileVersion(rest.substr(0, end))) return v;
   }
   return std::nullopt;
 }

@@ -31,6 +31,6 @@ inline constexpr std::string_view kFileVersionMarker = MARROWEN_FILE_VERSION_MAR
 
 // The first well-formed record in the bytes of a program file. A marker that is not
 // followed by a version and a NUL (the reader's own copy of it, for one) is skipped.
-std::optional<FileVersion> FindFileVersionRecord(std::string_view bytes);
+std::optional<FileVersion> findFileVersionRecord(std::string_view bytes);
 
 }  // namespace marrowen

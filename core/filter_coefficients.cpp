@@ -20,12 +20,12 @@ constexpr long double kTwoTo32 = 4294967296.0L;
 
 }  // namespace
 
-double NoteFrequency(double semitoneOffset) {
+double noteFrequency(double semitoneOffset) {
   return static_cast<double>(static_cast<long double>(kFilterReferenceFrequency) *
                              std::pow(2.0L, static_cast<long double>(semitoneOffset) / 12.0L));
 }
 
-bool ComputePeakingCoefficients(double f0, double q, double boost, PeakingCoefficients& out) {
+bool computePeakingCoefficients(double f0, double q, double boost, PeakingCoefficients& out) {
   if (q == 0.0 || !std::isfinite(q) || !std::isfinite(boost) || !std::isfinite(f0)) return false;
   const long double a = std::pow(10.0L, static_cast<long double>(boost) / 40.0L);
   const long double w0 = kTwoPi * f0 / static_cast<long double>(kFilterSampleRate);
@@ -47,7 +47,7 @@ bool ComputePeakingCoefficients(double f0, double q, double boost, PeakingCoeffi
   return true;
 }
 
-std::uint32_t CoefficientToFixed(double coefficient, bool* fits) {
+std::uint32_t coefficientToFixed(double coefficient, bool* fits) {
   // Rounds with the default mode: to nearest, halves to even.
   const long double v = std::nearbyint(static_cast<long double>(coefficient) * 8388608.0L);
   if (fits) *fits = v >= -2147483648.0L && v <= 2147483647.0L;
@@ -56,7 +56,7 @@ std::uint32_t CoefficientToFixed(double coefficient, bool* fits) {
   return static_cast<std::uint32_t>(low);
 }
 
-std::string FormatGeneralNumber(double value, std::string_view decimalSeparator) {
+std::string formatGeneralNumber(double value, std::string_view decimalSeparator) {
   char buffer[64];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general);
   std::string text = ec == std::errc() ? std::string(buffer, end) : std::string();
@@ -68,7 +68,7 @@ std::string FormatGeneralNumber(double value, std::string_view decimalSeparator)
   return out;
 }
 
-CoefficientTable GenerateCoefficients(std::string_view noteName, double f0, double q,
+CoefficientTable generateCoefficients(std::string_view noteName, double f0, double q,
                                       double boost, std::string_view decimalSeparator) {
   CoefficientTable table;
   if (q == 0.0) {
@@ -76,14 +76,14 @@ CoefficientTable GenerateCoefficients(std::string_view noteName, double f0, doub
     return table;
   }
   PeakingCoefficients c;
-  if (!ComputePeakingCoefficients(f0, q, boost, c)) {
+  if (!computePeakingCoefficients(f0, q, boost, c)) {
     table.error = "These settings give no usable filter coefficients.";
     return table;
   }
   std::string header(noteName);
-  header += "_" + FormatGeneralNumber(std::fabs(boost), decimalSeparator) + "db_";
+  header += "_" + formatGeneralNumber(std::fabs(boost), decimalSeparator) + "db_";
   header += boost < 0 ? "cut" : "boost";
-  header += "_Q" + FormatGeneralNumber(q, decimalSeparator) + " : array[0..19] of string =";
+  header += "_Q" + formatGeneralNumber(q, decimalSeparator) + " : array[0..19] of string =";
   table.lines.push_back(header);
 
   const std::array<std::pair<const char*, double>, 5> values = {
@@ -91,7 +91,7 @@ CoefficientTable GenerateCoefficients(std::string_view noteName, double f0, doub
   std::vector<std::string> warnings;
   for (std::size_t i = 0; i < values.size(); ++i) {
     bool fits = true;
-    const std::string hex = HexField(CoefficientToFixed(values[i].second, &fits), 8);
+    const std::string hex = hexField(coefficientToFixed(values[i].second, &fits), 8);
     std::string line = i == 0 ? "(" : "";
     for (int pair = 0; pair < 4; ++pair) {
       if (pair > 0) line += ", ";
@@ -108,7 +108,7 @@ CoefficientTable GenerateCoefficients(std::string_view noteName, double f0, doub
   return table;
 }
 
-CoefficientTable GenerateCoefficients(const FilterGeneratorSettings& settings,
+CoefficientTable generateCoefficients(const FilterGeneratorSettings& settings,
                                       std::string_view decimalSeparator) {
   const double index = settings.semitoneOffset + kFilterReferenceIndex;
   if (!(index >= 0 && index < kFilterNoteCount) || index != std::floor(index)) {
@@ -116,8 +116,8 @@ CoefficientTable GenerateCoefficients(const FilterGeneratorSettings& settings,
     table.error = "No note is selected.";
     return table;
   }
-  return GenerateCoefficients(kFilterNoteNames[static_cast<std::size_t>(index)],
-                              NoteFrequency(settings.semitoneOffset), settings.q, settings.boost,
+  return generateCoefficients(kFilterNoteNames[static_cast<std::size_t>(index)],
+                              noteFrequency(settings.semitoneOffset), settings.q, settings.boost,
                               decimalSeparator);
 }
 

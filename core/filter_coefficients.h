@@ -25,7 +25,7 @@ struct FilterGeneratorSettings {
 };
 
 // 110 Hz x 2^(offset / 12).
-double NoteFrequency(double semitoneOffset);
+double noteFrequency(double semitoneOffset);
 
 // b0, b1, b2 and the negated feedback coefficients a1, a2, all divided by a0.
 struct PeakingCoefficients {
@@ -34,14 +34,14 @@ struct PeakingCoefficients {
 
 // False (and `out` untouched) when the settings give no usable section: Q of 0 or any
 // result that is not finite.
-bool ComputePeakingCoefficients(double f0, double q, double boost, PeakingCoefficients& out);
+bool computePeakingCoefficients(double f0, double q, double boost, PeakingCoefficients& out);
 
 // coefficient x 2^23 rounded half to even, low 32 bits. `fits` tells whether the
 // rounded value lies in the signed 32-bit range.
-std::uint32_t CoefficientToFixed(double coefficient, bool* fits = nullptr);
+std::uint32_t coefficientToFixed(double coefficient, bool* fits = nullptr);
 
 // Shortest general form of a number with the given decimal separator ("11", "1.41").
-std::string FormatGeneralNumber(double value, std::string_view decimalSeparator);
+std::string formatGeneralNumber(double value, std::string_view decimalSeparator);
 
 struct CoefficientTable {
   std::string error;               // empty on success; otherwise nothing else is set
@@ -49,11 +49,11 @@ struct CoefficientTable {
 };
 
 // The log lines for one note. Numbers in the header use decimalSeparator.
-CoefficientTable GenerateCoefficients(std::string_view noteName, double f0, double q,
+CoefficientTable generateCoefficients(std::string_view noteName, double f0, double q,
                                       double boost, std::string_view decimalSeparator = ".");
 
 // "Calc Coeff." with the console's settings; the note is the one the offset selects.
-CoefficientTable GenerateCoefficients(const FilterGeneratorSettings& settings,
+CoefficientTable generateCoefficients(const FilterGeneratorSettings& settings,
                                       std::string_view decimalSeparator = ".");
 
 }  // namespace marrowen

@@ -2,31 +2,31 @@
 
 namespace marrowen {
 
-int HexDigitValue(char c) {
+int hexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
 }
 
-std::size_t HexPairsToBytes(std::string_view text, std::uint8_t* out, std::size_t maxBytes) {
+std::size_t hexPairsToBytes(std::string_view text, std::uint8_t* out, std::size_t maxBytes) {
   std::size_t n = 0;
   for (; n < maxBytes && 2 * n + 1 < text.size(); ++n) {
-    int high = HexDigitValue(text[2 * n]);
-    int low = HexDigitValue(text[2 * n + 1]);
+    int high = hexDigitValue(text[2 * n]);
+    int low = hexDigitValue(text[2 * n + 1]);
     if (high < 0 || low < 0) break;
     out[n] = static_cast<std::uint8_t>(high * 16 + low);
   }
   return n;
 }
 
-std::optional<std::vector<std::uint8_t>> HexTextToBytes(std::string_view text) {
+std::optional<std::vector<std::uint8_t>> hexTextToBytes(std::string_view text) {
   std::vector<std::uint8_t> bytes(text.size() / 2);
-  if (HexPairsToBytes(text, bytes.data(), bytes.size()) != bytes.size()) return std::nullopt;
+  if (hexPairsToBytes(text, bytes.data(), bytes.size()) != bytes.size()) return std::nullopt;
   return bytes;
 }
 
-std::string BytesToHex(const std::uint8_t* data, std::size_t count) {
+std::string bytesToHex(const std::uint8_t* data, std::size_t count) {
   static const char kDigits[] = "0123456789ABCDEF";
   std::string text(2 * count, '0');
   for (std::size_t i = 0; i < count; ++i) {
@@ -36,7 +36,7 @@ std::string BytesToHex(const std::uint8_t* data, std::size_t count) {
   return text;
 }
 
-std::string HexField(std::uint64_t value, int digits) {
+std::string hexField(std::uint64_t value, int digits) {
   static const char kDigits[] = "0123456789ABCDEF";
   std::string text(static_cast<std::size_t>(digits), '0');
   for (int i = digits - 1; i >= 0; --i, value >>= 4) text[static_cast<std::size_t>(i)] = kDigits[value & 0xF];

@@ -13,125 +13,125 @@ int Slot(ParameterIndex index) { return static_cast<int>(index); }
 }  // namespace
 
 ParameterSet::ParameterSet()
-    : standard{standard_parameter(std::string(ParameterBlockOrder[0]), 0, 1),
-               standard_parameter(std::string(ParameterBlockOrder[1]), 0, 1),
-               standard_parameter(std::string(ParameterBlockOrder[2]), 0, 1),
-               standard_parameter(std::string(ParameterBlockOrder[3]), 0, 1),
-               standard_parameter(std::string(ParameterBlockOrder[4]), 0, 1),
-               standard_parameter(std::string(ParameterBlockOrder[5]), 0, 1),
-               standard_parameter(std::string(ParameterBlockOrder[6]), 0, 1),
-               standard_parameter(std::string(ParameterBlockOrder[7]), 0, 1),
-               standard_parameter(std::string(ParameterBlockOrder[8]), 0, 1),
-               standard_parameter(std::string(ParameterBlockOrder[9]), 0, 1)},
-      assignable{assignable_parameter(std::string(ParameterBlockOrder[10]), kNoParameterAddress, false),
-                 assignable_parameter(std::string(ParameterBlockOrder[11]), kNoParameterAddress, false),
-                 assignable_parameter(std::string(ParameterBlockOrder[12]), kNoParameterAddress, false),
-                 assignable_parameter(std::string(ParameterBlockOrder[13]), kNoParameterAddress, false),
-                 assignable_parameter(std::string(ParameterBlockOrder[14]), kNoParameterAddress, false)} {}
+    : standard{StandardParameter(std::string(kParameterBlockOrder[0]), 0, 1),
+               StandardParameter(std::string(kParameterBlockOrder[1]), 0, 1),
+               StandardParameter(std::string(kParameterBlockOrder[2]), 0, 1),
+               StandardParameter(std::string(kParameterBlockOrder[3]), 0, 1),
+               StandardParameter(std::string(kParameterBlockOrder[4]), 0, 1),
+               StandardParameter(std::string(kParameterBlockOrder[5]), 0, 1),
+               StandardParameter(std::string(kParameterBlockOrder[6]), 0, 1),
+               StandardParameter(std::string(kParameterBlockOrder[7]), 0, 1),
+               StandardParameter(std::string(kParameterBlockOrder[8]), 0, 1),
+               StandardParameter(std::string(kParameterBlockOrder[9]), 0, 1)},
+      assignable{AssignableParameter(std::string(kParameterBlockOrder[10]), kNoParameterAddress, false),
+                 AssignableParameter(std::string(kParameterBlockOrder[11]), kNoParameterAddress, false),
+                 AssignableParameter(std::string(kParameterBlockOrder[12]), kNoParameterAddress, false),
+                 AssignableParameter(std::string(kParameterBlockOrder[13]), kNoParameterAddress, false),
+                 AssignableParameter(std::string(kParameterBlockOrder[14]), kNoParameterAddress, false)} {}
 
-assignable_parameter& ParameterSet::Assignable(ParameterIndex index) {
-  return assignable.at(static_cast<std::size_t>(Slot(index) - StandardParameterCount));
+AssignableParameter& ParameterSet::assignableOf(ParameterIndex index) {
+  return assignable.at(static_cast<std::size_t>(Slot(index) - kStandardParameterCount));
 }
 
-const assignable_parameter& ParameterSet::Assignable(ParameterIndex index) const {
-  return assignable.at(static_cast<std::size_t>(Slot(index) - StandardParameterCount));
+const AssignableParameter& ParameterSet::assignableOf(ParameterIndex index) const {
+  return assignable.at(static_cast<std::size_t>(Slot(index) - kStandardParameterCount));
 }
 
-const std::string& ParameterSet::Name(ParameterIndex index) const {
-  return IsAssignable(index) ? Assignable(index).parameter_name
+const std::string& ParameterSet::name(ParameterIndex index) const {
+  return isAssignable(index) ? assignableOf(index).parameter_name
                              : standard.at(static_cast<std::size_t>(Slot(index))).parameter_name;
 }
 
-std::uint16_t ParameterSet::Address(ParameterIndex index) const {
-  return IsAssignable(index) ? Assignable(index).address : standard.at(static_cast<std::size_t>(Slot(index))).address;
+std::uint16_t ParameterSet::address(ParameterIndex index) const {
+  return isAssignable(index) ? assignableOf(index).address : standard.at(static_cast<std::size_t>(Slot(index))).address;
 }
 
-void ParameterSet::SetAddress(ParameterIndex index, std::uint16_t address) {
-  if (IsAssignable(index))
-    Assignable(index).address = address;
+void ParameterSet::setAddress(ParameterIndex index, std::uint16_t address) {
+  if (isAssignable(index))
+    assignableOf(index).address = address;
   else
     standard.at(static_cast<std::size_t>(Slot(index))).address = address;
 }
 
-std::uint32_t ParameterSet::Value(ParameterIndex index) const {
-  return IsAssignable(index) ? Assignable(index).value : standard.at(static_cast<std::size_t>(Slot(index))).value;
+std::uint32_t ParameterSet::value(ParameterIndex index) const {
+  return isAssignable(index) ? assignableOf(index).value : standard.at(static_cast<std::size_t>(Slot(index))).value;
 }
 
-void ParameterSet::SetValue(ParameterIndex index, std::uint32_t value) {
-  if (IsAssignable(index))
-    Assignable(index).value = value;
+void ParameterSet::setValue(ParameterIndex index, std::uint32_t value) {
+  if (isAssignable(index))
+    assignableOf(index).value = value;
   else
     standard.at(static_cast<std::size_t>(Slot(index))).value = value;
 }
 
-std::array<std::uint32_t, ParameterCount> ParameterSet::Values() const {
-  std::array<std::uint32_t, ParameterCount> values{};
-  for (int i = 0; i < ParameterCount; ++i) values[static_cast<std::size_t>(i)] = Value(static_cast<ParameterIndex>(i));
+std::array<std::uint32_t, kParameterCount> ParameterSet::values() const {
+  std::array<std::uint32_t, kParameterCount> values{};
+  for (int i = 0; i < kParameterCount; ++i) values[static_cast<std::size_t>(i)] = value(static_cast<ParameterIndex>(i));
   return values;
 }
 
-void ParameterSet::SetValues(const std::array<std::uint32_t, ParameterCount>& values) {
-  for (int i = 0; i < ParameterCount; ++i) SetValue(static_cast<ParameterIndex>(i), values[static_cast<std::size_t>(i)]);
+void ParameterSet::setValues(const std::array<std::uint32_t, kParameterCount>& values) {
+  for (int i = 0; i < kParameterCount; ++i) setValue(static_cast<ParameterIndex>(i), values[static_cast<std::size_t>(i)]);
 }
 
-bool AssignParameterAddresses(ParameterSet& parameters, std::string_view image_text) {
+bool assignParameterAddresses(ParameterSet& parameters, std::string_view image_text) {
   if (image_text.size() < kImageHeaderLength) return false;
   // The whole header must be hex before any address changes, so a damaged image cannot
   // leave the panel with half old, half new addresses.
-  auto header = HexTextToBytes(image_text.substr(0, kImageHeaderLength));
+  auto header = hexTextToBytes(image_text.substr(0, kImageHeaderLength));
   if (!header) return false;
-  for (int i = 0; i < ParameterCount; ++i) {
+  for (int i = 0; i < kParameterCount; ++i) {
     int word = kHeaderWordOfParameter[static_cast<std::size_t>(i)];
     if (word == 0) continue;
     // Word k lies at bytes 3 + 2(k - 1) and 4 + 2(k - 1), high byte first.
     std::size_t at = 3 + 2 * static_cast<std::size_t>(word - 1);
     auto address = static_cast<std::uint16_t>(((*header)[at] << 8) | (*header)[at + 1]);
-    parameters.SetAddress(static_cast<ParameterIndex>(i), address);
+    parameters.setAddress(static_cast<ParameterIndex>(i), address);
   }
   return true;
 }
 
-std::optional<int> PitchItemOfValue(std::uint32_t value) {
-  auto found = std::find(HarmonicPitchTable.begin(), HarmonicPitchTable.end(), value);
-  if (found == HarmonicPitchTable.end()) return std::nullopt;
-  return static_cast<int>(found - HarmonicPitchTable.begin());
+std::optional<int> pitchItemOfValue(std::uint32_t value) {
+  auto found = std::find(kHarmonicPitchTable.begin(), kHarmonicPitchTable.end(), value);
+  if (found == kHarmonicPitchTable.end()) return std::nullopt;
+  return static_cast<int>(found - kHarmonicPitchTable.begin());
 }
 
-int NormalizeDialAngle(int angle) {
+int normalizeDialAngle(int angle) {
   angle %= 360;
   if (angle <= -180) angle += 360;
   if (angle > 180) angle -= 360;
   return angle;
 }
 
-int SnapDialAngle(int angle) {
+int snapDialAngle(int angle) {
   if (angle > kDialRestAngle && angle < kDialEndAngle) return angle <= -90 ? kDialRestAngle : kDialEndAngle;
   return angle;
 }
 
-int AngleToPosition(int angle) {
-  angle = SnapDialAngle(NormalizeDialAngle(angle));
+int angleToPosition(int angle) {
+  angle = snapDialAngle(normalizeDialAngle(angle));
   if (angle <= kDialRestAngle) return kDialRestAngle - angle;  // -179..-135
   return 224 - angle;                                           // 0..180 and -45..-1
 }
 
-int PositionToAngle(int position) {
+int positionToAngle(int position) {
   // -179 and 180 both stand for position 44, so the angles from 179 on are one further.
   position = std::clamp(position, 0, kDialTravel);
   return position <= 44 ? kDialRestAngle - position : 224 - position;
 }
 
-int PositionToLevel(int position) {
+int positionToLevel(int position) {
   position = std::clamp(position, 0, kDialTravel);
   // position * 4 * 1023 / 1076, rounded to nearest; no whole position falls halfway.
   return (position * 4 * kMaxLevel + 538) / 1076;
 }
 
-std::uint32_t DialAngleToValue(int angle) {
-  return static_cast<std::uint32_t>(PositionToLevel(AngleToPosition(angle))) << kLevelShift;
+std::uint32_t dialAngleToValue(int angle) {
+  return static_cast<std::uint32_t>(positionToLevel(angleToPosition(angle))) << kLevelShift;
 }
 
-int LevelToAngle(std::uint32_t value, std::uint32_t full_scale) {
+int levelToAngle(std::uint32_t value, std::uint32_t full_scale) {
   std::uint64_t n;
   if (full_scale == kLevelFullScale) {
     n = value >> kLevelShift;
@@ -141,15 +141,15 @@ int LevelToAngle(std::uint32_t value, std::uint32_t full_scale) {
     n = (factor * value) >> 3;
   }
   auto level = static_cast<std::int32_t>(std::min<std::uint64_t>(n, kMaxLevel));
-  if (level <= 169) return MapRange(level, 0, 169, -135, -179);
-  if (level <= 339) return MapRange(level, 170, 339, 180, 135);
-  if (level <= 511) return MapRange(level, 340, 511, 136, 90);
-  if (level <= 680) return MapRange(level, 512, 680, 89, 45);
-  if (level <= 850) return MapRange(level, 681, 850, 44, 0);
-  return MapRange(level, 851, 1023, -1, -45);
+  if (level <= 169) return mapRange(level, 0, 169, -135, -179);
+  if (level <= 339) return mapRange(level, 170, 339, 180, 135);
+  if (level <= 511) return mapRange(level, 340, 511, 136, 90);
+  if (level <= 680) return mapRange(level, 512, 680, 89, 45);
+  if (level <= 850) return mapRange(level, 681, 850, 44, 0);
+  return mapRange(level, 851, 1023, -1, -45);
 }
 
-std::int32_t MapRange(std::int32_t x, std::int32_t in_low, std::int32_t in_high, std::int32_t out_low,
+std::int32_t mapRange(std::int32_t x, std::int32_t in_low, std::int32_t in_high, std::int32_t out_low,
                       std::int32_t out_high) {
   if (in_high == in_low) return out_low;
   std::int64_t scaled = (std::int64_t{x} - in_low) * (std::int64_t{out_high} - out_low) /

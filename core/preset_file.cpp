@@ -4,20 +4,20 @@
 
 namespace marrowen {
 
-std::string BuildPresetText(const PresetValues& values) {
+std::string buildPresetText(const PresetValues& values) {
   std::string text;
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (i > 0) text += '\r';
-    text += HexField(values[i], 8);
+    text += hexField(values[i], 8);
   }
   return text;
 }
 
-std::string BuildPresetFileBytes(const PresetValues& values) {
-  return std::string(kUtf8Bom) + BuildPresetText(values);
+std::string buildPresetFileBytes(const PresetValues& values) {
+  return std::string(kUtf8Bom) + buildPresetText(values);
 }
 
-std::string PresetTextFromFileBytes(std::string_view bytes) {
+std::string presetTextFromFileBytes(std::string_view bytes) {
   if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) bytes.remove_prefix(kUtf8Bom.size());
   std::string text;
   std::size_t start = 0;
@@ -32,7 +32,7 @@ std::string PresetTextFromFileBytes(std::string_view bytes) {
   return text;
 }
 
-std::string SwapHexByteOrder(std::string_view text) {
+std::string swapHexByteOrder(std::string_view text) {
   std::string out;
   for (int pair = 3; pair >= 0; --pair) {
     const std::size_t at = static_cast<std::size_t>(2 * pair);
@@ -57,21 +57,21 @@ std::string CharactersOf(std::string_view text) {
 
 }  // namespace
 
-void ApplyPresetText(std::string_view text, PresetValues& values) {
+void applyPresetText(std::string_view text, PresetValues& values) {
   const std::string chars = CharactersOf(text);
   for (std::size_t i = 0; i < values.size(); ++i) {
     const std::size_t at = 10 * i;
     const std::string field = at < chars.size() ? chars.substr(at, 8) : std::string();
-    const std::string swapped = SwapHexByteOrder(field);
+    const std::string swapped = swapHexByteOrder(field);
     std::uint8_t bytes[4];
-    const std::size_t n = HexPairsToBytes(swapped, bytes, 4);
+    const std::size_t n = hexPairsToBytes(swapped, bytes, 4);
     for (std::size_t k = 0; k < n; ++k) {
       values[i] = (values[i] & ~(0xFFu << (8 * k))) | (std::uint32_t{bytes[k]} << (8 * k));
     }
   }
 }
 
-std::string PresetFileName(std::string_view chosen) {
+std::string presetFileName(std::string_view chosen) {
   std::string name(chosen);
   if (!name.ends_with(".txt")) name += ".txt";
   return name;
@@ -92,11 +92,11 @@ std::string Join(std::string_view documents, std::string_view branch) {
 
 }  // namespace
 
-std::string PresetSaveFolder(std::string_view documents) {
+std::string presetSaveFolder(std::string_view documents) {
   return Join(documents, "marrowen_mk3_folder");
 }
 
-std::string PresetOpenFolder(std::string_view documents) {
+std::string presetOpenFolder(std::string_view documents) {
   return Join(documents, kProductFolderName);
 }
 

@@ -18,29 +18,29 @@ inline constexpr std::string_view kMakerFolderName = "TARVO";
 inline constexpr std::string_view kProductFolderName = "Marrowen MK3";
 
 // The fifteen values as 8 upper-case hex digits each, joined by single CRs.
-std::string BuildPresetText(const PresetValues& values);
+std::string buildPresetText(const PresetValues& values);
 
 // What a save writes: the UTF-8 byte order mark followed by the preset text (137 bytes).
-std::string BuildPresetFileBytes(const PresetValues& values);
+std::string buildPresetFileBytes(const PresetValues& values);
 
 // The text a load works on: a leading byte order mark dropped, the lines (split at CR,
 // LF or CR LF; a final line end adds no line) each followed by CR LF.
-std::string PresetTextFromFileBytes(std::string_view bytes);
+std::string presetTextFromFileBytes(std::string_view bytes);
 
 // Pairs 1-2, 3-4, 5-6, 7-8 of text in reverse order (missing pairs empty, a cut pair
 // keeps its one character).
-std::string SwapHexByteOrder(std::string_view text);
+std::string swapHexByteOrder(std::string_view text);
 
 // Reads loaded text into values: parameter i takes characters 10i..10i+7 (counted in
 // characters, not bytes), byte-swapped, and reads its bytes from the least significant
 // up to the first pair that is not two hex digits. Bytes not reached keep their value.
-void ApplyPresetText(std::string_view text, PresetValues& values);
+void applyPresetText(std::string_view text, PresetValues& values);
 
 // The name a save writes to: ".txt" appended unless the name already ends in ".txt".
-std::string PresetFileName(std::string_view chosen);
+std::string presetFileName(std::string_view chosen);
 
 // Where the save and open dialogs start, below the Documents folder.
-std::string PresetSaveFolder(std::string_view documents);
-std::string PresetOpenFolder(std::string_view documents);
+std::string presetSaveFolder(std::string_view documents);
+std::string presetOpenFolder(std::string_view documents);
 
 }  // namespace marrowen

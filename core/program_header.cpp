@@ -2,7 +2,7 @@
 
 namespace marrowen {
 
-ProgramPlatform ThisPlatform() {
+ProgramPlatform thisPlatform() {
 #if defined(_WIN32)
   return {ProgramFormat::Pe, sizeof(void*) == 8, 0};
 #elif defined(__APPLE__)
@@ -50,7 +50,7 @@ bool IsMachOProgram(std::string_view h) {
 }
 }  // namespace
 
-bool IsProgramFor(std::string_view head, const ProgramPlatform& platform) {
+bool isProgramFor(std::string_view head, const ProgramPlatform& platform) {
   switch (platform.format) {
     case ProgramFormat::Elf:
       return IsElfProgram(head, platform);

@@ -15,11 +15,11 @@ struct ProgramPlatform {
 };
 
 // The system this program was built for.
-ProgramPlatform ThisPlatform();
+ProgramPlatform thisPlatform();
 
 // Enough bytes from the start of a file to decide.
 inline constexpr std::size_t kProgramHeaderSize = 64;
 
-bool IsProgramFor(std::string_view head, const ProgramPlatform& platform);
+bool isProgramFor(std::string_view head, const ProgramPlatform& platform);
 
 }  // namespace marrowen

@@ -12,11 +12,11 @@ void ReplyDecoder::reset() {
   badToken_.clear();
 }
 
-std::string InvalidIntegerText(const std::string& token) {
+std::string invalidIntegerText(const std::string& token) {
   return "'" + token + "' is not a valid integer value";
 }
 
-std::string ReplyDecoder::errorText() const { return InvalidIntegerText(badToken_); }
+std::string ReplyDecoder::errorText() const { return invalidIntegerText(badToken_); }
 
 bool ReplyDecoder::feed(const std::uint8_t* data, std::size_t count) {
   static const char kDigits[] = "0123456789ABCDEF";
@@ -57,14 +57,14 @@ void ReplyDecoder::nibble(char c) {
   entries_.push_back(static_cast<std::uint8_t>(value_ & 0xFF));
 }
 
-std::vector<std::string> ReplyLogLines(std::size_t count, const std::vector<std::uint8_t>& replyBytes,
+std::vector<std::string> replyLogLines(std::size_t count, const std::vector<std::uint8_t>& replyBytes,
                                        bool eepromRead, std::uint16_t eepromStart) {
   std::vector<std::string> lines;
   lines.reserve(replyBytes.size() + 1);
   lines.push_back("num of bytes received: " + std::to_string(count));
   for (std::size_t k = 0; k < replyBytes.size(); ++k) {
     const std::size_t index = eepromRead ? eepromStart + k : k;
-    lines.push_back(std::to_string(index) + ":    " + HexField(replyBytes[k], 2));
+    lines.push_back(std::to_string(index) + ":    " + hexField(replyBytes[k], 2));
   }
   return lines;
 }

@@ -42,11 +42,11 @@ class ReplyDecoder {
 };
 
 // The text of a failed decimal conversion of `token`.
-std::string InvalidIntegerText(const std::string& token);
+std::string invalidIntegerText(const std::string& token);
 
 // Log lines of a decoded reply: the count of values found, then one line per entry of
 // `replyBytes` ("index:    HH"); with eepromRead the index is eepromStart + k.
-std::vector<std::string> ReplyLogLines(std::size_t count, const std::vector<std::uint8_t>& replyBytes,
+std::vector<std::string> replyLogLines(std::size_t count, const std::vector<std::uint8_t>& replyBytes,
                                        bool eepromRead, std::uint16_t eepromStart);
 
 }  // namespace marrowen

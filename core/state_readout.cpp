@@ -10,7 +10,7 @@ namespace marrowen {
 namespace {
 
 // Log labels of the parameter block, in block order; a tab follows all but "Sub Mix: ".
-constexpr std::array<std::string_view, ParameterCount> kBlockLogLabels = {
+constexpr std::array<std::string_view, kParameterCount> kBlockLogLabels = {
     "Dry: ",   "Sub Mix: ",      "Sub -1: ", "Sub -2: ",       "Wave: ",
     "LPF: ",   "HPF: ",          "1st Harmonic: ", "Split: ", "Range: ",
     "Input Lvl: ", "Harmonic pitch: ", "Clip: ", "Dominant notes cut: ", "High notes cut: "};
@@ -25,19 +25,19 @@ std::uint32_t Long(std::span<const std::uint8_t> bytes, std::size_t at) {
 }
 
 std::size_t AssignableSlot(ParameterIndex index) {
-  return static_cast<std::size_t>(static_cast<int>(index) - StandardParameterCount);
+  return static_cast<std::size_t>(static_cast<int>(index) - kStandardParameterCount);
 }
 
 VersionReadout DecodeVersions(std::span<const std::uint8_t> reply) {
   VersionReadout v;
-  v.firmware_version_text = HexField(reply[0], 2);
-  v.algorithm_version_text = HexField(reply[1], 2) + HexField(reply[2], 2);
-  v.effect_number_text = HexField(reply[3], 2);
-  v.firmware_version = VersionNumber(v.firmware_version_text);
-  v.algorithm_version = VersionNumber(v.algorithm_version_text);
+  v.firmware_version_text = hexField(reply[0], 2);
+  v.algorithm_version_text = hexField(reply[1], 2) + hexField(reply[2], 2);
+  v.effect_number_text = hexField(reply[3], 2);
+  v.firmware_version = versionNumber(v.firmware_version_text);
+  v.algorithm_version = versionNumber(v.algorithm_version_text);
   v.firmware_label = "Firmware Version: " + v.firmware_version_text;
   // A version with letters in its digits is not known to be old, so it asks for nothing.
-  if (v.firmware_version && *v.firmware_version < kMinimumFirmwareVersion) v.upgrade_message = FirmwareUpgradeMessage();
+  if (v.firmware_version && *v.firmware_version < kMinimumFirmwareVersion) v.upgrade_message = firmwareUpgradeMessage();
   v.log.push_back("Algorithm version: " + v.algorithm_version_text);
   v.log.push_back("Effect Number: " + v.effect_number_text);
   return v;
@@ -46,7 +46,7 @@ VersionReadout DecodeVersions(std::span<const std::uint8_t> reply) {
 FootswitchReadout DecodeFootswitchMode(std::span<const std::uint8_t> reply, std::size_t offset) {
   FootswitchReadout f;
   f.mode = reply[offset];
-  f.choice = FootswitchChoiceOfMode(f.mode);
+  f.choice = footswitchChoiceOfMode(f.mode);
   f.log = "Footswitch Mode: " + std::to_string(f.mode);
   return f;
 }
@@ -54,13 +54,13 @@ FootswitchReadout DecodeFootswitchMode(std::span<const std::uint8_t> reply, std:
 AssignmentReadout DecodeControlAssignments(std::span<const std::uint8_t> reply, std::size_t offset,
                                            const ParameterSet& parameters) {
   AssignmentReadout a;
-  for (int s = 0; s < ControlCount; ++s) {
+  for (int s = 0; s < kControlCount; ++s) {
     auto slot = static_cast<std::size_t>(s);
     if (reply[offset + slot] == 0) {
       a.items[slot] = kNotAssignedItem;
       continue;
     }
-    std::uint16_t address = Word(reply, offset + ControlCount + 2 * slot);
+    std::uint16_t address = Word(reply, offset + kControlCount + 2 * slot);
     auto control = static_cast<ControlSlot>(s);
     if (control == ControlSlot::Remote) {
       for (std::size_t item = 1; item < kRemoteCodes.size(); ++item)
@@ -72,7 +72,7 @@ AssignmentReadout DecodeControlAssignments(std::span<const std::uint8_t> reply, 
     auto match = [&](std::span<const ParameterIndex> choices) {
       // Later matches win the combo box; every match is marked assigned.
       for (std::size_t i = 0; i < choices.size(); ++i) {
-        if (parameters.Address(choices[i]) != address) continue;
+        if (parameters.address(choices[i]) != address) continue;
         a.items[slot] = static_cast<int>(i + 1);
         a.assigned[AssignableSlot(choices[i])] = true;
       }
@@ -99,22 +99,22 @@ ParameterBlockReadout DecodeParameterBlock(std::span<const std::uint8_t> reply, 
     p.values[i] = Long(reply, offset + 4 * i);
     std::string line(kBlockLogLabels[i]);
     if (i != static_cast<std::size_t>(ParameterIndex::SubMix)) line += '\t';
-    p.log.push_back(line + HexField(p.values[i], 8));
+    p.log.push_back(line + hexField(p.values[i], 8));
   }
   return p;
 }
 
 }  // namespace
 
-bool FirmwareAlgorithmCompatible(std::optional<int> firmware, std::optional<int> algorithm) {
+bool firmwareAlgorithmCompatible(std::optional<int> firmware, std::optional<int> algorithm) {
   if (!firmware || !algorithm) return false;
   int row = *firmware - kFirstTableFirmware;
   int column = *algorithm - kFirstTableAlgorithm;
   if (row < 0 || row >= 2 || column < 0 || column >= 3) return false;
-  return CompatibilityTable[row][column];
+  return kCompatibilityTable[row][column];
 }
 
-std::optional<int> VersionNumber(const std::string& hex_digits) {
+std::optional<int> versionNumber(const std::string& hex_digits) {
   int number = 0;
   const char* end = hex_digits.data() + hex_digits.size();
   auto [stop, error] = std::from_chars(hex_digits.data(), end, number);
@@ -122,36 +122,36 @@ std::optional<int> VersionNumber(const std::string& hex_digits) {
   return number;
 }
 
-std::string FirmwareUpgradeMessage() {
+std::string firmwareUpgradeMessage() {
   return "A firmware upgrade is required to use the new features. Please upgrade to Firmware " +
          std::to_string(kMinimumFirmwareVersion);
 }
 
-std::string CompatibilityLogLine(bool compatible) {
+std::string compatibilityLogLine(bool compatible) {
   return compatible ? "Firmware and Algorithm are compatible" : "Firmware and Algorithm are not compatible";
 }
 
-std::string IncompleteReplyMessage(std::size_t entries) {
+std::string incompleteReplyMessage(std::size_t entries) {
   return "The pedal's reply was incomplete (" + std::to_string(entries) + " of " +
          std::to_string(kStateReplyLength) + " bytes). Nothing was changed; please try Request again.";
 }
 
-ReadoutResult DecodeDeviceState(std::span<const std::uint8_t> reply, const ParameterSet& parameters) {
-  if (reply.size() < kStateReplyLength) return {std::nullopt, IncompleteReplyMessage(reply.size())};
+ReadoutResult decodeDeviceState(std::span<const std::uint8_t> reply, const ParameterSet& parameters) {
+  if (reply.size() < kStateReplyLength) return {std::nullopt, incompleteReplyMessage(reply.size())};
   DeviceState state;
   state.versions = DecodeVersions(reply);
   state.footswitch = DecodeFootswitchMode(reply, kFootswitchModeOffset);
   state.assignments = DecodeControlAssignments(reply, kControlAssignmentsOffset, parameters);
   state.tuning = DecodeTuning(reply, kTuningOffset);
   state.parameters = DecodeParameterBlock(reply, kParameterBlockOffset);
-  state.compatible = FirmwareAlgorithmCompatible(state.versions.firmware_version, state.versions.algorithm_version);
-  state.compatibility_log = CompatibilityLogLine(state.compatible);
+  state.compatible = firmwareAlgorithmCompatible(state.versions.firmware_version, state.versions.algorithm_version);
+  state.compatibility_log = compatibilityLogLine(state.compatible);
   return {std::move(state), {}};
 }
 
-PanelSettings PanelSettingsOfValues(const std::array<std::uint32_t, ParameterCount>& values) {
+PanelSettings panelSettingsOfValues(const std::array<std::uint32_t, kParameterCount>& values) {
   auto value = [&](ParameterIndex index) { return values[static_cast<std::size_t>(index)]; };
-  auto level = [&](ParameterIndex index) { return LevelToAngle(value(index), kLevelFullScale); };
+  auto level = [&](ParameterIndex index) { return levelToAngle(value(index), kLevelFullScale); };
   PanelSettings s;
   s.dial_dry = level(ParameterIndex::Dry);
   s.dial_sub_mix = level(ParameterIndex::SubMix);
@@ -159,15 +159,15 @@ PanelSettings PanelSettingsOfValues(const std::array<std::uint32_t, ParameterCou
   s.dial_minus2_oct = level(ParameterIndex::Minus2Oct);
   if (value(ParameterIndex::Wave) == kWaveOnValue) s.wave_on = true;
   if (value(ParameterIndex::Wave) == kWaveOffValue) s.wave_on = false;
-  s.dial_low_pass = LevelToAngle(value(ParameterIndex::LowPass), kLowPassFullScale);
-  s.dial_high_pass = LevelToAngle(value(ParameterIndex::HighPass), kHighPassFullScale);
+  s.dial_low_pass = levelToAngle(value(ParameterIndex::LowPass), kLowPassFullScale);
+  s.dial_high_pass = levelToAngle(value(ParameterIndex::HighPass), kHighPassFullScale);
   s.dial_1st_harmonic = level(ParameterIndex::FirstHarmonic);
   if (value(ParameterIndex::Split) == 1) s.split_on = true;
   if (value(ParameterIndex::Split) == 0) s.split_on = false;
-  s.dial_range = LevelToAngle(value(ParameterIndex::Range), kRangeFullScale);
+  s.dial_range = levelToAngle(value(ParameterIndex::Range), kRangeFullScale);
   s.dial_input_level = level(ParameterIndex::InputLevel);
   s.dial_clip_wave = level(ParameterIndex::WaveClip);
-  s.pitch_item = PitchItemOfValue(value(ParameterIndex::HarmonicPitch));
+  s.pitch_item = pitchItemOfValue(value(ParameterIndex::HarmonicPitch));
   s.dominant_note_cut_checked = value(ParameterIndex::DominantNoteCut) == 1;
   s.high_note_cut_checked = value(ParameterIndex::HighNotesCut) == 1;
   return s;

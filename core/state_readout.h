@@ -25,18 +25,18 @@ inline constexpr std::size_t kParameterBlockOffset = 21;
 // Known firmware (5, 6) and algorithm (8, 9, 10) versions and which pairs work together.
 inline constexpr int kFirstTableFirmware = 5;
 inline constexpr int kFirstTableAlgorithm = 8;
-inline constexpr bool CompatibilityTable[2][3] = {{true, false, false}, {true, false, false}};
+inline constexpr bool kCompatibilityTable[2][3] = {{true, false, false}, {true, false, false}};
 
-// Looks a pair up in CompatibilityTable; pairs outside it, and versions whose digits do
+// Looks a pair up in kCompatibilityTable; pairs outside it, and versions whose digits do
 // not read as a decimal number, are not compatible.
-bool FirmwareAlgorithmCompatible(std::optional<int> firmware, std::optional<int> algorithm);
+bool firmwareAlgorithmCompatible(std::optional<int> firmware, std::optional<int> algorithm);
 
 // Hex digits of a version read as a decimal number ("10" is 10); none when a digit is a letter.
-std::optional<int> VersionNumber(const std::string& hex_digits);
+std::optional<int> versionNumber(const std::string& hex_digits);
 
-std::string FirmwareUpgradeMessage();
-std::string CompatibilityLogLine(bool compatible);
-std::string IncompleteReplyMessage(std::size_t entries);
+std::string firmwareUpgradeMessage();
+std::string compatibilityLogLine(bool compatible);
+std::string incompleteReplyMessage(std::size_t entries);
 
 struct VersionReadout {
   std::string firmware_version_text;   // 2 digits
@@ -50,28 +50,28 @@ struct VersionReadout {
 };
 
 struct FootswitchReadout {
-  std::uint16_t mode = 0;                   // FootswitchMode
+  std::uint16_t mode = 0;                   // footswitchMode
   std::optional<FootswitchChoice> choice;   // none: leave the radio buttons as they are
   std::string log;
 };
 
 struct AssignmentReadout {
   // Item to select in each slot's combo box; none: leave it as it is.
-  std::array<std::optional<int>, ControlCount> items;
+  std::array<std::optional<int>, kControlCount> items;
   // is_assigned of the five assignable parameters, in block order.
-  std::array<bool, AssignableParameterCount> assigned{};
+  std::array<bool, kAssignableParameterCount> assigned{};
 };
 
 struct TuningReadout {
   std::uint8_t index = 0;
   // Item of the tuning combo box; none when the index names no tuning, and then the
-  // combo box and SelectedTuning are left as they are.
+  // combo box and selectedTuning are left as they are.
   std::optional<int> item;
   std::string log;
 };
 
 struct ParameterBlockReadout {
-  std::array<std::uint32_t, ParameterCount> values{};  // in block order
+  std::array<std::uint32_t, kParameterCount> values{};  // in block order
   std::vector<std::string> log;
 };
 
@@ -93,7 +93,7 @@ struct ReadoutResult {
 
 // Decodes a state reply; assignments are matched against the parameters' addresses.
 // A reply with fewer than kStateReplyLength entries gives no state and an error message.
-ReadoutResult DecodeDeviceState(std::span<const std::uint8_t> reply, const ParameterSet& parameters);
+ReadoutResult decodeDeviceState(std::span<const std::uint8_t> reply, const ParameterSet& parameters);
 
 // Control settings that show a set of parameter values, in the order they are applied.
 struct PanelSettings {
@@ -113,6 +113,6 @@ struct PanelSettings {
   bool dominant_note_cut_checked = false;
   bool high_note_cut_checked = false;
 };
-PanelSettings PanelSettingsOfValues(const std::array<std::uint32_t, ParameterCount>& values);
+PanelSettings panelSettingsOfValues(const std::array<std::uint32_t, kParameterCount>& values);
 
 }  // namespace marrowen

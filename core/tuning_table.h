@@ -21,10 +21,10 @@ extern const std::array<std::uint8_t, kTuningDataBytes> TuningFilterTable;
 inline constexpr std::string_view kAskUploadTuningData = "Upload Tuning Data?";
 
 // The table as 1,280 upper-case hex digits.
-std::string BuildTuningData();
+std::string buildTuningData();
 // Logged before the question, so also when the user declines.
-std::string TuningDataLogLine(std::string_view tuning_data);
+std::string tuningDataLogLine(std::string_view tuning_data);
 // "0E" + the tuning data (641 bytes), with its "num_of_bytes: " line.
-PedalMessage BuildTuningDataMessage(std::string_view tuning_data);
+PedalMessage buildTuningDataMessage(std::string_view tuning_data);
 
 }  // namespace marrowen

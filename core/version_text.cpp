@@ -17,7 +17,7 @@ std::optional<std::uint32_t> ParseDigits(std::string_view text, std::uint32_t ma
 }
 }  // namespace
 
-std::optional<FileVersion> ParseFileVersion(std::string_view text) {
+std::optional<FileVersion> parseFileVersion(std::string_view text) {
   std::uint16_t parts[4];
   for (int i = 0; i < 4; ++i) {
     const auto dot = text.find('.');
@@ -31,17 +31,17 @@ std::optional<FileVersion> ParseFileVersion(std::string_view text) {
   return FileVersion{parts[0], parts[1], parts[2], parts[3]};
 }
 
-std::string MajorMinorText(const FileVersion& v) {
+std::string majorMinorText(const FileVersion& v) {
   return std::to_string(v.major) + "." + std::to_string(v.minor);
 }
 
-std::optional<std::int32_t> ParseDecimalInt(std::string_view text) {
+std::optional<std::int32_t> parseDecimalInt(std::string_view text) {
   const auto v = ParseDigits(text, std::numeric_limits<std::int32_t>::max());
   if (!v) return std::nullopt;
   return static_cast<std::int32_t>(*v);
 }
 
-std::string WithoutDots(std::string_view text) {
+std::string withoutDots(std::string_view text) {
   std::string out;
   for (char c : text)
     if (c != '.') out += c;
@@ -52,10 +52,10 @@ std::string VersionNumber::errorText() const {
   return "'" + digits + "' is not a valid integer value";
 }
 
-VersionNumber VersionNumberOf(std::string_view versionText) {
+VersionNumber versionNumberOf(std::string_view versionText) {
   VersionNumber n;
-  n.digits = WithoutDots(versionText);
-  n.value = ParseDecimalInt(n.digits);
+  n.digits = withoutDots(versionText);
+  n.value = parseDecimalInt(n.digits);
   return n;
 }
 

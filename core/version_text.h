@@ -16,15 +16,15 @@ struct FileVersion {
 inline constexpr FileVersion kUnreadableFileVersion{65535, 65535, 65535, 65535};
 
 // "a.b.c.d", each part 0..65535 in decimal digits.
-std::optional<FileVersion> ParseFileVersion(std::string_view text);
+std::optional<FileVersion> parseFileVersion(std::string_view text);
 
 // "major.minor" ("1.5" for 1.5.0.0).
-std::string MajorMinorText(const FileVersion& v);
+std::string majorMinorText(const FileVersion& v);
 
 // Decimal digits only, as a 32-bit integer; empty when not such a number.
-std::optional<std::int32_t> ParseDecimalInt(std::string_view text);
+std::optional<std::int32_t> parseDecimalInt(std::string_view text);
 
-std::string WithoutDots(std::string_view text);
+std::string withoutDots(std::string_view text);
 
 // The number of a version text: every "." removed, read as a decimal integer
 // (1.5 -> 15, 1.10 -> 110, 2.0 -> 20).
@@ -34,6 +34,6 @@ struct VersionNumber {
   // "'%s' is not a valid integer value" for the converted text.
   std::string errorText() const;
 };
-VersionNumber VersionNumberOf(std::string_view versionText);
+VersionNumber versionNumberOf(std::string_view versionText);
 
 }  // namespace marrowen

@@ -2,9 +2,9 @@
 
 #include "core/hex_text.h"
 
-AlgorithmImage ParseAlgorithmImage(const QString& resourceName, const QString& text, std::size_t capacity) {
+AlgorithmImage parseAlgorithmImage(const QString& resourceName, const QString& text, std::size_t capacity) {
   AlgorithmImage image;
-  const std::optional<std::vector<std::uint8_t>> bytes = marrowen::HexTextToBytes(text.toStdString());
+  const std::optional<std::vector<std::uint8_t>> bytes = marrowen::hexTextToBytes(text.toStdString());
   if (!bytes || bytes->empty()) {
     image.problem =
         QStringLiteral("The algorithm image of \"%1\" is not hexadecimal text; nothing was sent.").arg(resourceName);

@@ -12,4 +12,4 @@ struct AlgorithmImage {
 
 // Two digits per byte (either case; an odd last digit is ignored). Text that is not pure
 // hex, empty or longer than `capacity` bytes is refused with a message for the user.
-AlgorithmImage ParseAlgorithmImage(const QString& resourceName, const QString& text, std::size_t capacity);
+AlgorithmImage parseAlgorithmImage(const QString& resourceName, const QString& text, std::size_t capacity);

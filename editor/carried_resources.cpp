@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 
-std::optional<QString> FindCarriedResource(const QString& name) {
+std::optional<QString> findCarriedResource(const QString& name) {
   if (name.isEmpty()) return std::nullopt;
   const QDir folder(QStringLiteral(":/carried"));
   for (const QString& entry : folder.entryList(QDir::Files)) {
@@ -12,8 +12,8 @@ std::optional<QString> FindCarriedResource(const QString& name) {
   return std::nullopt;
 }
 
-std::optional<QByteArray> ReadCarriedResource(const QString& name) {
-  const std::optional<QString> path = FindCarriedResource(name);
+std::optional<QByteArray> readCarriedResource(const QString& name) {
+  const std::optional<QString> path = findCarriedResource(name);
   if (!path) return std::nullopt;
   QFile file(*path);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;

@@ -5,6 +5,6 @@
 #include <optional>
 
 // The resource's path (":/carried/NAME"), or none when no resource has that name.
-std::optional<QString> FindCarriedResource(const QString& name);
+std::optional<QString> findCarriedResource(const QString& name);
 // The resource's bytes, or none when no resource has that name.
-std::optional<QByteArray> ReadCarriedResource(const QString& name);
+std::optional<QByteArray> readCarriedResource(const QString& name);

@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "editor/editor_app.h"
-#include "editor/fx_settings_window.h"
+#include "editor/panel_window.h"
 #include "editor/main_window.h"
 
 namespace {
@@ -40,4 +40,4 @@ void MainWindowConnectionView::setEnabled(marrowen::LinkControl control, bool en
   }
 }
 
-void MainWindowConnectionView::setPanelEnabled(bool enabled) { app_.formFXsettings()->SetPanelEnabled(enabled); }
+void MainWindowConnectionView::setPanelEnabled(bool enabled) { app_.panelWindow()->setPanelEnabled(enabled); }

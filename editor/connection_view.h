@@ -4,11 +4,11 @@
 #include "link/connection.h"
 
 class EditorApp;
-class TformMain;
+class MainWindow;
 
 class MainWindowConnectionView final : public marrowen::ConnectionView {
  public:
-  MainWindowConnectionView(TformMain& window, EditorApp& app) : window_(window), app_(app) {}
+  MainWindowConnectionView(MainWindow& window, EditorApp& app) : window_(window), app_(app) {}
 
   std::string deviceLabel() override;
   void setDeviceLabel(const std::string& text) override;
@@ -17,6 +17,6 @@ class MainWindowConnectionView final : public marrowen::ConnectionView {
   void setPanelEnabled(bool enabled) override;
 
  private:
-  TformMain& window_;
+  MainWindow& window_;
   EditorApp& app_;
 };

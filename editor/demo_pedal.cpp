@@ -26,4 +26,4 @@ class DemoDriver final : public marrowen::EmulatedFtDriver {
 };
 }  // namespace
 
-std::unique_ptr<marrowen::FtDriver> MakeDemoDriver() { return std::make_unique<DemoDriver>(); }
+std::unique_ptr<marrowen::FtDriver> makeDemoDriver() { return std::make_unique<DemoDriver>(); }

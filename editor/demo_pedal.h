@@ -4,4 +4,4 @@
 
 #include "link/ft_driver.h"
 
-std::unique_ptr<marrowen::FtDriver> MakeDemoDriver();
+std::unique_ptr<marrowen::FtDriver> makeDemoDriver();

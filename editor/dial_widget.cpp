@@ -11,11 +11,11 @@
 
 #include "core/parameter_model.h"
 
-using marrowen::AngleToPosition;
+using marrowen::angleToPosition;
 using marrowen::kDialEndAngle;
 using marrowen::kDialRestAngle;
 using marrowen::kDialTravel;
-using marrowen::PositionToAngle;
+using marrowen::positionToAngle;
 
 DialWidget::DialWidget(QWidget* parent) : QAbstractSlider(parent) {
   setRange(-179, 180);
@@ -26,16 +26,16 @@ DialWidget::DialWidget(QWidget* parent) : QAbstractSlider(parent) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-void DialWidget::setAngle(int angle) { setValue(marrowen::NormalizeDialAngle(angle)); }
+void DialWidget::setAngle(int angle) { setValue(marrowen::normalizeDialAngle(angle)); }
 
 QString DialWidget::levelText() const {
   if (levelText_) return levelText_(angle());
-  return QString::number(AngleToPosition(angle()) * 100 / kDialTravel);
+  return QString::number(angleToPosition(angle()) * 100 / kDialTravel);
 }
 
 void DialWidget::turnBy(int degrees) {
   // From the dead zone a turn starts at the nearest end; turns stop at both ends.
-  setAngle(PositionToAngle(AngleToPosition(angle()) + degrees));
+  setAngle(positionToAngle(angleToPosition(angle()) + degrees));
 }
 
 void DialWidget::pointAt(const QPointF& position) {

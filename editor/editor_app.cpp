@@ -2,11 +2,11 @@
 
 #include "core/algorithm_catalogue.h"
 #include "editor/carried_resources.h"
-#include "editor/debug_console.h"
+#include "editor/console_window.h"
 #include "editor/demo_pedal.h"
 #include "editor/dialogs.h"
-#include "editor/firmware_upgrade_window.h"
-#include "editor/fx_settings_window.h"
+#include "editor/firmware_window.h"
+#include "editor/panel_window.h"
 #include "editor/main_window.h"
 #include "editor/new_version_window.h"
 #include "editor/update_check.h"
@@ -17,7 +17,7 @@
 namespace {
 std::unique_ptr<marrowen::FtDriver> makeDriver(const EditorOptions& options) {
   if (options.driver) return nullptr;
-  if (options.demo) return MakeDemoDriver();
+  if (options.demo) return makeDemoDriver();
   return std::make_unique<marrowen::SerialFtDriver>();
 }
 
@@ -33,41 +33,41 @@ EditorApp::EditorApp(const EditorOptions& options)
       link_(transport_, host_) {
   // The windows in their fixed order; the main window's creation handler runs before
   // any other window exists and therefore logs nothing.
-  formMain_ = std::make_unique<TformMain>(*this);
-  formMain_->FormCreate();
-  formFirmwareUpgrade_ = std::make_unique<TformFirmwareUpgrade>(*this);
-  formPrint_ = std::make_unique<TformPrint>();
-  host_.setConsole(formPrint_.get());
-  formPrint_->setPedal(&link_, dialogs_);
-  formFXsettings_ = std::make_unique<TformFXsettings>(*this);
-  const auto log = [this](const QString& line) { DebugLog(line); };
-  formNewVersionMsg_ = std::make_unique<TformNewVersionMsg>(*dialogs_, log, formMain_.get());
-  formUpdateUpdater_ = std::make_unique<TformUpdateUpdater>(*dialogs_, log);
+  mainWindow_ = std::make_unique<MainWindow>(*this);
+  mainWindow_->formCreate();
+  firmwareWindow_ = std::make_unique<FirmwareWindow>(*this);
+  consoleWindow_ = std::make_unique<ConsoleWindow>();
+  host_.setConsole(consoleWindow_.get());
+  consoleWindow_->setPedal(&link_, dialogs_);
+  panelWindow_ = std::make_unique<PanelWindow>(*this);
+  const auto log = [this](const QString& line) { debugLog(line); };
+  newVersionWindow_ = std::make_unique<NewVersionWindow>(*dialogs_, log, mainWindow_.get());
+  updaterMaintenanceWindow_ = std::make_unique<UpdaterMaintenanceWindow>(*dialogs_, log);
   if (!options.starter) ownStarter_ = std::make_unique<SystemProgramStarter>();
-  updateCheck_ = std::make_unique<UpdateCheck>(*dialogs_, *formUpdateUpdater_,
+  updateCheck_ = std::make_unique<UpdateCheck>(*dialogs_, *updaterMaintenanceWindow_,
                                                options.starter ? *options.starter : *ownStarter_);
-  updateCheck_->setNotice(formNewVersionMsg_.get());
-  formMain_->AfterAllWindowsCreated();
+  updateCheck_->setNotice(newVersionWindow_.get());
+  mainWindow_->afterAllWindowsCreated();
 }
 
 EditorApp::~EditorApp() {
   host_.setConsole(nullptr);
 }
 
-bool EditorApp::DeviceConnected() const { return formMain_->connection().DeviceConnected; }
+bool EditorApp::deviceConnected() const { return mainWindow_->connection().DeviceConnected; }
 
-void EditorApp::DebugLog(const QString& text) { formPrint_->DebugLog(text); }
+void EditorApp::debugLog(const QString& text) { consoleWindow_->debugLog(text); }
 
-void EditorApp::AppendLogLine(const QString& text) { formPrint_->AppendLogLine(text); }
+void EditorApp::appendLogLine(const QString& text) { consoleWindow_->appendLogLine(text); }
 
-bool EditorApp::LoadResourceLines(const QString& name) {
-  const std::optional<QByteArray> bytes = ReadCarriedResource(name);
+bool EditorApp::loadResourceLines(const QString& name) {
+  const std::optional<QByteArray> bytes = readCarriedResource(name);
   if (!bytes) {
     dialogs_->message(QStringLiteral("Resource %1 not found").arg(name));
     return false;
   }
-  ResourceLines.clear();
-  for (const std::string& line : marrowen::SplitLines(bytes->toStdString()))
-    ResourceLines << QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
+  resourceLines.clear();
+  for (const std::string& line : marrowen::splitLines(bytes->toStdString()))
+    resourceLines << QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
   return true;
 }

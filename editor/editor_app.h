@@ -12,13 +12,13 @@
 #include "link/transport.h"
 
 class Dialogs;
-class TformMain;
-class TformFirmwareUpgrade;
-class TformPrint;
-class TformFXsettings;
+class MainWindow;
+class FirmwareWindow;
+class ConsoleWindow;
+class PanelWindow;
 class QWidget;
-class TformNewVersionMsg;
-class TformUpdateUpdater;
+class NewVersionWindow;
+class UpdaterMaintenanceWindow;
 class UpdateCheck;
 class ProgramStarter;
 
@@ -49,31 +49,31 @@ class EditorApp {
   marrowen::PedalLink& link() { return link_; }
   const EditorOptions& options() const { return options_; }
 
-  TformMain* formMain() const { return formMain_.get(); }
-  TformFirmwareUpgrade* formFirmwareUpgrade() const { return formFirmwareUpgrade_.get(); }
-  TformPrint* formPrint() const { return formPrint_.get(); }
-  TformFXsettings* formFXsettings() const { return formFXsettings_.get(); }
-  TformNewVersionMsg* formNewVersionMsg() const { return formNewVersionMsg_.get(); }
-  TformUpdateUpdater* formUpdateUpdater() const { return formUpdateUpdater_.get(); }
+  MainWindow* mainWindow() const { return mainWindow_.get(); }
+  FirmwareWindow* firmwareWindow() const { return firmwareWindow_.get(); }
+  ConsoleWindow* consoleWindow() const { return consoleWindow_.get(); }
+  PanelWindow* panelWindow() const { return panelWindow_.get(); }
+  NewVersionWindow* newVersionWindow() const { return newVersionWindow_.get(); }
+  UpdaterMaintenanceWindow* updaterMaintenanceWindow() const { return updaterMaintenanceWindow_.get(); }
   UpdateCheck& updateCheck() { return *updateCheck_; }
 
   // True from a successful Connect on; a Disconnect does not clear it.
-  bool DeviceConnected() const;
+  bool deviceConnected() const;
   // Set while the Request readout puts the pedal's state on the panel.
-  bool ReadoutInProgress = false;
+  bool readoutInProgress = false;
 
   // The effect chosen last in the effect list; empty until the first choice.
-  QString SelectedEffectName;
+  QString selectedEffectName;
   // Lines of the carried resource loaded last.
-  QStringList ResourceLines;
-  // Loads a carried resource (name without regard to case) into ResourceLines. When no
-  // resource has that name the user is told "Resource NAME not found", ResourceLines
+  QStringList resourceLines;
+  // Loads a carried resource (name without regard to case) into resourceLines. When no
+  // resource has that name the user is told "Resource NAME not found", resourceLines
   // keeps its content and the result is false: the asking operation stops there.
-  bool LoadResourceLines(const QString& name);
+  bool loadResourceLines(const QString& name);
 
   // DebugLog / AppendLogLine of the console, for every window.
-  void DebugLog(const QString& text);
-  void AppendLogLine(const QString& text);
+  void debugLog(const QString& text);
+  void appendLogLine(const QString& text);
 
  private:
   EditorOptions options_;
@@ -83,12 +83,12 @@ class EditorApp {
   QtHost host_;
   marrowen::Transport transport_;
   marrowen::PedalLink link_;
-  std::unique_ptr<TformMain> formMain_;
-  std::unique_ptr<TformFirmwareUpgrade> formFirmwareUpgrade_;
-  std::unique_ptr<TformPrint> formPrint_;
-  std::unique_ptr<TformFXsettings> formFXsettings_;
+  std::unique_ptr<MainWindow> mainWindow_;
+  std::unique_ptr<FirmwareWindow> firmwareWindow_;
+  std::unique_ptr<ConsoleWindow> consoleWindow_;
+  std::unique_ptr<PanelWindow> panelWindow_;
   std::unique_ptr<ProgramStarter> ownStarter_;
-  std::unique_ptr<TformNewVersionMsg> formNewVersionMsg_;
-  std::unique_ptr<TformUpdateUpdater> formUpdateUpdater_;
+  std::unique_ptr<NewVersionWindow> newVersionWindow_;
+  std::unique_ptr<UpdaterMaintenanceWindow> updaterMaintenanceWindow_;
   std::unique_ptr<UpdateCheck> updateCheck_;
 };

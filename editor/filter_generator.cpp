@@ -7,7 +7,7 @@ namespace {
 std::string Separator(const QLocale& locale) { return locale.decimalPoint().toStdString(); }
 
 QString Format(double value, const QLocale& locale) {
-  return QString::fromStdString(marrowen::FormatGeneralNumber(value, Separator(locale)));
+  return QString::fromStdString(marrowen::formatGeneralNumber(value, Separator(locale)));
 }
 
 bool ApplyField(const QString& text, double& target, const char* label, const QLocale& locale,
@@ -25,23 +25,23 @@ bool ApplyField(const QString& text, double& target, const char* label, const QL
 
 }  // namespace
 
-void SelectFilterNote(int noteIndex, marrowen::FilterGeneratorSettings& settings) {
+void selectFilterNote(int noteIndex, marrowen::FilterGeneratorSettings& settings) {
   settings.semitoneOffset = noteIndex - marrowen::kFilterReferenceIndex;
 }
 
-bool ApplyQField(const QString& text, marrowen::FilterGeneratorSettings& settings,
+bool applyQField(const QString& text, marrowen::FilterGeneratorSettings& settings,
                  const QLocale& locale, Dialogs& dialogs, const LogLine& log) {
   return ApplyField(text, settings.q, "Q: ", locale, dialogs, log);
 }
 
-bool ApplyBoostField(const QString& text, marrowen::FilterGeneratorSettings& settings,
+bool applyBoostField(const QString& text, marrowen::FilterGeneratorSettings& settings,
                      const QLocale& locale, Dialogs& dialogs, const LogLine& log) {
   return ApplyField(text, settings.boost, "boost: ", locale, dialogs, log);
 }
 
-bool CalcCoefficients(const marrowen::FilterGeneratorSettings& settings, const QLocale& locale,
+bool calcCoefficients(const marrowen::FilterGeneratorSettings& settings, const QLocale& locale,
                       Dialogs& dialogs, const LogLine& log) {
-  const marrowen::CoefficientTable table = marrowen::GenerateCoefficients(settings, Separator(locale));
+  const marrowen::CoefficientTable table = marrowen::generateCoefficients(settings, Separator(locale));
   if (!table.error.empty()) {
     dialogs.message(QString::fromStdString(table.error));
     return false;

@@ -12,16 +12,16 @@ class Dialogs;
 using LogLine = std::function<void(const QString&)>;
 
 // cmbNotePickerChange: the offset of the selected note from A2.
-void SelectFilterNote(int noteIndex, marrowen::FilterGeneratorSettings& settings);
+void selectFilterNote(int noteIndex, marrowen::FilterGeneratorSettings& settings);
 
 // edtQChange / edtBoostChange: takes the field's number and logs "Q: " / "boost: " with
 // it; text that is no number in the locale is refused with a message, nothing changes.
-bool ApplyQField(const QString& text, marrowen::FilterGeneratorSettings& settings,
+bool applyQField(const QString& text, marrowen::FilterGeneratorSettings& settings,
                  const QLocale& locale, Dialogs& dialogs, const LogLine& log);
-bool ApplyBoostField(const QString& text, marrowen::FilterGeneratorSettings& settings,
+bool applyBoostField(const QString& text, marrowen::FilterGeneratorSettings& settings,
                      const QLocale& locale, Dialogs& dialogs, const LogLine& log);
 
 // btnGetNoteFrequencyClick: logs the six lines of the table (and any warning), or shows
 // why the settings give none.
-bool CalcCoefficients(const marrowen::FilterGeneratorSettings& settings, const QLocale& locale,
+bool calcCoefficients(const marrowen::FilterGeneratorSettings& settings, const QLocale& locale,
                       Dialogs& dialogs, const LogLine& log);

@@ -30,7 +30,7 @@ QString FindCarried(const QString& name) {
 
 }  // namespace
 
-QString LookStyleSheet(int look) {
+QString lookStyleSheet(int look) {
   const QString path = FindCarried("Style_" + QString::number(look));
   if (path.isEmpty()) return QString();
   QFile file(path);
@@ -38,14 +38,14 @@ QString LookStyleSheet(int look) {
   return QString::fromUtf8(file.readAll());
 }
 
-bool ApplyLook(int look) {
-  const QString sheet = LookStyleSheet(look);
+bool applyLook(int look) {
+  const QString sheet = lookStyleSheet(look);
   if (sheet.isEmpty()) return false;
   qApp->setStyleSheet(sheet);
   return true;
 }
 
-void BuildLookMenu(QMenu* menuLook, std::function<void(int)> onChosen) {
+void buildLookMenu(QMenu* menuLook, std::function<void(int)> onChosen) {
   for (int look = 0; look < kMenuLookCount; ++look) {
     QAction* item = menuLook->addAction(QString::number(look));
     QObject::connect(item, &QAction::triggered, menuLook, [look, onChosen] {
@@ -54,9 +54,9 @@ void BuildLookMenu(QMenu* menuLook, std::function<void(int)> onChosen) {
   }
 }
 
-void ChooseLook(int look, UserSettings& settings, Dialogs& dialogs) {
-  ApplyLook(look);
+void chooseLook(int look, UserSettings& settings, Dialogs& dialogs) {
+  applyLook(look);
   settings.saveLook(look, dialogs);
 }
 
-void ApplySavedLook(const UserSettings& settings) { ApplyLook(settings.startupLook()); }
+void applySavedLook(const UserSettings& settings) { applyLook(settings.startupLook()); }

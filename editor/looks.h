@@ -12,17 +12,17 @@ inline constexpr int kMenuLookCount = 7;  // the menu offers 0..6
 
 // The style sheet of a look, found by the name "Style_" + number without regard to case;
 // empty when there is no such look.
-QString LookStyleSheet(int look);
+QString lookStyleSheet(int look);
 
 // Restyles the whole application. A number without a look changes nothing (false).
-bool ApplyLook(int look);
+bool applyLook(int look);
 
 // Adds the items "0".."6" to menuLook; choosing one calls onChosen with its number.
-void BuildLookMenu(QMenu* menuLook, std::function<void(int)> onChosen);
+void buildLookMenu(QMenu* menuLook, std::function<void(int)> onChosen);
 
 // A choice in the "Look" menu: applies the look and keeps it in "style.txt" (a failed
 // write is shown through dialogs).
-void ChooseLook(int look, UserSettings& settings, Dialogs& dialogs);
+void chooseLook(int look, UserSettings& settings, Dialogs& dialogs);
 
 // Start-up: the look "style.txt" names, or look 0 without one.
-void ApplySavedLook(const UserSettings& settings);
+void applySavedLook(const UserSettings& settings);

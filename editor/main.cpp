@@ -15,6 +15,6 @@ int main(int argc, char* argv[]) {
     if (std::strcmp(argv[i], "--demo") == 0) options.demo = true;
   }
   EditorApp editor(options);
-  editor.formMain()->show();
+  editor.mainWindow()->show();
   return QApplication::exec();
 }

@@ -15,7 +15,7 @@
 
 #include "build_version.h"
 #include "editor/connection_view.h"
-#include "editor/debug_console.h"
+#include "editor/console_window.h"
 #include "editor/dialogs.h"
 #include "editor/editor_app.h"
 #include "editor/update_check.h"
@@ -47,7 +47,7 @@ QLabel* label(const char* name, const char* caption) {
 
 }  // namespace
 
-TformMain::TformMain(EditorApp& app)
+MainWindow::MainWindow(EditorApp& app)
     : QMainWindow(nullptr),
       app_(app),
       connectionView_(std::make_unique<MainWindowConnectionView>(*this, app)),
@@ -62,19 +62,19 @@ TformMain::TformMain(EditorApp& app)
   UploadCheckTimer = new QTimer(this);
   UploadCheckTimer->setObjectName(QStringLiteral("UploadCheckTimer"));
   UploadCheckTimer->setInterval(5000);
-  connect(UploadCheckTimer, &QTimer::timeout, this, &TformMain::UploadCheckTimerTimer);
+  connect(UploadCheckTimer, &QTimer::timeout, this, &MainWindow::uploadCheckTimerTimer);
 
   DeviceWatchTimer = new QTimer(this);
   DeviceWatchTimer->setInterval(1000);
-  connect(DeviceWatchTimer, &QTimer::timeout, this, &TformMain::CheckDevicePresent);
+  connect(DeviceWatchTimer, &QTimer::timeout, this, &MainWindow::checkDevicePresent);
 
   qApp->installEventFilter(this);
   move(37, 31);
 }
 
-TformMain::~TformMain() { qApp->removeEventFilter(this); }
+MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
 
-void TformMain::buildMenus() {
+void MainWindow::buildMenus() {
   QMenuBar* bar = menuBar();
   menuFile = bar->addMenu(QStringLiteral("File"));
   menuFile->setObjectName(QStringLiteral("menuFile"));
@@ -114,21 +114,21 @@ void TformMain::buildMenus() {
   menuShowUpdateMsg->setCheckable(true);
   menuSerialNumber = item(menuInfo, "menuSerialNumber", "Device Serial: ", false);
 
-  connect(menuInfo, &QMenu::aboutToShow, this, &TformMain::menuInfoClick);
-  connect(menuSupport, &QAction::triggered, this, &TformMain::menuSupportClick);
-  connect(menuLoadPreset, &QAction::triggered, this, &TformMain::menuLoadPresetClick);
-  connect(menuSavePreset, &QAction::triggered, this, &TformMain::menuSavePresetClick);
-  connect(menuScan, &QAction::triggered, this, &TformMain::menuScanClick);
-  connect(menuConnect, &QAction::triggered, this, &TformMain::ConnectOnClick);
-  connect(menuDisconnect, &QAction::triggered, this, &TformMain::menuDisconnectClick);
-  connect(menuUploadTuningsData, &QAction::triggered, this, &TformMain::menuUploadTuningsDataClick);
-  connect(menuFirmwareUpgradeMode, &QAction::triggered, this, &TformMain::menuFirmwareUpgradeModeClick);
-  connect(menuStartFirmwareUpgrade, &QAction::triggered, this, &TformMain::menuStartFirmwareUpgradeClick);
-  connect(menuUpdateNow, &QAction::triggered, this, &TformMain::menuUpdateNowClick);
-  connect(menuShowUpdateMsg, &QAction::triggered, this, &TformMain::menuShowUpdateMsgClick);
+  connect(menuInfo, &QMenu::aboutToShow, this, &MainWindow::menuInfoClick);
+  connect(menuSupport, &QAction::triggered, this, &MainWindow::menuSupportClick);
+  connect(menuLoadPreset, &QAction::triggered, this, &MainWindow::menuLoadPresetClick);
+  connect(menuSavePreset, &QAction::triggered, this, &MainWindow::menuSavePresetClick);
+  connect(menuScan, &QAction::triggered, this, &MainWindow::menuScanClick);
+  connect(menuConnect, &QAction::triggered, this, &MainWindow::connectOnClick);
+  connect(menuDisconnect, &QAction::triggered, this, &MainWindow::menuDisconnectClick);
+  connect(menuUploadTuningsData, &QAction::triggered, this, &MainWindow::menuUploadTuningsDataClick);
+  connect(menuFirmwareUpgradeMode, &QAction::triggered, this, &MainWindow::menuFirmwareUpgradeModeClick);
+  connect(menuStartFirmwareUpgrade, &QAction::triggered, this, &MainWindow::menuStartFirmwareUpgradeClick);
+  connect(menuUpdateNow, &QAction::triggered, this, &MainWindow::menuUpdateNowClick);
+  connect(menuShowUpdateMsg, &QAction::triggered, this, &MainWindow::menuShowUpdateMsgClick);
 }
 
-void TformMain::buildClientArea() {
+void MainWindow::buildClientArea() {
   lblDeviceName = label("lblDeviceName", "No device found");
   lblFirmwareVersion = label("lblFirmwareVersion", "Device Firmware Version: ");
   lblStatus = label("lblStatus", "Status: ");
@@ -162,47 +162,47 @@ void TformMain::buildClientArea() {
   setCentralWidget(central);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-  connect(btnUpload, &QPushButton::clicked, this, &TformMain::btnUploadClick);
-  connect(btnRequest, &QPushButton::clicked, this, &TformMain::btnRequestClick);
-  connect(btnSaveParameters, &QPushButton::clicked, this, &TformMain::btnSaveParametersClick);
-  connect(btnAssign, &QPushButton::clicked, this, &TformMain::btnAssignClick);
-  connect(btnSetFootswitchMode, &QPushButton::clicked, this, &TformMain::btnSetFootswitchModeClick);
-  connect(btnSetTuning, &QPushButton::clicked, this, &TformMain::btnSetTuningClick);
-  connect(lstEffects, &QListWidget::itemClicked, this, &TformMain::effetto_cliccato);
+  connect(btnUpload, &QPushButton::clicked, this, &MainWindow::btnUploadClick);
+  connect(btnRequest, &QPushButton::clicked, this, &MainWindow::btnRequestClick);
+  connect(btnSaveParameters, &QPushButton::clicked, this, &MainWindow::btnSaveParametersClick);
+  connect(btnAssign, &QPushButton::clicked, this, &MainWindow::btnAssignClick);
+  connect(btnSetFootswitchMode, &QPushButton::clicked, this, &MainWindow::btnSetFootswitchModeClick);
+  connect(btnSetTuning, &QPushButton::clicked, this, &MainWindow::btnSetTuningClick);
+  connect(lstEffects, &QListWidget::itemClicked, this, &MainWindow::effectClicked);
 }
 
-void TformMain::FormCreate() {
+void MainWindow::formCreate() {
   // 1-2: devices and link settings.
-  ListAttachedDevices();
-  app_.transport().InitLinkSettings();
+  listAttachedDevices();
+  app_.transport().initLinkSettings();
   // 3-4
-  app_.link().BootloaderMode = false;
-  SetConnectedCommands(false);
+  app_.link().bootloaderMode = false;
+  setConnectedCommands(false);
   menuDisconnect->setEnabled(false);
   menuScan->setEnabled(true);
   menuConnect->setEnabled(true);
   // 5: the effect list.
   lstEffects->clear();
-  app_.LoadResourceLines(QStringLiteral("octave"));
-  FillEffectList();
+  app_.loadResourceLines(QStringLiteral("octave"));
+  fillEffectList();
   // 6: the per-user folders; a failure is shown and start-up goes on.
   UserSettings settings;
-  if (!QDir().mkpath(settings.MakerFolder()))
+  if (!QDir().mkpath(settings.makerFolder()))
     app_.dialogs().message(QStringLiteral("Error creating folder: cannot create ") +
-                           QDir::toNativeSeparators(settings.MakerFolder()));
-  else if (!QDir().mkpath(settings.SettingsFolder()))
+                           QDir::toNativeSeparators(settings.makerFolder()));
+  else if (!QDir().mkpath(settings.settingsFolder()))
     app_.dialogs().message(QStringLiteral("Error creating subfolder: cannot create ") +
-                           QDir::toNativeSeparators(settings.SettingsFolder()));
+                           QDir::toNativeSeparators(settings.settingsFolder()));
   // 7: the start-up message setting (the default stays when its file cannot be made).
   settings.startUp();
   menuShowUpdateMsg->setChecked(settings.ShowUpdateMessage);
   // 8-9: the web version check runs once the notice windows exist (AfterAllWindowsCreated).
   // 10: the version text.
-  EditorVersion = EditorVersionText();
-  menuAppVersion->setText(menuAppVersion->text() + ' ' + EditorVersion);
+  editorVersion = editorVersionText();
+  menuAppVersion->setText(menuAppVersion->text() + ' ' + editorVersion);
   // 11-12: the Look menu and the saved look.
-  BuildLookMenu(menuLook, [this](int look) { menuLookClickItem(look); });
-  ApplySavedLook(UserSettings());
+  buildLookMenu(menuLook, [this](int look) { menuLookClickItem(look); });
+  applySavedLook(UserSettings());
   // 13: the MIDI channel menu.
   for (int channel = 0; channel <= 16; ++channel) {
     QAction* action = menuMIDIchannel->addAction(channel == 0 ? QStringLiteral("OMNI") : QString::number(channel));
@@ -210,7 +210,7 @@ void TformMain::FormCreate() {
   }
 }
 
-void TformMain::FitToLook() {
+void MainWindow::fitToLook() {
   // The effect names and every menu of the menu bar stay whole in the look in force.
   menuBar()->ensurePolished();
   lstEffects->ensurePolished();
@@ -219,8 +219,8 @@ void TformMain::FitToLook() {
   centralWidget()->setMinimumWidth(std::max(354, menuBar()->sizeHint().width()));
 }
 
-void TformMain::AfterAllWindowsCreated() {
-  FitToLook();
+void MainWindow::afterAllWindowsCreated() {
+  fitToLook();
   UpdateCheck& check = app_.updateCheck();
   connect(&check, &UpdateCheck::menuChanged, this, [this, &check] {
     menuNewAppVersion->setText(check.newAppVersionText());
@@ -232,21 +232,21 @@ void TformMain::AfterAllWindowsCreated() {
     QCoreApplication::quit();
   });
   check.setShowUpdateMessage(menuShowUpdateMsg->isChecked());
-  app_.formNewVersionMsg()->setSettingsFolder(UserSettings().SettingsFolder());
+  app_.newVersionWindow()->setSettingsFolder(UserSettings().settingsFolder());
   // In --demo no web version check runs.
   if (app_.options().webVersionCheck && !app_.options().demo) check.start();
 }
 
-void TformMain::SetConnectedCommands(bool connected) {
+void MainWindow::setConnectedCommands(bool connected) {
   btnUpload->setEnabled(connected);
   btnRequest->setEnabled(connected);
   menuDisconnect->setEnabled(connected);
   menuScan->setEnabled(!connected);
   menuConnect->setEnabled(!connected);
-  if (!connected) SetReadoutCommands(false);
+  if (!connected) setReadoutCommands(false);
 }
 
-void TformMain::SetReadoutCommands(bool enabled) {
+void MainWindow::setReadoutCommands(bool enabled) {
   btnAssign->setEnabled(enabled);
   btnSaveParameters->setEnabled(enabled);
   btnSetFootswitchMode->setEnabled(enabled);
@@ -255,23 +255,23 @@ void TformMain::SetReadoutCommands(bool enabled) {
   menuUploadTuningsData->setEnabled(enabled);
 }
 
-void TformMain::menuInfoClick() { app_.DebugLog(QStringLiteral("current app version: ") + EditorVersion); }
+void MainWindow::menuInfoClick() { app_.debugLog(QStringLiteral("current app version: ") + editorVersion); }
 
-void TformMain::menuSupportClick() {
-  // The result is not checked: a desktop without a URL handler simply opens nothing. A
-  // build without a server has no support page to open.
-  const HttpsClient server(ServerSettings::ForThisBuild(EditorUserAgent()));
+void MainWindow::menuSupportClick() {
+  // The result is not checked: a desktop without a URL handler simply opens nothing.
+  // A build without a server has no support page to open.
+  const HttpsClient server(ServerSettings::forThisBuild(editorUserAgent()));
   if (server.settings().hasServer()) QDesktopServices::openUrl(server.urlOf(QStringLiteral("/contact-us/")));
 }
 
-bool TformMain::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // Ctrl+Shift+P anywhere in the main window shows the debug console; other modifiers
   // are not examined.
   if (event->type() == QEvent::KeyPress) {
     // Up and Down in the effect list move its selection by exactly one entry.
     const int pressed = static_cast<QKeyEvent*>(event)->key();
     if (watched == lstEffects && (pressed == Qt::Key_Up || pressed == Qt::Key_Down)) {
-      move_up_or_down(pressed);
+      moveSelection(pressed);
       return true;
     }
     auto* widget = qobject_cast<QWidget*>(watched);
@@ -279,7 +279,7 @@ bool TformMain::eventFilter(QObject* watched, QEvent* event) {
     const auto mods = key->modifiers();
     if (widget && widget->window() == this && key->key() == Qt::Key_P &&
         (mods & Qt::ControlModifier) && (mods & Qt::ShiftModifier)) {
-      if (TformPrint* console = app_.formPrint()) console->show();
+      if (ConsoleWindow* console = app_.consoleWindow()) console->show();
       return true;
     }
   }

@@ -17,42 +17,42 @@ class QMenu;
 class QPushButton;
 class QTimer;
 
-class TformMain : public QMainWindow {
+class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
-  static constexpr const char* ProductName = "Marrowen MK3";
+  static constexpr const char* kProductName = "Marrowen MK3";
 
-  explicit TformMain(EditorApp& app);
-  ~TformMain() override;
+  explicit MainWindow(EditorApp& app);
+  ~MainWindow() override;
 
   // The creation handler: lists devices, prepares the link, fills the effect list,
   // prepares the per-user folders, the version text, the look and the MIDI menu.
-  void FormCreate();
+  void formCreate();
   // Start-up steps that need the other windows (run once they all exist).
-  void AfterAllWindowsCreated();
+  void afterAllWindowsCreated();
 
-  QString EditorVersion;
-  // Listing, Connect, Disconnect and the unplug check; its SerialNumber is the device that
+  QString editorVersion;
+  // Listing, Connect, Disconnect and the unplug check; its serialNumber is the device that
   // Connect opens (the last one listed).
   marrowen::Connection& connection() const { return *connection_; }
 
-  void ListAttachedDevices();
-  void ScanForDevices();
-  bool ConnectDevice();
+  void listAttachedDevices();
+  void scanForDevices();
+  bool connectDevice();
 
   // Connection-dependent enabled states.
-  void SetConnectedCommands(bool connected);
-  void SetReadoutCommands(bool enabled);
+  void setConnectedCommands(bool connected);
+  void setReadoutCommands(bool enabled);
 
   // Effect list and algorithm upload.
-  void FillEffectList();
+  void fillEffectList();
   // An upload stops waiting for the pedal's answer after this long.
   int uploadAnswerLimitMs = 20000;
   // Device state readout (Request): sends the request and puts the reply on the panel;
   // false when there was no complete reply (nothing was changed then).
-  bool RequestDeviceState();
+  bool requestDeviceState();
   // The footswitch behaviour code of the last state reply.
-  std::uint16_t FootswitchMode = 0;
+  std::uint16_t footswitchMode = 0;
 
  public slots:
   void menuInfoClick();
@@ -60,7 +60,7 @@ class TformMain : public QMainWindow {
   void menuLoadPresetClick();
   void menuSavePresetClick();
   void menuScanClick();
-  void ConnectOnClick();
+  void connectOnClick();
   void menuDisconnectClick();
   void menuLookClickItem(int look);
   void menuMIDIchannelsClickItem(int item);
@@ -75,18 +75,18 @@ class TformMain : public QMainWindow {
   void btnAssignClick();
   void btnSetFootswitchModeClick();
   void btnSetTuningClick();
-  void effetto_cliccato();
-  void move_up_or_down(int key);
-  void UploadCheckTimerTimer();
+  void effectClicked();
+  void moveSelection(int key);
+  void uploadCheckTimerTimer();
   // Notices a pedal that was unplugged while connected.
-  void CheckDevicePresent();
+  void checkDevicePresent();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // Sizes the effect list and the window to their texts in the look in force.
-  void FitToLook();
+  void fitToLook();
 
   void buildMenus();
   void buildClientArea();

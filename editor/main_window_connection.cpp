@@ -4,27 +4,27 @@
 
 #include "editor/main_window.h"
 
-void TformMain::ListAttachedDevices() { connection_->ListAttachedDevices(); }
+void MainWindow::listAttachedDevices() { connection_->listAttachedDevices(); }
 
-void TformMain::ScanForDevices() { connection_->ScanForDevices(); }
+void MainWindow::scanForDevices() { connection_->scanForDevices(); }
 
-void TformMain::menuScanClick() { ScanForDevices(); }
+void MainWindow::menuScanClick() { scanForDevices(); }
 
-bool TformMain::ConnectDevice() {
-  const bool opened = connection_->ConnectDevice();
+bool MainWindow::connectDevice() {
+  const bool opened = connection_->connectDevice();
   if (connection_->isOpen()) DeviceWatchTimer->start();
   return opened;
 }
 
-void TformMain::ConnectOnClick() {
-  connection_->ConnectOnClick();
+void MainWindow::connectOnClick() {
+  connection_->connectOnClick();
   if (connection_->isOpen()) DeviceWatchTimer->start();
 }
 
-void TformMain::menuDisconnectClick() {
+void MainWindow::menuDisconnectClick() {
   if (connection_->menuDisconnectClick()) DeviceWatchTimer->stop();
 }
 
-void TformMain::CheckDevicePresent() {
-  if (!connection_->CheckDevicePresent()) DeviceWatchTimer->stop();
+void MainWindow::checkDevicePresent() {
+  if (!connection_->checkDevicePresent()) DeviceWatchTimer->stop();
 }

@@ -3,36 +3,36 @@
 
 #include "editor/dialogs.h"
 #include "editor/editor_app.h"
-#include "editor/fx_settings_window.h"
+#include "editor/panel_window.h"
 #include "editor/looks.h"
 #include "editor/preset_io.h"
 #include "editor/user_settings.h"
 
-void TformMain::menuSavePresetClick() {
+void MainWindow::menuSavePresetClick() {
   const UserSettings settings;
-  SavePreset(app_.dialogs(), settings.documentsFolder(), app_.formFXsettings()->Parameters.Values());
+  savePreset(app_.dialogs(), settings.documentsFolder(), app_.panelWindow()->parameters.values());
 }
 
-void TformMain::menuLoadPresetClick() {
+void MainWindow::menuLoadPresetClick() {
   const UserSettings settings;
-  TformFXsettings& panel = *app_.formFXsettings();
-  marrowen::PresetValues values = panel.Parameters.Values();
-  if (!LoadPreset(app_.dialogs(), settings.documentsFolder(), values,
-                  [this](const QString& text) { app_.DebugLog(text); }))
+  PanelWindow& panel = *app_.panelWindow();
+  marrowen::PresetValues values = panel.parameters.values();
+  if (!loadPreset(app_.dialogs(), settings.documentsFolder(), values,
+                  [this](const QString& text) { app_.debugLog(text); }))
     return;
-  panel.Parameters.SetValues(values);
-  panel.ShowParameterValues();
+  panel.parameters.setValues(values);
+  panel.showParameterValues();
 }
 
-void TformMain::menuLookClickItem(int look) {
+void MainWindow::menuLookClickItem(int look) {
   // The look changes only once the choice is kept.
   UserSettings settings;
   if (!settings.saveLook(look, app_.dialogs())) return;
-  ApplyLook(look);
-  FitToLook();
+  applyLook(look);
+  fitToLook();
 }
 
-void TformMain::menuShowUpdateMsgClick() {
+void MainWindow::menuShowUpdateMsgClick() {
   // The item has toggled its check mark already; it takes effect at the next start. A
   // choice that cannot be kept puts the check mark back.
   UserSettings settings;

@@ -9,7 +9,7 @@
 #include "core/tuning_table.h"
 #include "editor/dialogs.h"
 #include "editor/editor_app.h"
-#include "editor/fx_settings_window.h"
+#include "editor/panel_window.h"
 #include "editor/main_window.h"
 #include "link/upload_preamble.h"
 
@@ -27,18 +27,18 @@ QString Text(std::string_view s) { return QString::fromLatin1(s.data(), static_c
 void WriteLog(EditorApp& app, const PedalMessage& message) {
   for (const auto& line : message.log) {
     if (line.scroll)
-      app.DebugLog(Text(line.text));
+      app.debugLog(Text(line.text));
     else
-      app.AppendLogLine(Text(line.text));
+      app.appendLogLine(Text(line.text));
   }
 }
 
 void Send(PedalLink& link, const PedalMessage& message) {
-  link.SendHexCommand(message.text, static_cast<std::uint32_t>(message.ByteCount()));
+  link.sendHexCommand(message.text, static_cast<std::uint32_t>(message.byteCount()));
 }
 
 void NoteBusy(EditorApp& app, const char* command) {
-  app.DebugLog(QStringLiteral("busy: the pedal is answering another command; %1 was not sent")
+  app.debugLog(QStringLiteral("busy: the pedal is answering another command; %1 was not sent")
                    .arg(QString::fromLatin1(command)));
 }
 
@@ -55,7 +55,7 @@ bool SendAlone(EditorApp& app, const PedalMessage& message, const char* what, Se
     NoteBusy(app, what);
     return false;
   }
-  if (options.purgeFirst) app.transport().PurgeFTTransmit();
+  if (options.purgeFirst) app.transport().purgeTransmit();
   Send(app.link(), message);
   app.host().sleepMs(options.pauseAfterMs);
   return true;
@@ -63,13 +63,13 @@ bool SendAlone(EditorApp& app, const PedalMessage& message, const char* what, Se
 
 }  // namespace
 
-void TformMain::btnRequestClick() {
-  app_.ReadoutInProgress = true;
-  if (RequestDeviceState()) SetReadoutCommands(true);
-  app_.ReadoutInProgress = false;
+void MainWindow::btnRequestClick() {
+  app_.readoutInProgress = true;
+  if (requestDeviceState()) setReadoutCommands(true);
+  app_.readoutInProgress = false;
 }
 
-bool TformMain::RequestDeviceState() {
+bool MainWindow::requestDeviceState() {
   PedalLink& link = app_.link();
   {
     PedalLink::Exchange exchange(link);
@@ -77,16 +77,16 @@ bool TformMain::RequestDeviceState() {
       NoteBusy(app_, "Request");
       return false;
     }
-    app_.transport().PurgeFTTransmit();
-    link.SendHexCommand(marrowen::kStateRequestText,
+    app_.transport().purgeTransmit();
+    link.sendHexCommand(marrowen::kStateRequestText,
                         static_cast<std::uint32_t>(marrowen::kStateRequestText.size() / 2));
     app_.host().sleepMs(kStateReplyPauseMs);
     // Anything but a fresh reply would show stale bytes as the pedal's state.
-    if (link.ReadDspReply() != marrowen::ReplyResult::Ok) return false;
+    if (link.readDspReply() != marrowen::ReplyResult::Ok) return false;
   }
   // The exchange is over: the panel's handlers send their live writes below.
-  TformFXsettings& panel = *app_.formFXsettings();
-  const marrowen::ReadoutResult result = marrowen::DecodeDeviceState(link.ReplyBytes, panel.Parameters);
+  PanelWindow& panel = *app_.panelWindow();
+  const marrowen::ReadoutResult result = marrowen::decodeDeviceState(link.replyBytes, panel.parameters);
   if (!result.state) {
     app_.dialogs().message(Text(result.error));
     return false;
@@ -94,45 +94,45 @@ bool TformMain::RequestDeviceState() {
   const marrowen::DeviceState& state = *result.state;
 
   lblFirmwareVersion->setText(Text(state.versions.firmware_label));
-  app_.DebugLog(Text(state.versions.firmware_label));
+  app_.debugLog(Text(state.versions.firmware_label));
   if (state.versions.upgrade_message) app_.dialogs().message(Text(*state.versions.upgrade_message));
-  for (const auto& line : state.versions.log) app_.DebugLog(Text(line));
+  for (const auto& line : state.versions.log) app_.debugLog(Text(line));
 
-  FootswitchMode = state.footswitch.mode;
-  app_.DebugLog(Text(state.footswitch.log));
+  footswitchMode = state.footswitch.mode;
+  app_.debugLog(Text(state.footswitch.log));
   if (const auto choice = state.footswitch.choice) {
     (choice->short_press_change_preset ? panel.chkChangePresetShortPress : panel.chkBypassShortPress)
         ->setChecked(true);
     (choice->long_press_bypass ? panel.chkBypassLongPress : panel.chkChangePresetLongPress)->setChecked(true);
   }
 
-  QComboBox* const slotBoxes[marrowen::ControlCount] = {panel.cmbAssignCtrlUNO, panel.cmbAssignCtrlDUE,
+  QComboBox* const slotBoxes[marrowen::kControlCount] = {panel.cmbAssignCtrlUNO, panel.cmbAssignCtrlDUE,
                                                      panel.cmbAssignCtrlTRE, panel.cmbAssignCtrlQUATTRO,
                                                      panel.cmbAssignRemote};
-  for (int s = 0; s < marrowen::ControlCount; ++s) {
+  for (int s = 0; s < marrowen::kControlCount; ++s) {
     if (const auto item = state.assignments.items[static_cast<std::size_t>(s)]) slotBoxes[s]->setCurrentIndex(*item);
   }
-  for (std::size_t i = 0; i < panel.Parameters.assignable.size(); ++i)
-    panel.Parameters.assignable[i].is_assigned = state.assignments.assigned[i];
+  for (std::size_t i = 0; i < panel.parameters.assignable.size(); ++i)
+    panel.parameters.assignable[i].is_assigned = state.assignments.assigned[i];
 
-  app_.DebugLog(Text(state.tuning.log));
+  app_.debugLog(Text(state.tuning.log));
   if (state.tuning.item) panel.cmbGuitarTuning->setCurrentIndex(*state.tuning.item);
 
-  panel.Parameters.SetValues(state.parameters.values);
-  for (const auto& line : state.parameters.log) app_.DebugLog(Text(line));
-  panel.ShowParameterValues();
+  panel.parameters.setValues(state.parameters.values);
+  for (const auto& line : state.parameters.log) app_.debugLog(Text(line));
+  panel.showParameterValues();
 
-  app_.DebugLog(Text(state.compatibility_log));
+  app_.debugLog(Text(state.compatibility_log));
   return true;
 }
 
-void TformMain::btnAssignClick() {
-  TformFXsettings& panel = *app_.formFXsettings();
+void MainWindow::btnAssignClick() {
+  PanelWindow& panel = *app_.panelWindow();
   const marrowen::SlotItems items = {panel.cmbAssignCtrlUNO->currentIndex(), panel.cmbAssignCtrlDUE->currentIndex(),
                                      panel.cmbAssignCtrlTRE->currentIndex(),
                                      panel.cmbAssignCtrlQUATTRO->currentIndex(),
                                      panel.cmbAssignRemote->currentIndex()};
-  const PedalMessage message = marrowen::BuildAssignMessage(items, panel.Parameters, panel.SelectedTuning);
+  const PedalMessage message = marrowen::buildAssignMessage(items, panel.parameters, panel.selectedTuning);
   WriteLog(app_, message);
   if (!app_.dialogs().confirm(Text(marrowen::kAskUploadAssignments))) return;
   btnAssign->setEnabled(false);
@@ -140,33 +140,33 @@ void TformMain::btnAssignClick() {
   btnAssign->setEnabled(true);
 }
 
-void TformMain::btnSetFootswitchModeClick() {
-  TformFXsettings& panel = *app_.formFXsettings();
+void MainWindow::btnSetFootswitchModeClick() {
+  PanelWindow& panel = *app_.panelWindow();
   const marrowen::FootswitchChoice choice{panel.chkChangePresetShortPress->isChecked(),
                                           panel.chkBypassLongPress->isChecked()};
-  const PedalMessage message = marrowen::BuildFootswitchMessage(choice);
+  const PedalMessage message = marrowen::buildFootswitchMessage(choice);
   WriteLog(app_, message);
   SendAlone(app_, message, "the footswitch message");
 }
 
-void TformMain::btnSaveParametersClick() {
-  const PedalMessage message = marrowen::BuildStoreSettingsMessage(app_.formFXsettings()->Parameters);
+void MainWindow::btnSaveParametersClick() {
+  const PedalMessage message = marrowen::buildStoreSettingsMessage(app_.panelWindow()->parameters);
   WriteLog(app_, message);
   if (!app_.dialogs().confirm(Text(marrowen::kAskSaveParameters))) return;
   SendAlone(app_, message, "the store settings message", {.purgeFirst = true, .pauseAfterMs = kAfterCommandPauseMs});
 }
 
-void TformMain::btnSetTuningClick() {
-  TformFXsettings& panel = *app_.formFXsettings();
-  const PedalMessage message = marrowen::BuildTuningMessage(panel.SelectedTuning, panel.PitchVariation);
+void MainWindow::btnSetTuningClick() {
+  PanelWindow& panel = *app_.panelWindow();
+  const PedalMessage message = marrowen::buildTuningMessage(panel.selectedTuning, panel.pitchVariation);
   WriteLog(app_, message);
   if (!app_.dialogs().confirm(Text(marrowen::kAskSetTuning))) return;
   SendAlone(app_, message, "the tuning message", {.purgeFirst = true, .pauseAfterMs = kAfterCommandPauseMs});
 }
 
-void TformMain::menuUploadTuningsDataClick() {
-  const std::string tuningData = marrowen::BuildTuningData();
-  app_.DebugLog(Text(marrowen::TuningDataLogLine(tuningData)));
+void MainWindow::menuUploadTuningsDataClick() {
+  const std::string tuningData = marrowen::buildTuningData();
+  app_.debugLog(Text(marrowen::tuningDataLogLine(tuningData)));
   if (!app_.dialogs().confirm(Text(marrowen::kAskUploadTuningData))) return;
   PedalLink& link = app_.link();
   PedalLink::Exchange exchange(link);
@@ -174,19 +174,19 @@ void TformMain::menuUploadTuningsDataClick() {
     NoteBusy(app_, "the tuning data");
     return;
   }
-  marrowen::SendUploadPreamble(link);
+  marrowen::sendUploadPreamble(link);
   app_.host().sleepMs(marrowen::kUploadPreamblePauseMs);
-  const PedalMessage message = marrowen::BuildTuningDataMessage(tuningData);
+  const PedalMessage message = marrowen::buildTuningDataMessage(tuningData);
   WriteLog(app_, message);
-  app_.transport().PurgeFTTransmit();
+  app_.transport().purgeTransmit();
   Send(link, message);
   app_.host().sleepMs(kAfterCommandPauseMs);
 }
 
-void TformMain::menuMIDIchannelsClickItem(int index) {
-  const auto items = marrowen::MidiChannelItems();
+void MainWindow::menuMIDIchannelsClickItem(int index) {
+  const auto items = marrowen::midiChannelItems();
   if (index < 0 || index >= marrowen::kMidiChannelItemCount) return;
-  const auto message = marrowen::BuildMidiChannelMessage(items[static_cast<std::size_t>(index)]);
+  const auto message = marrowen::buildMidiChannelMessage(items[static_cast<std::size_t>(index)]);
   if (!message) return;
   WriteLog(app_, *message);
   SendAlone(app_, *message, "the MIDI channel message");

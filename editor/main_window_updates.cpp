@@ -3,4 +3,4 @@
 #include "editor/main_window.h"
 #include "editor/update_check.h"
 
-void TformMain::menuUpdateNowClick() { app_.updateCheck().menuUpdateNowClick(); }
+void MainWindow::menuUpdateNowClick() { app_.updateCheck().menuUpdateNowClick(); }

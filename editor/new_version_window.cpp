@@ -9,7 +9,7 @@
 
 #include "editor/dialogs.h"
 
-TformNewVersionMsg::TformNewVersionMsg(Dialogs& dialogs, Log log, QWidget* parent)
+NewVersionWindow::NewVersionWindow(Dialogs& dialogs, Log log, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
@@ -33,15 +33,15 @@ TformNewVersionMsg::TformNewVersionMsg(Dialogs& dialogs, Log log, QWidget* paren
   layout->addWidget(CheckBox1, 0, Qt::AlignHCenter);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
-  connect(btnLaunchUpdate, &QPushButton::clicked, this, &TformNewVersionMsg::btnLaunchUpdateClick);
-  connect(CheckBox1, &QCheckBox::toggled, this, &TformNewVersionMsg::CheckBox1Change);
+  connect(btnLaunchUpdate, &QPushButton::clicked, this, &NewVersionWindow::btnLaunchUpdateClick);
+  connect(CheckBox1, &QCheckBox::toggled, this, &NewVersionWindow::checkBox1Change);
 }
 
-void TformNewVersionMsg::btnLaunchUpdateClick() {
+void NewVersionWindow::btnLaunchUpdateClick() {
   if (launch_) launch_();
 }
 
-void TformNewVersionMsg::CheckBox1Change(bool checked) {
+void NewVersionWindow::checkBox1Change(bool checked) {
   if (!checked || settingsFolder_.isEmpty()) return;
   const QString path = QDir(settingsFolder_).filePath(QStringLiteral("ShowMessageVersionAtStartup.txt"));
   if (!QFile::exists(path)) return;

@@ -9,12 +9,12 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 
-class TformNewVersionMsg : public QDialog {
+class NewVersionWindow : public QDialog {
   Q_OBJECT
  public:
   using Log = std::function<void(const QString&)>;
 
-  TformNewVersionMsg(Dialogs& dialogs, Log log, QWidget* parent = nullptr);
+  NewVersionWindow(Dialogs& dialogs, Log log, QWidget* parent = nullptr);
 
   // What "Update Now" runs (UpdateCheck::setNotice sets it).
   void setLaunchUpdate(std::function<void()> launch) { launch_ = std::move(launch); }
@@ -22,7 +22,7 @@ class TformNewVersionMsg : public QDialog {
   void setSettingsFolder(const QString& folder) { settingsFolder_ = folder; }
 
   void btnLaunchUpdateClick();
-  void CheckBox1Change(bool checked);
+  void checkBox1Change(bool checked);
 
   QLabel* Label1 = nullptr;
   QPushButton* btnLaunchUpdate = nullptr;

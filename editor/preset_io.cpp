@@ -18,14 +18,14 @@ bool EnsureFolder(Dialogs& dialogs, const QString& folder) {
 
 }  // namespace
 
-bool SavePreset(Dialogs& dialogs, const QString& documents, const marrowen::PresetValues& values) {
-  const QString folder = FromStd(marrowen::PresetSaveFolder(documents.toStdString()));
+bool savePreset(Dialogs& dialogs, const QString& documents, const marrowen::PresetValues& values) {
+  const QString folder = FromStd(marrowen::presetSaveFolder(documents.toStdString()));
   if (!EnsureFolder(dialogs, folder)) return false;
   const QString chosen = dialogs.saveFile(folder, kPresetFilter);
   if (chosen.isEmpty()) return false;
-  const QString name = FromStd(marrowen::PresetFileName(chosen.toStdString()));
+  const QString name = FromStd(marrowen::presetFileName(chosen.toStdString()));
 
-  const std::string bytes = marrowen::BuildPresetFileBytes(values);
+  const std::string bytes = marrowen::buildPresetFileBytes(values);
   QSaveFile file(name);
   if (!file.open(QIODevice::WriteOnly) ||
       file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.commit()) {
@@ -36,9 +36,9 @@ bool SavePreset(Dialogs& dialogs, const QString& documents, const marrowen::Pres
   return true;
 }
 
-QString OpenPresetFile(Dialogs& dialogs, const QString& documents, bool* ran) {
+QString openPresetFile(Dialogs& dialogs, const QString& documents, bool* ran) {
   if (ran) *ran = false;
-  const QString folder = FromStd(marrowen::PresetOpenFolder(documents.toStdString()));
+  const QString folder = FromStd(marrowen::presetOpenFolder(documents.toStdString()));
   if (!EnsureFolder(dialogs, folder)) return QString();
   if (ran) *ran = true;
   const QString chosen = dialogs.openFile(folder, kPresetFilter);
@@ -55,17 +55,17 @@ QString OpenPresetFile(Dialogs& dialogs, const QString& documents, bool* ran) {
     return QString();
   }
   const std::string text =
-      marrowen::PresetTextFromFileBytes(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+      marrowen::presetTextFromFileBytes(std::string_view(bytes.constData(), std::size_t(bytes.size())));
   dialogs.message("File loaded successfully: " + QDir::toNativeSeparators(chosen));
   return FromStd(text);
 }
 
-bool LoadPreset(Dialogs& dialogs, const QString& documents, marrowen::PresetValues& values,
+bool loadPreset(Dialogs& dialogs, const QString& documents, marrowen::PresetValues& values,
                 const std::function<void(const QString&)>& log) {
   bool ran = false;
-  const QString text = OpenPresetFile(dialogs, documents, &ran);
+  const QString text = openPresetFile(dialogs, documents, &ran);
   if (!ran) return false;
   if (log) log(text);
-  marrowen::ApplyPresetText(text.toStdString(), values);
+  marrowen::applyPresetText(text.toStdString(), values);
   return true;
 }

@@ -13,15 +13,15 @@ inline constexpr char kPresetFilter[] = "Preset files (*.txt)";
 // Asks for a name in the save folder (created when missing), writes the file through a
 // temporary so a failed write leaves any old file intact, and shows the outcome.
 // Returns true when the file was written.
-bool SavePreset(Dialogs& dialogs, const QString& documents, const marrowen::PresetValues& values);
+bool savePreset(Dialogs& dialogs, const QString& documents, const marrowen::PresetValues& values);
 
 // Asks for a file in the open folder (created when missing) and returns its lines, each
 // followed by CR LF. Empty when cancelled (no message) or when reading fails (message).
 // `ran` is false only when the folder could not be created and no dialog opened.
-QString OpenPresetFile(Dialogs& dialogs, const QString& documents, bool* ran = nullptr);
+QString openPresetFile(Dialogs& dialogs, const QString& documents, bool* ran = nullptr);
 
 // The whole load up to the panel: opens, logs the text as one entry, reads it into
 // values. Returns false when the command ended before the dialog; otherwise the caller
 // shows the values on the panel.
-bool LoadPreset(Dialogs& dialogs, const QString& documents, marrowen::PresetValues& values,
+bool loadPreset(Dialogs& dialogs, const QString& documents, marrowen::PresetValues& values,
                 const std::function<void(const QString&)>& log);

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
-#include "editor/debug_console.h"
+#include "editor/console_window.h"
 #include "editor/dialogs.h"
 
 QtHost::QtHost(Dialogs& dialogs) : dialogs_(dialogs) { clock_.start(); }
@@ -24,7 +24,7 @@ void QtHost::log(std::string_view line, bool scroll) {
   if (!console_) return;
   const QString text = QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
   if (scroll)
-    console_->DebugLog(text);
+    console_->debugLog(text);
   else
-    console_->AppendLogLine(text);
+    console_->appendLogLine(text);
 }

@@ -7,13 +7,13 @@
 #include "link/host.h"
 
 class Dialogs;
-class TformPrint;
+class ConsoleWindow;
 
 class QtHost final : public marrowen::Host {
  public:
   explicit QtHost(Dialogs& dialogs);
 
-  void setConsole(TformPrint* console) { console_ = console; }
+  void setConsole(ConsoleWindow* console) { console_ = console; }
 
   void processEvents() override;
   void sleepMs(int ms) override;
@@ -23,6 +23,6 @@ class QtHost final : public marrowen::Host {
 
  private:
   Dialogs& dialogs_;
-  TformPrint* console_ = nullptr;
+  ConsoleWindow* console_ = nullptr;
   QElapsedTimer clock_;
 };

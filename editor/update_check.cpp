@@ -13,31 +13,31 @@
 #include "webupdate/program_names.h"
 #include "webupdate/program_starter.h"
 
-QString EditorVersionText() {
-  const auto v = marrowen::ParseFileVersion(marrowen::kEditorFileVersion);
-  return v ? QString::fromStdString(marrowen::MajorMinorText(*v)) : QString();
+QString editorVersionText() {
+  const auto v = marrowen::parseFileVersion(marrowen::kEditorFileVersion);
+  return v ? QString::fromStdString(marrowen::majorMinorText(*v)) : QString();
 }
 
-QByteArray EditorUserAgent() {
+QByteArray editorUserAgent() {
   return QByteArray("Marrowen_Editor/") + marrowen::kEditorFileVersion;
 }
 
-UpdatePaths UpdatePaths::OfRunningEditor() {
+UpdatePaths UpdatePaths::ofRunningEditor() {
   QString temp = QFileInfo(QDir::tempPath()).canonicalFilePath();
   if (temp.isEmpty()) temp = QDir::tempPath();
   return {QCoreApplication::applicationDirPath(), QCoreApplication::applicationFilePath(), temp};
 }
 
-UpdateCheck::UpdateCheck(Dialogs& dialogs, TformUpdateUpdater& formUpdateUpdater,
+UpdateCheck::UpdateCheck(Dialogs& dialogs, UpdaterMaintenanceWindow& formUpdateUpdater,
                          ProgramStarter& starter, QObject* parent)
     : QObject(parent),
-      EditorVersion(EditorVersionText()),
+      editorVersion(editorVersionText()),
       TimerCheckWebVersion(new QTimer(this)),
       dialogs_(dialogs),
-      formUpdateUpdater_(formUpdateUpdater),
+      updaterMaintenanceWindow_(formUpdateUpdater),
       starter_(starter),
-      client_(std::make_unique<HttpsClient>(ServerSettings::ForThisBuild(EditorUserAgent()))),
-      paths_(UpdatePaths::OfRunningEditor()) {
+      client_(std::make_unique<HttpsClient>(ServerSettings::forThisBuild(editorUserAgent()))),
+      paths_(UpdatePaths::ofRunningEditor()) {
   TimerCheckWebVersion->setInterval(1000);
   connect(TimerCheckWebVersion, &QTimer::timeout, this,
           &UpdateCheck::checkmostrecentversiononwebsite);
@@ -49,9 +49,9 @@ void UpdateCheck::setServer(ServerSettings server) {
   client_ = std::make_unique<HttpsClient>(std::move(server));
 }
 
-void UpdateCheck::setNotice(TformNewVersionMsg* notice) {
+void UpdateCheck::setNotice(NewVersionWindow* notice) {
   notice_ = notice;
-  if (notice) notice->setLaunchUpdate([this] { LaunchUpdateFromNotice(); });
+  if (notice) notice->setLaunchUpdate([this] { launchUpdateFromNotice(); });
 }
 
 void UpdateCheck::start() {
@@ -65,7 +65,7 @@ void UpdateCheck::start() {
   TimerCheckWebVersion->start();
 }
 
-void UpdateCheck::WebRequestCompleted(const HttpReply& reply) {
+void UpdateCheck::webRequestCompleted(const HttpReply& reply) {
   if (reply.status == 200)
     ServerEditorVersion = QString::fromUtf8(reply.body);
   else
@@ -78,24 +78,24 @@ void UpdateCheck::checkmostrecentversiononwebsite() {
   // The window keeps taking input while the request runs; it ends by its deadline.
   const QPointer<UpdateCheck> self(this);
   client_->getAsync(names::kEditorVersionPath, kMaxVersionTextSize, [self](const HttpReply& reply) {
-    if (self) self->VersionReplyArrived(reply);
+    if (self) self->versionReplyArrived(reply);
   });
 }
 
-void UpdateCheck::VersionReplyArrived(const HttpReply& reply) {
-  ShowVersionReply(reply);
+void UpdateCheck::versionReplyArrived(const HttpReply& reply) {
+  showVersionReply(reply);
   emit checkEnded();
 }
 
-void UpdateCheck::ShowVersionReply(const HttpReply& reply) {
+void UpdateCheck::showVersionReply(const HttpReply& reply) {
   if (!reply.replied) {
     dialogs_.message(reply.error);
     return;
   }
-  WebRequestCompleted(reply);
+  webRequestCompleted(reply);
 
-  const auto server = marrowen::VersionNumberOf(ServerEditorVersion.toStdString());
-  const auto local = marrowen::VersionNumberOf(EditorVersion.toStdString());
+  const auto server = marrowen::versionNumberOf(ServerEditorVersion.toStdString());
+  const auto local = marrowen::versionNumberOf(editorVersion.toStdString());
   for (const auto* n : {&server, &local}) {
     if (!n->value) {
       dialogs_.message(QString::fromStdString(n->errorText()));
@@ -120,27 +120,27 @@ bool UpdateCheck::updatesSetUp() {
   return false;
 }
 
-void UpdateCheck::LaunchUpdateFromNotice() {
+void UpdateCheck::launchUpdateFromNotice() {
   if (!updatesSetUp()) return;
-  if (!formUpdateUpdater_.CheckUpdater()) return;
-  UpdateNow();
+  if (!updaterMaintenanceWindow_.checkUpdater()) return;
+  updateNow();
 }
 
-void UpdateCheck::UpdateNow() {
+void UpdateCheck::updateNow() {
   if (!updatesSetUp()) return;
   if (!dialogs_.confirm(QStringLiteral(
           "This action will update the Marrowen Editor to the latest version. Do you want to "
           "continue?")))
     return;
-  if (!formUpdateUpdater_.CheckUpdater()) return;
-  const StartResult started = StartUpdater(QDir(paths_.programFolder).filePath(names::kUpdater),
+  if (!updaterMaintenanceWindow_.checkUpdater()) return;
+  const StartResult started = startUpdater(QDir(paths_.programFolder).filePath(names::kUpdater),
                                            QDir(paths_.tempFolder).filePath(names::kEditorUpdate), paths_.editorPath);
   // A refused start leaves the editor running: nothing else will replace it.
   if (!started.started && !started.refusal.isEmpty()) return;
   emit closeEditor();
 }
 
-StartResult UpdateCheck::StartUpdater(const QString& updaterPath, const QString& updatePath,
+StartResult UpdateCheck::startUpdater(const QString& updaterPath, const QString& updatePath,
                                       const QString& editorPath) {
   // The updater works in its own folder, the editor's.
   const StartResult started =

@@ -11,54 +11,54 @@
 #include "webupdate/program_starter.h"
 
 class Dialogs;
-class TformNewVersionMsg;
-class TformUpdateUpdater;
+class NewVersionWindow;
+class UpdaterMaintenanceWindow;
 
 // "1.5" for file version 1.5.0.0; empty when the build carries no valid version.
-QString EditorVersionText();
-QByteArray EditorUserAgent();
+QString editorVersionText();
+QByteArray editorUserAgent();
 
 struct UpdatePaths {
   QString programFolder;  // the running editor's folder
   QString editorPath;     // the running editor's file
   QString tempFolder;     // the user's temporary folder
-  static UpdatePaths OfRunningEditor();
+  static UpdatePaths ofRunningEditor();
 };
 
 class UpdateCheck : public QObject {
   Q_OBJECT
  public:
-  UpdateCheck(Dialogs& dialogs, TformUpdateUpdater& formUpdateUpdater, ProgramStarter& starter,
+  UpdateCheck(Dialogs& dialogs, UpdaterMaintenanceWindow& formUpdateUpdater, ProgramStarter& starter,
               QObject* parent = nullptr);
   ~UpdateCheck() override;
 
   void setServer(ServerSettings server);
   void setPaths(UpdatePaths paths) { paths_ = std::move(paths); }
   void setShowUpdateMessage(bool show) { showUpdateMessage_ = show; }
-  // The notice shown when a newer version is found; its button runs LaunchUpdateFromNotice.
-  void setNotice(TformNewVersionMsg* notice);
+  // The notice shown when a newer version is found; its button runs launchUpdateFromNotice.
+  void setNotice(NewVersionWindow* notice);
 
   // Starts TimerCheckWebVersion; the check runs once when it fires. Without a server
   // nothing runs and the menu says that the check is not set up.
   void start();
   // Sends the request and returns; the answer is handled when it arrives (checkEnded).
   void checkmostrecentversiononwebsite();
-  void VersionReplyArrived(const HttpReply& reply);
-  void WebRequestCompleted(const HttpReply& reply);
+  void versionReplyArrived(const HttpReply& reply);
+  void webRequestCompleted(const HttpReply& reply);
 
   // "Update Now" in the menu.
-  void menuUpdateNowClick() { UpdateNow(); }
-  // The notice's "Update Now": the updater check first, then UpdateNow.
-  void LaunchUpdateFromNotice();
-  void UpdateNow();
-  StartResult StartUpdater(const QString& updaterPath, const QString& updatePath,
+  void menuUpdateNowClick() { updateNow(); }
+  // The notice's "Update Now": the updater check first, then updateNow.
+  void launchUpdateFromNotice();
+  void updateNow();
+  StartResult startUpdater(const QString& updaterPath, const QString& updatePath,
                            const QString& editorPath);
 
   // What the menu items menuNewAppVersion and menuUpdateNow show.
   QString newAppVersionText() const { return newAppVersionText_; }
   bool updateNowEnabled() const { return updateNowEnabled_; }
 
-  QString EditorVersion;
+  QString editorVersion;
   QString ServerEditorVersion;
   QTimer* TimerCheckWebVersion = nullptr;
 
@@ -72,15 +72,15 @@ class UpdateCheck : public QObject {
  private:
   // False, after telling the user, when this build has no server or no update key.
   bool updatesSetUp();
-  void ShowVersionReply(const HttpReply& reply);
+  void showVersionReply(const HttpReply& reply);
 
   Dialogs& dialogs_;
-  TformUpdateUpdater& formUpdateUpdater_;
+  UpdaterMaintenanceWindow& updaterMaintenanceWindow_;
   ProgramStarter& starter_;
   std::unique_ptr<HttpsClient> client_;
   UpdatePaths paths_;
   bool showUpdateMessage_ = true;
-  QPointer<TformNewVersionMsg> notice_;
+  QPointer<NewVersionWindow> notice_;
   QString newAppVersionText_ = QStringLiteral("New version available:");
   bool updateNowEnabled_ = false;
 };

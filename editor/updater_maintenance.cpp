@@ -12,26 +12,26 @@
 #include "webupdate/signed_download.h"
 #include "webupdate/staged_file.h"
 
-TformUpdateUpdater::TformUpdateUpdater(Dialogs& dialogs, Log log, QWidget* parent)
+UpdaterMaintenanceWindow::UpdaterMaintenanceWindow(Dialogs& dialogs, Log log, QWidget* parent)
     : QWidget(parent),
       dialogs_(dialogs),
       log_(std::move(log)),
       folder_(QCoreApplication::applicationDirPath()),
-      client_(std::make_unique<HttpsClient>(ServerSettings::ForThisBuild(EditorUserAgent()))) {
+      client_(std::make_unique<HttpsClient>(ServerSettings::forThisBuild(editorUserAgent()))) {
   setObjectName(QStringLiteral("formUpdateUpdater"));
   setWindowTitle(QStringLiteral("UpdateUpdater"));
   setWindowFlag(Qt::Window);
 }
 
-TformUpdateUpdater::~TformUpdateUpdater() = default;
+UpdaterMaintenanceWindow::~UpdaterMaintenanceWindow() = default;
 
-void TformUpdateUpdater::setServer(ServerSettings server) {
+void UpdaterMaintenanceWindow::setServer(ServerSettings server) {
   client_ = std::make_unique<HttpsClient>(std::move(server));
 }
 
-QString TformUpdateUpdater::path(const QString& name) const { return QDir(folder_).filePath(name); }
+QString UpdaterMaintenanceWindow::path(const QString& name) const { return QDir(folder_).filePath(name); }
 
-void TformUpdateUpdater::NetHTTPRequest1RequestCompleted(const HttpReply& reply) {
+void UpdaterMaintenanceWindow::netRequestCompleted(const HttpReply& reply) {
   if (reply.status == 200) {
     ServerUpdaterVersion = QString::fromUtf8(reply.body);
     log_(QStringLiteral("updater version on server: ") + ServerUpdaterVersion);
@@ -40,26 +40,26 @@ void TformUpdateUpdater::NetHTTPRequest1RequestCompleted(const HttpReply& reply)
   }
 }
 
-bool TformUpdateUpdater::CheckUpdater() {
+bool UpdaterMaintenanceWindow::checkUpdater() {
   const HttpReply reply = client_->get(names::kUpdaterVersionPath);
   if (!reply.replied) {
     dialogs_.message(reply.error);
     return false;
   }
-  NetHTTPRequest1RequestCompleted(reply);
+  netRequestCompleted(reply);
 
   const QString installed = path(names::kUpdater);
   if (!QFile::exists(installed)) {
     log_(QStringLiteral("Local updater not found, proceed with download..."));
-    DownloadUpdater();
+    downloadUpdater();
     return true;
   }
   log_(QStringLiteral("local updater exists, check version..."));
-  LocalUpdaterVersion = QString::fromStdString(marrowen::MajorMinorText(ReadFileVersion(installed)));
+  LocalUpdaterVersion = QString::fromStdString(marrowen::majorMinorText(readFileVersion(installed)));
   log_(QStringLiteral("currentUpdaterVersion: ") + LocalUpdaterVersion);
 
-  const auto server = marrowen::VersionNumberOf(ServerUpdaterVersion.toStdString());
-  const auto local = marrowen::VersionNumberOf(LocalUpdaterVersion.toStdString());
+  const auto server = marrowen::versionNumberOf(ServerUpdaterVersion.toStdString());
+  const auto local = marrowen::versionNumberOf(LocalUpdaterVersion.toStdString());
   log_(QString::fromStdString(server.digits));
   log_(QString::fromStdString(local.digits));
   for (const auto* n : {&server, &local}) {
@@ -70,15 +70,15 @@ bool TformUpdateUpdater::CheckUpdater() {
   }
   if (*server.value > *local.value) {
     log_(QStringLiteral("New version of the updater found on server, downloading the new updater..."));
-    DownloadUpdater();
+    downloadUpdater();
   }
   return true;
 }
 
-void TformUpdateUpdater::DownloadUpdater() {
+void UpdaterMaintenanceWindow::downloadUpdater() {
   const QString installed = path(names::kUpdater);
   VerifiedDownload got =
-      DownloadSignedProgram(*client_, names::kUpdaterDownloadPath, folder_, InstalledVersion(installed));
+      downloadSignedProgram(*client_, names::kUpdaterDownloadPath, folder_, installedVersion(installed));
   if (!got.file) {
     dialogs_.message(QStringLiteral("Download failed: ") + got.error);
     return;

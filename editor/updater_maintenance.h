@@ -10,15 +10,15 @@
 
 class Dialogs;
 
-class TformUpdateUpdater : public QWidget {
+class UpdaterMaintenanceWindow : public QWidget {
   Q_OBJECT
  public:
   using Log = std::function<void(const QString&)>;
 
-  // Never shown. Uses the server of ServerSettings::ForThisBuild and the folder of the
+  // Never shown. Uses the server of ServerSettings::forThisBuild and the folder of the
   // running program until told otherwise.
-  TformUpdateUpdater(Dialogs& dialogs, Log log, QWidget* parent = nullptr);
-  ~TformUpdateUpdater() override;
+  UpdaterMaintenanceWindow(Dialogs& dialogs, Log log, QWidget* parent = nullptr);
+  ~UpdaterMaintenanceWindow() override;
 
   void setServer(ServerSettings server);
   // The editor's folder, where the updater is installed.
@@ -26,11 +26,11 @@ class TformUpdateUpdater : public QWidget {
 
   // Checks and, when needed, refreshes the updater. False when the check stopped with an
   // error; the update must not go on then.
-  bool CheckUpdater();
-  void NetHTTPRequest1RequestCompleted(const HttpReply& reply);
+  bool checkUpdater();
+  void netRequestCompleted(const HttpReply& reply);
   // Downloads the server's updater and, once its signature is checked, puts it in place of
   // the installed one.
-  void DownloadUpdater();
+  void downloadUpdater();
 
   QString ServerUpdaterVersion;
   QString LocalUpdaterVersion;

@@ -31,12 +31,12 @@ QString WriteWhole(const QString& path, const QByteArray& bytes) {
 std::optional<QString> ReadText(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  return DecodeSettingsText(file.readAll());
+  return decodeSettingsText(file.readAll());
 }
 
 }  // namespace
 
-QString DecodeSettingsText(const QByteArray& bytes) {
+QString decodeSettingsText(const QByteArray& bytes) {
   if (auto bom = QStringConverter::encodingForData(bytes)) {
     QStringDecoder decoder(*bom);
     return decoder(bytes);

@@ -6,7 +6,7 @@ class Dialogs;
 
 // Decodes a settings file: a byte-order mark is honoured; without one the bytes are
 // UTF-8, or the 8-bit code page when they are not valid UTF-8.
-QString DecodeSettingsText(const QByteArray& bytes);
+QString decodeSettingsText(const QByteArray& bytes);
 
 class UserSettings {
  public:
@@ -14,8 +14,8 @@ class UserSettings {
   explicit UserSettings(const QString& documents = QString());
 
   const QString& documentsFolder() const { return documents_; }
-  const QString& MakerFolder() const { return makerFolder_; }        // Documents/TARVO
-  const QString& SettingsFolder() const { return settingsFolder_; }  // MakerFolder/Marrowen MK3
+  const QString& makerFolder() const { return makerFolder_; }        // Documents/TARVO
+  const QString& settingsFolder() const { return settingsFolder_; }  // MakerFolder/Marrowen MK3
   QString styleFile() const;                // MakerFolder/style.txt
   QString showMessageFile() const;          // SettingsFolder/ShowMessageVersionAtStartup.txt
 

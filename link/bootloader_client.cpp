@@ -10,7 +10,7 @@ constexpr int kByteGapMs = 1;
 constexpr int kReplyPauseMs = 20;
 constexpr int kGoReplyPauseMs = 100;
 
-std::string AddressText(std::uint32_t address) { return "0x" + HexField(address, 8); }
+std::string AddressText(std::uint32_t address) { return "0x" + hexField(address, 8); }
 }  // namespace
 
 BootloaderClient::BootloaderClient(BootloaderPort& port, BootloaderLog log, BootloaderBudgets budgets)
@@ -25,39 +25,39 @@ BootloaderResult BootloaderClient::guarded(Step step) {
   return result;
 }
 
-BootloaderResult BootloaderClient::EraseFlash() {
-  return guarded([&] { return eraseFlash(); });
+BootloaderResult BootloaderClient::eraseFlash() {
+  return guarded([&] { return eraseFlashUnguarded(); });
 }
-BootloaderResult BootloaderClient::WriteImage(const ChunkedImage& image,
+BootloaderResult BootloaderClient::writeImage(const ChunkedImage& image,
                                               const std::function<void(int, int)>& progress) {
-  return guarded([&] { return writeImage(image, progress); });
+  return guarded([&] { return writeImageUnguarded(image, progress); });
 }
-BootloaderResult BootloaderClient::WriteFirmwareNumber(std::uint8_t number) {
-  return guarded([&] { return writeFirmwareNumber(number); });
+BootloaderResult BootloaderClient::writeFirmwareNumber(std::uint8_t number) {
+  return guarded([&] { return writeFirmwareNumberUnguarded(number); });
 }
-BootloaderResult BootloaderClient::SendGoCommand() {
-  return guarded([&] { return sendGoCommand(); });
+BootloaderResult BootloaderClient::sendGoCommand() {
+  return guarded([&] { return sendGoCommandUnguarded(); });
 }
-BootloaderResult BootloaderClient::SendWriteCommand() {
-  return guarded([&] { return sendWriteCommand(); });
+BootloaderResult BootloaderClient::sendWriteCommand() {
+  return guarded([&] { return sendWriteCommandUnguarded(); });
 }
 
-BootloaderResult BootloaderClient::WriteFirmware(std::span<const std::uint8_t> image,
+BootloaderResult BootloaderClient::writeFirmware(std::span<const std::uint8_t> image,
                                                  std::uint8_t number,
                                                  const std::function<void(int, int)>& progress) {
   return guarded([&]() -> BootloaderResult {
-    const ChunkedImage split = SplitImage(image);
-    if (split.refusal != ImageRefusal::None) return {false, ImageRefusalText(split)};
-    if (BootloaderResult r = eraseFlash(); !r) return r;
-    if (BootloaderResult r = writeImage(split, progress); !r) return r;
-    return writeFirmwareNumber(number);
+    const ChunkedImage split = splitImage(image);
+    if (split.refusal != ImageRefusal::None) return {false, imageRefusalText(split)};
+    if (BootloaderResult r = eraseFlashUnguarded(); !r) return r;
+    if (BootloaderResult r = writeImageUnguarded(split, progress); !r) return r;
+    return writeFirmwareNumberUnguarded(number);
   });
 }
 
-ChunkedImage BootloaderClient::SplitImage(std::span<const std::uint8_t> image) {
-  ChunkedImage split = marrowen::SplitImage(image);
+ChunkedImage BootloaderClient::splitImage(std::span<const std::uint8_t> image) {
+  ChunkedImage split = marrowen::splitImage(image);
   if (split.refusal != ImageRefusal::None) {
-    debugLog(ImageRefusalText(split));
+    debugLog(imageRefusalText(split));
     return split;
   }
   debugLog("num of chunks: " + std::to_string(split.fullChunks));
@@ -66,7 +66,7 @@ ChunkedImage BootloaderClient::SplitImage(std::span<const std::uint8_t> image) {
     const std::vector<std::uint8_t>& bytes = split.chunks[i].bytes;
     if (i + 1 == split.chunks.size()) debugLog("num of bytes last chunk: " + std::to_string(bytes.size()));
     appendLogLine("chunk from string " + std::to_string(i) + ": ");
-    appendLogLine(BytesToHex(bytes));
+    appendLogLine(bytesToHex(bytes));
     debugLog("chunk " + std::to_string(i) + " size: " + std::to_string(bytes.size()));
     appendLogLine("");
     appendLogLine("");
@@ -84,7 +84,7 @@ BootloaderResult BootloaderClient::linkFailed(const std::string& step) {
   return {false, "The link to the pedal failed while sending " + step + "."};
 }
 
-BootloaderReply BootloaderClient::ReadBootloaderAck(int budgetMs) {
+BootloaderReply BootloaderClient::readBootloaderAck(int budgetMs) {
   BootloaderReply reply;
   const std::optional<std::uint8_t> byte = port_.waitReplyByte(budgetMs);
   if (!byte) {
@@ -93,8 +93,8 @@ BootloaderReply BootloaderClient::ReadBootloaderAck(int budgetMs) {
     return reply;
   }
   reply.byte = *byte;
-  appendLogLine("received: " + HexField(*byte, 2));
-  switch (ClassifyBootloaderReply(*byte)) {
+  appendLogLine("received: " + hexField(*byte, 2));
+  switch (classifyBootloaderReply(*byte)) {
     case BootloaderAnswer::Ack:
       reply.kind = BootReply::Ack;
       appendLogLine("ACK");
@@ -111,14 +111,14 @@ BootloaderReply BootloaderClient::ReadBootloaderAck(int budgetMs) {
 }
 
 BootloaderResult BootloaderClient::expectAck(int budgetMs, const std::string& step) {
-  const BootloaderReply reply = ReadBootloaderAck(budgetMs);
+  const BootloaderReply reply = readBootloaderAck(budgetMs);
   switch (reply.kind) {
     case BootReply::Ack:
       return {};
     case BootReply::Nack:
       return {false, "The bootloader answered NOT ACK (1F) to " + step + "."};
     case BootReply::Other:
-      return {false, "The bootloader answered " + HexField(reply.byte, 2) + " instead of ACK to " +
+      return {false, "The bootloader answered " + hexField(reply.byte, 2) + " instead of ACK to " +
                          step + "."};
     case BootReply::Timeout:
       break;
@@ -129,24 +129,24 @@ BootloaderResult BootloaderClient::expectAck(int budgetMs, const std::string& st
 
 BootloaderResult BootloaderClient::sendAddressFrame(int pauseMs, const std::string& step) {
   debugLog("SEND ADDRESS + CHECKSUM");
-  const auto frame = AddressFrame(FlashAddress);
-  debugLog("Address: " + HexField(FlashAddress, 8));
-  debugLog("address checksum: " + HexField(frame[4], 2));
+  const auto frame = addressFrame(flashAddress);
+  debugLog("Address: " + hexField(flashAddress, 8));
+  debugLog("address checksum: " + hexField(frame[4], 2));
   for (std::uint8_t b : frame)
     if (!send(b)) return linkFailed(step);
   port_.sleepMs(pauseMs);
   return expectAck(budgets_.commandMs, step);
 }
 
-BootloaderResult BootloaderClient::eraseFlash() {
+BootloaderResult BootloaderClient::eraseFlashUnguarded() {
   appendLogLine("Start Erase Command");
-  for (std::uint8_t b : BootloaderCommands.eraseCommand) {
+  for (std::uint8_t b : kBootloaderCommands.eraseCommand) {
     port_.sleepMs(kByteGapMs);
     if (!port_.writeByte(b)) return linkFailed("the erase command");
   }
   port_.sleepMs(kReplyPauseMs);
   if (BootloaderResult r = expectAck(budgets_.commandMs, "the erase command"); !r) return r;
-  for (std::uint8_t b : BootloaderCommands.globalErase) {
+  for (std::uint8_t b : kBootloaderCommands.globalErase) {
     port_.sleepMs(kByteGapMs);
     if (!port_.writeByte(b)) return linkFailed("the global erase");
   }
@@ -155,10 +155,10 @@ BootloaderResult BootloaderClient::eraseFlash() {
   return expectAck(budgets_.massEraseMs, "the global erase");
 }
 
-BootloaderResult BootloaderClient::sendWriteCommand() {
-  const std::string target = target_.empty() ? AddressText(FlashAddress) : target_;
+BootloaderResult BootloaderClient::sendWriteCommandUnguarded() {
+  const std::string target = target_.empty() ? AddressText(flashAddress) : target_;
   debugLog("SEND WRITE COMMAND");
-  for (std::uint8_t b : BootloaderCommands.writeCommand)
+  for (std::uint8_t b : kBootloaderCommands.writeCommand)
     if (!send(b)) return linkFailed("the write command for " + target);
   port_.sleepMs(kReplyPauseMs);
   if (BootloaderResult r = expectAck(budgets_.commandMs, "the write command for " + target); !r)
@@ -166,29 +166,29 @@ BootloaderResult BootloaderClient::sendWriteCommand() {
   return sendAddressFrame(kReplyPauseMs, "the address of " + target);
 }
 
-BootloaderResult BootloaderClient::writeImage(const ChunkedImage& image,
+BootloaderResult BootloaderClient::writeImageUnguarded(const ChunkedImage& image,
                                               const std::function<void(int, int)>& progress) {
   if (image.refusal != ImageRefusal::None || image.chunks.empty())
-    return {false, ImageRefusalText(image).empty() ? "There is no firmware image to write."
-                                                   : ImageRefusalText(image)};
+    return {false, imageRefusalText(image).empty() ? "There is no firmware image to write."
+                                                   : imageRefusalText(image)};
   appendLogLine("Start Write Command");
   appendLogLine("");
   const int count = static_cast<int>(image.chunks.size());
-  FlashAddress = kFlashBase;
+  flashAddress = kFlashBase;
   for (int i = 0; i < count; ++i) {
     const ImageChunk& chunk = image.chunks[static_cast<std::size_t>(i)];
     if (progress) progress(i, count);
-    FlashAddress = chunk.address;
+    flashAddress = chunk.address;
     target_ = "chunk " + std::to_string(i + 1) + " of " + std::to_string(count) + " (" +
               AddressText(chunk.address) + ")";
-    BootloaderResult r = sendWriteCommand();
+    BootloaderResult r = sendWriteCommandUnguarded();
     const std::string data = "the data of " + target_;
     target_.clear();
     if (!r) return r;
 
     debugLog("SEND N BYTE + DATA + CHECKSUM");
-    const std::uint8_t n = NByte(chunk.bytes.size());
-    debugLog("N_byte: " + HexField(n, 2));
+    const std::uint8_t n = nByte(chunk.bytes.size());
+    debugLog("N_byte: " + hexField(n, 2));
     if (!send(n)) return linkFailed(data);
     debugLog("chunk size: " + std::to_string(chunk.bytes.size()));
     int owed = 0;  // data bytes whose pause is still to be taken
@@ -199,34 +199,34 @@ BootloaderResult BootloaderClient::writeImage(const ChunkedImage& image,
         owed = 0;
       }
     }
-    const std::uint8_t checksum = DataChecksum(chunk.bytes);
-    debugLog("data checksum: " + HexField(checksum, 2));
+    const std::uint8_t checksum = dataChecksum(chunk.bytes);
+    debugLog("data checksum: " + hexField(checksum, 2));
     if (!send(checksum)) return linkFailed(data);
     if (BootloaderResult ack = expectAck(budgets_.blockWriteMs, data); !ack) return ack;
-    FlashAddress = chunk.address + static_cast<std::uint32_t>(chunk.bytes.size());
+    flashAddress = chunk.address + static_cast<std::uint32_t>(chunk.bytes.size());
     debugLog("");
   }
   if (progress) progress(count, count);
   return {};
 }
 
-BootloaderResult BootloaderClient::writeFirmwareNumber(std::uint8_t number) {
-  FlashAddress = BootloaderCommands.firmwareNumberAddress;
+BootloaderResult BootloaderClient::writeFirmwareNumberUnguarded(std::uint8_t number) {
+  flashAddress = kBootloaderCommands.firmwareNumberAddress;
   target_ = "the firmware-number record";
-  BootloaderResult r = sendWriteCommand();
+  BootloaderResult r = sendWriteCommandUnguarded();
   target_.clear();
   if (!r) return r;
-  for (std::uint8_t b : DataFrame(FirmwareNumberRecord(number)))
+  for (std::uint8_t b : dataFrame(firmwareNumberRecord(number)))
     if (!send(b)) return linkFailed("the firmware-number record");
   port_.sleepMs(kReplyPauseMs);
   return expectAck(budgets_.blockWriteMs, "the firmware-number record");
 }
 
-BootloaderResult BootloaderClient::sendGoCommand() {
+BootloaderResult BootloaderClient::sendGoCommandUnguarded() {
   debugLog("");
   debugLog("SEND GO COMMAND");
-  FlashAddress = kFlashBase;
-  for (std::uint8_t b : BootloaderCommands.goCommand)
+  flashAddress = kFlashBase;
+  for (std::uint8_t b : kBootloaderCommands.goCommand)
     if (!send(b)) return linkFailed("the Go command");
   port_.sleepMs(kGoReplyPauseMs);
   if (BootloaderResult r = expectAck(budgets_.commandMs, "the Go command"); !r) return r;

@@ -64,36 +64,36 @@ class BootloaderClient {
   BootloaderClient(BootloaderPort& port, BootloaderLog log, BootloaderBudgets budgets = {});
 
   // Cuts the image into chunks and logs them; a refused image gets no chunks.
-  ChunkedImage SplitImage(std::span<const std::uint8_t> image);
-  BootloaderResult EraseFlash();
+  ChunkedImage splitImage(std::span<const std::uint8_t> image);
+  BootloaderResult eraseFlash();
   // progress(value, maximum): value i while chunk i is sent, maximum once all are written.
-  BootloaderResult WriteImage(const ChunkedImage& image,
+  BootloaderResult writeImage(const ChunkedImage& image,
                               const std::function<void(int value, int maximum)>& progress = {});
-  BootloaderResult WriteFirmwareNumber(std::uint8_t number);
-  BootloaderResult SendGoCommand();
-  // Write Memory and the address frame of FlashAddress.
-  BootloaderResult SendWriteCommand();
-  BootloaderReply ReadBootloaderAck(int budgetMs);
+  BootloaderResult writeFirmwareNumber(std::uint8_t number);
+  BootloaderResult sendGoCommand();
+  // Write Memory and the address frame of flashAddress.
+  BootloaderResult sendWriteCommand();
+  BootloaderReply readBootloaderAck(int budgetMs);
 
   // Split, erase, write the image and the firmware-number record; stops at the first
   // failure. Go is left to the caller, who starts it only after success.
-  BootloaderResult WriteFirmware(std::span<const std::uint8_t> image, std::uint8_t number,
+  BootloaderResult writeFirmware(std::span<const std::uint8_t> image, std::uint8_t number,
                                  const std::function<void(int value, int maximum)>& progress = {});
 
   // True while an operation runs (a second start is refused meanwhile).
   bool busy() const { return busy_; }
 
-  std::uint32_t FlashAddress = 0;
+  std::uint32_t flashAddress = 0;
 
  private:
   template <typename Step>
   BootloaderResult guarded(Step step);
-  BootloaderResult eraseFlash();
-  BootloaderResult writeImage(const ChunkedImage& image,
+  BootloaderResult eraseFlashUnguarded();
+  BootloaderResult writeImageUnguarded(const ChunkedImage& image,
                               const std::function<void(int, int)>& progress);
-  BootloaderResult writeFirmwareNumber(std::uint8_t number);
-  BootloaderResult sendGoCommand();
-  BootloaderResult sendWriteCommand();
+  BootloaderResult writeFirmwareNumberUnguarded(std::uint8_t number);
+  BootloaderResult sendGoCommandUnguarded();
+  BootloaderResult sendWriteCommandUnguarded();
   bool send(std::uint8_t byte);  // the byte alone, then 1 ms
   BootloaderResult expectAck(int budgetMs, const std::string& step);
   BootloaderResult sendAddressFrame(int pauseMs, const std::string& step);

@@ -7,56 +7,56 @@ namespace marrowen {
 Connection::Connection(Transport& transport, PedalLink& link, Host& host, ConnectionView& view)
     : transport_(transport), link_(link), host_(host), view_(view) {}
 
-void Connection::ListAttachedDevices() {
-  if (transport_.GetFTDeviceCount() != FT_OK) return;
-  for (std::uint32_t i = 0; i < transport_.DeviceCount; ++i) {
+void Connection::listAttachedDevices() {
+  if (transport_.getDeviceCount() != FT_OK) return;
+  for (std::uint32_t i = 0; i < transport_.deviceCount; ++i) {
     // A bridge that cannot be read (unplugged meanwhile) adds nothing.
-    if (transport_.GetFTDeviceSerialNo(i) == FT_OK) {
-      view_.appendToSerialMenu(transport_.LastListedText);
-      SerialNumber = transport_.LastListedText;
+    if (transport_.getDeviceSerialNo(i) == FT_OK) {
+      view_.appendToSerialMenu(transport_.lastListedText);
+      serialNumber = transport_.lastListedText;
     }
-    if (transport_.GetFTDeviceDescription(i) == FT_OK)
-      view_.setDeviceLabel(transport_.LastListedText == kFactoryDescription ? kProductName
-                                                                            : transport_.LastListedText);
+    if (transport_.getDeviceDescription(i) == FT_OK)
+      view_.setDeviceLabel(transport_.lastListedText == kFactoryDescription ? kProductName
+                                                                            : transport_.lastListedText);
   }
 }
 
-void Connection::ScanForDevices() {
+void Connection::scanForDevices() {
   view_.setDeviceLabel("Device Name");
-  transport_.GetFTDeviceCount();
-  host_.log("FT device count: " + std::to_string(transport_.DeviceCount), true);
-  if (transport_.DeviceCount == 0) {
+  transport_.getDeviceCount();
+  host_.log("FT device count: " + std::to_string(transport_.deviceCount), true);
+  if (transport_.deviceCount == 0) {
     host_.showMessage("No device found");
     view_.setDeviceLabel("No device found");
     return;
   }
-  for (std::uint32_t i = 0; i < transport_.DeviceCount; ++i) {
-    transport_.GetFTDeviceSerialNo(i);
-    host_.log("FT_Device_String: " + transport_.LastListedText, true);
-    SerialNumber = transport_.LastListedText;
-    transport_.GetFTDeviceDescription(i);
-    view_.setDeviceLabel(transport_.LastListedText);
-    host_.showMessage(transport_.LastListedText + " found, click Connect");
+  for (std::uint32_t i = 0; i < transport_.deviceCount; ++i) {
+    transport_.getDeviceSerialNo(i);
+    host_.log("FT_Device_String: " + transport_.lastListedText, true);
+    serialNumber = transport_.lastListedText;
+    transport_.getDeviceDescription(i);
+    view_.setDeviceLabel(transport_.lastListedText);
+    host_.showMessage(transport_.lastListedText + " found, click Connect");
   }
 }
 
-bool Connection::ConnectDevice() {
-  host_.log("serial number: " + SerialNumber, true);
-  const bool opened = transport_.Open_USB_Device_By_Serial_Number(SerialNumber) == FT_OK;
+bool Connection::connectDevice() {
+  host_.log("serial number: " + serialNumber, true);
+  const bool opened = transport_.openBySerialNumber(serialNumber) == FT_OK;
   if (opened) {
     open_ = true;
     view_.setDeviceLabel(view_.deviceLabel() + " connected");
-    transport_.SetFTBaudRate();
-    transport_.SetFTDataCharacteristics();
-    host_.log("FT_HANDLE: 0x" + HexField(transport_.DeviceHandle, 8), true);
-    host_.log("baud rate = " + std::to_string(transport_.LinkSettings.baudRate), false);
+    transport_.setBaudRate();
+    transport_.setDataCharacteristics();
+    host_.log("FT_HANDLE: 0x" + hexField(transport_.deviceHandle, 8), true);
+    host_.log("baud rate = " + std::to_string(transport_.linkSettings.baudRate), false);
     view_.setEnabled(LinkControl::btnUpload, true);
     view_.setEnabled(LinkControl::btnRequest, true);
     view_.setEnabled(LinkControl::menuScan, false);
     view_.setEnabled(LinkControl::menuConnect, false);
     view_.setEnabled(LinkControl::menuDisconnect, true);
   }
-  if (link_.BootloaderMode) bootloaderHandshake();
+  if (link_.bootloaderMode) bootloaderHandshake();
   // A Disconnect while the bootloader's answer was awaited has closed the device again.
   return opened && open_;
 }
@@ -68,10 +68,10 @@ void Connection::bootloaderHandshake() {
     host_.showMessage("Connection to bootloader failed");
     return;
   }
-  transport_.TxBuffer[0] = 0x7F;
-  transport_.WriteFTDevice(1);
+  transport_.txBuffer[0] = 0x7F;
+  transport_.writeDevice(1);
   std::string text;
-  const ReplyResult result = link_.ReadReplyText(text);
+  const ReplyResult result = link_.readReplyText(text);
   if (result == ReplyResult::Cancelled) return;  // Disconnect ended the handshake
   host_.log("received Byte: " + text, false);
   if (result == ReplyResult::Ok && text == "79") {
@@ -84,26 +84,26 @@ void Connection::bootloaderHandshake() {
   }
 }
 
-void Connection::ConnectOnClick() {
-  if (!ConnectDevice()) return;
+void Connection::connectOnClick() {
+  if (!connectDevice()) return;
   DeviceConnected = true;
   view_.setPanelEnabled(true);
 }
 
 bool Connection::menuDisconnectClick() {
   link_.cancelWait();
-  if (transport_.CloseFTDevice() != FT_OK) return false;
+  if (transport_.closeDevice() != FT_OK) return false;
   open_ = false;
   showDisconnected();
   return true;
 }
 
-bool Connection::CheckDevicePresent() {
+bool Connection::checkDevicePresent() {
   if (!open_ || link_.busy() || link_.waiting()) return true;
   std::uint32_t queued = 0;
-  if (transport_.driver().queueStatus(transport_.DeviceHandle, queued) == FT_OK) return true;
+  if (transport_.driver().queueStatus(transport_.deviceHandle, queued) == FT_OK) return true;
   transport_.driver().takeFailureAdvice();
-  transport_.driver().close(transport_.DeviceHandle);
+  transport_.driver().close(transport_.deviceHandle);
   open_ = false;
   showDisconnected();
   host_.log("device lost", true);

@@ -47,24 +47,24 @@ class Connection {
   Connection(Transport& transport, PedalLink& link, Host& host, ConnectionView& view);
 
   // Start-up listing of the attached bridges.
-  void ListAttachedDevices();
+  void listAttachedDevices();
   // The "Scan" command.
-  void ScanForDevices();
-  // Opens the bridge of SerialNumber (and greets the bootloader in BootloaderMode).
+  void scanForDevices();
+  // Opens the bridge of serialNumber (and greets the bootloader in bootloaderMode).
   // True when the device was opened.
-  bool ConnectDevice();
+  bool connectDevice();
   // The "Connect" command: ConnectDevice, then the panel becomes usable.
-  void ConnectOnClick();
+  void connectOnClick();
   // The "Disconnect" command; ends a pending wait first. False when the close failed.
   bool menuDisconnectClick();
   // The periodic check while connected. False when the device has gone (unplugged): it is
   // closed, the view shows the disconnected state and the player is told once. A running
   // exchange notices a lost device by itself, so the check leaves a busy link alone.
-  bool CheckDevicePresent();
+  bool checkDevicePresent();
 
   bool isOpen() const { return open_; }
 
-  std::string SerialNumber;
+  std::string serialNumber;
   // Set by Connect and, as the window has always had it, kept after a Disconnect.
   bool DeviceConnected = false;
 

@@ -27,7 +27,7 @@ std::string secondsText(int ms) {
 }
 }  // namespace
 
-std::string ReplyTimeoutText(int limitMs, bool bootloader) {
+std::string replyTimeoutText(int limitMs, bool bootloader) {
   if (bootloader)
     return "The pedal's bootloader did not answer within " + secondsText(limitMs) +
            ". Check the USB cable and that the pedal is in upgrade mode, then try again.";
@@ -55,33 +55,33 @@ void PedalLink::cancelWait() {
   if (waitDepth_ > 0) cancelRequested_ = true;
 }
 
-std::uint32_t PedalLink::SendHexCommand(std::string_view text, std::uint32_t n) {
-  HexPairsToBytes(text, transport_.TxBuffer.data(),
-                  std::min<std::size_t>(n, transport_.TxBuffer.size()));
-  return transport_.WriteFTDevice(n);
+std::uint32_t PedalLink::sendHexCommand(std::string_view text, std::uint32_t n) {
+  hexPairsToBytes(text, transport_.txBuffer.data(),
+                  std::min<std::size_t>(n, transport_.txBuffer.size()));
+  return transport_.writeDevice(n);
 }
 
-std::uint32_t PedalLink::WriteDspMessage(std::string_view prefix, std::uint16_t word,
+std::uint32_t PedalLink::writeDspMessage(std::string_view prefix, std::uint16_t word,
                                          std::int32_t value) {
   std::string text(prefix);
-  text += HexField(word, 4);
-  text += HexField(static_cast<std::uint32_t>(value), 8);
+  text += hexField(word, 4);
+  text += hexField(static_cast<std::uint32_t>(value), 8);
   const auto n = static_cast<std::uint8_t>(text.size() / 2);
   host_.log("write to DSP msg: " + text, true);
-  return SendHexCommand(text, n);
+  return sendHexCommand(text, n);
 }
 
-ReplyResult PedalLink::WaitForFirstByte(int limitMs) {
+ReplyResult PedalLink::waitForFirstByte(int limitMs) {
   WaitScope scope(*this);
   const std::int64_t start = host_.nowMs();
   const std::int64_t deadline = start + limitMs;
   while (true) {
     host_.processEvents();
     if (cancelRequested_) return ReplyResult::Cancelled;
-    if (transport_.GetFTQueueStatus() != FT_OK) return ReplyResult::LinkFailed;
-    if (transport_.RxQueueCount > 0) return ReplyResult::Ok;
+    if (transport_.getQueueStatus() != FT_OK) return ReplyResult::LinkFailed;
+    if (transport_.rxQueueCount > 0) return ReplyResult::Ok;
     if (host_.nowMs() >= deadline) {
-      host_.showMessage(ReplyTimeoutText(limitMs, BootloaderMode));
+      host_.showMessage(replyTimeoutText(limitMs, bootloaderMode));
       return ReplyResult::Timeout;
     }
     const std::int64_t now = host_.nowMs();
@@ -94,15 +94,15 @@ ReplyResult PedalLink::readUntilDry(int pauseMs,
                                     const std::function<void(const std::uint8_t*, std::size_t)>& take,
                                     std::uint64_t& total) {
   WaitScope scope(*this);
-  std::vector<std::uint8_t>& rx = transport_.RxBuffer;
+  std::vector<std::uint8_t>& rx = transport_.rxBuffer;
   std::size_t offset = 0;  // the reply is laid out in order; past the end it starts over
   std::int64_t lastDataMs = host_.nowMs();
   while (true) {
     host_.processEvents();
     if (cancelRequested_) return ReplyResult::Cancelled;
     const std::int64_t readAtMs = host_.nowMs();
-    const std::uint32_t n = transport_.ReadFTDevice(static_cast<std::uint32_t>(rx.size()), offset);
-    if (transport_.LastReadStatus() != FT_OK) return ReplyResult::LinkFailed;
+    const std::uint32_t n = transport_.readDevice(static_cast<std::uint32_t>(rx.size()), offset);
+    if (transport_.lastReadStatus() != FT_OK) return ReplyResult::LinkFailed;
     if (n > 0) {
       take(rx.data() + offset, n);
       total += n;
@@ -110,46 +110,46 @@ ReplyResult PedalLink::readUntilDry(int pauseMs,
       if (offset >= rx.size()) offset = 0;
       lastDataMs = readAtMs;
     }
-    if (!BootloaderMode) host_.sleepMs(pauseMs);
-    if (n == 0 && (BootloaderMode || host_.nowMs() - lastDataMs >= replyQuietMs)) break;
+    if (!bootloaderMode) host_.sleepMs(pauseMs);
+    if (n == 0 && (bootloaderMode || host_.nowMs() - lastDataMs >= replyQuietMs)) break;
   }
   return ReplyResult::Ok;
 }
 
-ReplyResult PedalLink::ReadDspReply() {
+ReplyResult PedalLink::readDspReply() {
   WaitScope scope(*this);
-  ReplyResult result = WaitForFirstByte(replyLimitMs());
+  ReplyResult result = waitForFirstByte(replyLimitMs());
   if (result != ReplyResult::Ok) return result;
-  transport_.PurgeFTTransmit();
+  transport_.purgeTransmit();
   decoder_.reset();
   std::uint64_t total = 0;
   result = readUntilDry(
       kDspReadPauseMs, [this](const std::uint8_t* p, std::size_t n) { decoder_.feed(p, n); }, total);
   if (result != ReplyResult::Ok) return result;
   if (decoder_.failed()) {
-    transport_.PurgeFTReceive();
+    transport_.purgeReceive();
     host_.showMessage(decoder_.errorText());
     return ReplyResult::BadReply;
   }
   const std::size_t count = decoder_.entries().size();
-  if (count > 0) ReplyBytes = decoder_.entries();
-  for (const std::string& line : ReplyLogLines(count, ReplyBytes, EepromReadActive, EepromStartAddress))
+  if (count > 0) replyBytes = decoder_.entries();
+  for (const std::string& line : replyLogLines(count, replyBytes, eepromReadActive, eepromStartAddress))
     host_.log(line, true);
-  transport_.PurgeFTReceive();
+  transport_.purgeReceive();
   return ReplyResult::Ok;
 }
 
-ReplyResult PedalLink::ReadReplyText(std::string& text) {
+ReplyResult PedalLink::readReplyText(std::string& text) {
   WaitScope scope(*this);
-  ReplyResult result = WaitForFirstByte(replyLimitMs());
+  ReplyResult result = waitForFirstByte(replyLimitMs());
   if (result != ReplyResult::Ok) return result;
   std::string collected;
   std::uint64_t total = 0;
   result = readUntilDry(
       kTextReadPauseMs,
       [&](const std::uint8_t* p, std::size_t n) {
-        if (BootloaderMode) {
-          if (collected.empty()) collected = BytesToHex(p, 1);
+        if (bootloaderMode) {
+          if (collected.empty()) collected = bytesToHex(p, 1);
         } else {
           collected.append(reinterpret_cast<const char*>(p), n);
         }
@@ -157,7 +157,7 @@ ReplyResult PedalLink::ReadReplyText(std::string& text) {
       total);
   if (result != ReplyResult::Ok) return result;
   host_.log("num of bytes received: " + std::to_string(total), true);
-  transport_.PurgeFTReceive();
+  transport_.purgeReceive();
   text = std::move(collected);
   return ReplyResult::Ok;
 }

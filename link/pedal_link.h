@@ -29,24 +29,24 @@ class PedalLink {
  public:
   PedalLink(Transport& transport, Host& host);
 
-  // Converts text into TxBuffer (two hex digits per byte, stopping at the first pair that
-  // is not hexadecimal or after n bytes) and writes the first n bytes of TxBuffer. Bytes
+  // Converts text into txBuffer (two hex digits per byte, stopping at the first pair that
+  // is not hexadecimal or after n bytes) and writes the first n bytes of txBuffer. Bytes
   // the text did not fill keep their previous values. Returns the bytes written.
-  std::uint32_t SendHexCommand(std::string_view text, std::uint32_t n);
+  std::uint32_t sendHexCommand(std::string_view text, std::uint32_t n);
   // prefix + word (4 hex digits) + value (8 hex digits, two's complement), logged and sent.
-  std::uint32_t WriteDspMessage(std::string_view prefix, std::uint16_t word, std::int32_t value);
+  std::uint32_t writeDspMessage(std::string_view prefix, std::uint16_t word, std::int32_t value);
 
-  // Waits for a reply, decodes it into ReplyBytes and logs it. On any result but Ok,
-  // ReplyBytes is left as it was.
-  ReplyResult ReadDspReply();
-  // Waits for a reply and returns it as text in `text` (in BootloaderMode: the two hex
+  // Waits for a reply, decodes it into replyBytes and logs it. On any result but Ok,
+  // replyBytes is left as it was.
+  ReplyResult readDspReply();
+  // Waits for a reply and returns it as text in `text` (in bootloaderMode: the two hex
   // digits of its first byte). On any result but Ok, `text` is left as it was.
-  ReplyResult ReadReplyText(std::string& text);
+  ReplyResult readReplyText(std::string& text);
   // Waits until the receive queue holds a byte, at most limitMs.
-  ReplyResult WaitForFirstByte(int limitMs);
+  ReplyResult waitForFirstByte(int limitMs);
 
   // The first-byte limit in force for the current mode.
-  int replyLimitMs() const { return BootloaderMode ? bootloaderReplyLimitMs : applicationReplyLimitMs; }
+  int replyLimitMs() const { return bootloaderMode ? bootloaderReplyLimitMs : applicationReplyLimitMs; }
   // Ends a pending wait (Disconnect calls this before closing the device).
   void cancelWait();
   bool waiting() const { return waitDepth_ > 0; }
@@ -73,16 +73,16 @@ class PedalLink {
 
   Transport& transport() { return transport_; }
 
-  std::vector<std::uint8_t> ReplyBytes;
-  bool BootloaderMode = false;
-  bool EepromReadActive = false;
-  std::uint16_t EepromStartAddress = 0;
+  std::vector<std::uint8_t> replyBytes;
+  bool bootloaderMode = false;
+  bool eepromReadActive = false;
+  std::uint16_t eepromStartAddress = 0;
 
   // Bounds of the wait for a reply's first byte, in milliseconds.
   int applicationReplyLimitMs = 2000;
   int bootloaderReplyLimitMs = 3000;
   // A reply has ended once the queue stayed dry this long after its last byte (outside
-  // BootloaderMode, where the first dry read ends it).
+  // bootloaderMode, where the first dry read ends it).
   int replyQuietMs = 30;
 
  private:
@@ -100,6 +100,6 @@ class PedalLink {
 };
 
 // "within 2 seconds" and the like, for the timeout message.
-std::string ReplyTimeoutText(int limitMs, bool bootloader);
+std::string replyTimeoutText(int limitMs, bool bootloader);
 
 }  // namespace marrowen

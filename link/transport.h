@@ -22,7 +22,7 @@ struct LinkSettingsRecord {
 inline constexpr std::size_t kLinkBufferSize = 65536;
 
 // The text a driver status adds to an operation's context in the failure message.
-std::string DeviceStatusText(FtStatus status);
+std::string deviceStatusText(FtStatus status);
 
 class Transport {
  public:
@@ -31,35 +31,35 @@ class Transport {
   FtDriver& driver() { return driver_; }
   Host& host() { return host_; }
 
-  void InitLinkSettings();
-  FtStatus GetFTDeviceCount();
-  FtStatus GetFTDeviceSerialNo(std::uint32_t index);
-  FtStatus GetFTDeviceDescription(std::uint32_t index);
-  FtStatus Open_USB_Device_By_Serial_Number(std::string_view serial);
-  FtStatus CloseFTDevice();
-  FtStatus SetFTBaudRate();
-  FtStatus SetFTDataCharacteristics();
-  FtStatus PurgeFTReceive();
-  FtStatus PurgeFTTransmit();
-  FtStatus GetFTQueueStatus();
-  // Reads what is queued (never waits) into RxBuffer from `offset`, capped at the buffer's
+  void initLinkSettings();
+  FtStatus getDeviceCount();
+  FtStatus getDeviceSerialNo(std::uint32_t index);
+  FtStatus getDeviceDescription(std::uint32_t index);
+  FtStatus openBySerialNumber(std::string_view serial);
+  FtStatus closeDevice();
+  FtStatus setBaudRate();
+  FtStatus setDataCharacteristics();
+  FtStatus purgeReceive();
+  FtStatus purgeTransmit();
+  FtStatus getQueueStatus();
+  // Reads what is queued (never waits) into rxBuffer from `offset`, capped at the buffer's
   // end. Returns the number of bytes read; 0 after a failed read. `requested` is kept for
   // the callers' sake and does not limit the read.
-  std::uint32_t ReadFTDevice(std::uint32_t requested, std::size_t offset = 0);
+  std::uint32_t readDevice(std::uint32_t requested, std::size_t offset = 0);
   // Status of the last read (0 when it succeeded), so readers can tell a dry queue from a
   // failed read.
-  FtStatus LastReadStatus() const { return lastReadStatus_; }
-  // Writes the first n bytes of TxBuffer; returns the count the driver reported.
-  std::uint32_t WriteFTDevice(std::uint32_t n);
-  void ReportDeviceError(std::string_view context, FtStatus status);
+  FtStatus lastReadStatus() const { return lastReadStatus_; }
+  // Writes the first n bytes of txBuffer; returns the count the driver reported.
+  std::uint32_t writeDevice(std::uint32_t n);
+  void reportDeviceError(std::string_view context, FtStatus status);
 
-  FtHandle DeviceHandle = 0;
-  LinkSettingsRecord LinkSettings;
-  std::uint32_t RxQueueCount = 0;
-  std::uint32_t DeviceCount = 0;
-  std::string LastListedText;
-  std::vector<std::uint8_t> TxBuffer;
-  std::vector<std::uint8_t> RxBuffer;
+  FtHandle deviceHandle = 0;
+  LinkSettingsRecord linkSettings;
+  std::uint32_t rxQueueCount = 0;
+  std::uint32_t deviceCount = 0;
+  std::string lastListedText;
+  std::vector<std::uint8_t> txBuffer;
+  std::vector<std::uint8_t> rxBuffer;
 
  private:
   FtStatus listText(std::uint32_t index, bool serial);

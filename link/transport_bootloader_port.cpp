@@ -26,8 +26,8 @@ bool TransportBootloaderPort::writeBytes(const std::uint8_t* data, std::size_t c
   Transport& t = link_.transport();
   for (std::size_t i = 0; i < count; ++i) {
     if (stopped_) return false;
-    t.TxBuffer[0] = data[i];
-    if (t.WriteFTDevice(1) != 1) return false;
+    t.txBuffer[0] = data[i];
+    if (t.writeDevice(1) != 1) return false;
   }
   return true;
 }
@@ -38,11 +38,11 @@ std::optional<std::uint8_t> TransportBootloaderPort::waitReplyByte(int budgetMs)
   const int limit = link_.bootloaderReplyLimitMs;
   link_.bootloaderReplyLimitMs = budgetMs;
   std::string text;
-  const ReplyResult result = link_.ReadReplyText(text);
+  const ReplyResult result = link_.readReplyText(text);
   link_.bootloaderReplyLimitMs = limit;
   if (stopped_ || result != ReplyResult::Ok || text.size() != 2) return std::nullopt;
   std::uint8_t byte = 0;
-  if (HexPairsToBytes(text, &byte, 1) != 1) return std::nullopt;
+  if (hexPairsToBytes(text, &byte, 1) != 1) return std::nullopt;
   return byte;
 }
 

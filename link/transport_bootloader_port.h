@@ -1,6 +1,6 @@
 #pragma once
 // The bootloader client's port over the editor's link: each byte goes out alone from
-// TxBuffer, replies are read with ReadReplyText in BootloaderMode.
+// txBuffer, replies are read with ReadReplyText in bootloaderMode.
 #include "link/bootloader_client.h"
 #include "link/host.h"
 #include "link/pedal_link.h"

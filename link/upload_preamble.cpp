@@ -2,11 +2,11 @@
 
 namespace marrowen {
 
-std::uint32_t SendUploadPreamble(PedalLink& link) {
-  std::vector<std::uint8_t>& tx = link.transport().TxBuffer;
+std::uint32_t sendUploadPreamble(PedalLink& link) {
+  std::vector<std::uint8_t>& tx = link.transport().txBuffer;
   tx[0] = 0x0D;
   tx[1] = 0x00;
-  return link.transport().WriteFTDevice(2);
+  return link.transport().writeDevice(2);
 }
 
 }  // namespace marrowen

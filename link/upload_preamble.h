@@ -10,6 +10,6 @@ namespace marrowen {
 // Milliseconds the pedal needs after the preamble before the data may follow.
 inline constexpr int kUploadPreamblePauseMs = 400;
 
-std::uint32_t SendUploadPreamble(PedalLink& link);
+std::uint32_t sendUploadPreamble(PedalLink& link);
 
 }  // namespace marrowen

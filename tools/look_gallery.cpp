@@ -12,11 +12,11 @@
 #include <cstdio>
 
 #include "core/preset_file.h"
-#include "editor/debug_console.h"
+#include "editor/console_window.h"
 #include "editor/dialogs.h"
 #include "editor/editor_app.h"
-#include "editor/firmware_upgrade_window.h"
-#include "editor/fx_settings_window.h"
+#include "editor/firmware_window.h"
+#include "editor/panel_window.h"
 #include "editor/looks.h"
 #include "editor/main_window.h"
 
@@ -71,19 +71,19 @@ int main(int argc, char** argv) {
     options.dialogs = &dialogs;
     options.webVersionCheck = false;
     EditorApp editor(options);
-    TformMain* main = editor.formMain();
+    MainWindow* main = editor.mainWindow();
     main->show();
-    main->ConnectOnClick();
+    main->connectOnClick();
     main->lstEffects->setCurrentRow(0);
-    main->effetto_cliccato();
+    main->effectClicked();
     main->btnRequest->click();
-    editor.formPrint()->show();
-    editor.formFirmwareUpgrade()->show();
+    editor.consoleWindow()->show();
+    editor.firmwareWindow()->show();
     const QString prefix = QDir(out).filePath(QStringLiteral("look%1-").arg(look));
     ok = save(main, prefix + "main.png") && ok;
-    ok = save(editor.formFXsettings(), prefix + "panel.png") && ok;
-    ok = save(editor.formPrint(), prefix + "console.png") && ok;
-    ok = save(editor.formFirmwareUpgrade(), prefix + "firmware.png") && ok;
+    ok = save(editor.panelWindow(), prefix + "panel.png") && ok;
+    ok = save(editor.consoleWindow(), prefix + "console.png") && ok;
+    ok = save(editor.firmwareWindow(), prefix + "firmware.png") && ok;
   }
   return ok ? 0 : 1;
 }

@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "build_version.h"
-#include "updater/main_form.h"
+#include "updater/updater_window.h"
 #include "webupdate/https_client.h"
 #include "webupdate/program_starter.h"
 
@@ -16,18 +16,18 @@ int main(int argc, char* argv[]) {
   QDir::setCurrent(folder);
 
   SystemProgramStarter starter;
-  TmainForm* form = nullptr;
+  UpdaterWindow* form = nullptr;
   auto showMessage = [&form](const QString& text) {
     QMessageBox::information(form, QStringLiteral("Marrowen_Win_Updater"), text);
   };
   // Run as root, set-id or through pkexec, the updater takes no address from its environment.
-  TmainForm mainForm(folder,
-                     ServerSettings::ForThisBuild(QByteArray("Marrowen_Win_Updater/") + marrowen::kUpdaterFileVersion),
+  UpdaterWindow mainForm(folder,
+                     ServerSettings::forThisBuild(QByteArray("Marrowen_Win_Updater/") + marrowen::kUpdaterFileVersion),
                      showMessage, starter);
   form = &mainForm;
-  QObject::connect(&mainForm, &TmainForm::finished, &app, &QCoreApplication::quit,
+  QObject::connect(&mainForm, &UpdaterWindow::finished, &app, &QCoreApplication::quit,
                    Qt::QueuedConnection);
   mainForm.show();
-  QTimer::singleShot(0, &mainForm, &TmainForm::FormCreate);
+  QTimer::singleShot(0, &mainForm, &UpdaterWindow::formCreate);
   return app.exec();
 }

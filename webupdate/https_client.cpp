@@ -14,11 +14,11 @@
 #include <unistd.h>
 #endif
 
-QUrl DefaultServerUrl() { return QUrl(QStringLiteral(MARROWEN_DEFAULT_SERVER_URL)); }
+QUrl defaultServerUrl() { return QUrl(QStringLiteral(MARROWEN_DEFAULT_SERVER_URL)); }
 
-QByteArray BuiltInPublicKey() { return QByteArray(MARROWEN_UPDATE_PUBLIC_KEY).trimmed(); }
+QByteArray builtInPublicKey() { return QByteArray(MARROWEN_UPDATE_PUBLIC_KEY).trimmed(); }
 
-bool ProcessHasRaisedRights() {
+bool processHasRaisedRights() {
 #if defined(Q_OS_WIN)
   return false;
 #else
@@ -27,15 +27,15 @@ bool ProcessHasRaisedRights() {
 #endif
 }
 
-ServerSettings ServerSettings::ForThisBuild(const QByteArray& userAgent) {
-  return ForThisBuild(userAgent, ProcessHasRaisedRights());
+ServerSettings ServerSettings::forThisBuild(const QByteArray& userAgent) {
+  return forThisBuild(userAgent, processHasRaisedRights());
 }
 
-ServerSettings ServerSettings::ForThisBuild(const QByteArray& userAgent, bool raisedRights) {
+ServerSettings ServerSettings::forThisBuild(const QByteArray& userAgent, bool raisedRights) {
   ServerSettings s;
   s.userAgent = userAgent;
-  s.baseUrl = DefaultServerUrl();
-  s.publicKey = BuiltInPublicKey();
+  s.baseUrl = defaultServerUrl();
+  s.publicKey = builtInPublicKey();
   if (raisedRights) return s;
   const QUrl fromEnv(qEnvironmentVariable("MARROWEN_SERVER_URL"), QUrl::StrictMode);
   if (fromEnv.isValid() && fromEnv.scheme() == QLatin1String("https") && !fromEnv.host().isEmpty())
@@ -77,7 +77,7 @@ QNetworkRequest HttpsClient::requestFor(const QString& path) const {
 namespace {
 // Errors of the connection, the TLS layer, a refused redirect or the protocol: no reply
 // counts. The others come with an HTTP status that the caller reports.
-bool TransportError(QNetworkReply::NetworkError e) {
+bool transportError(QNetworkReply::NetworkError e) {
   return (e > QNetworkReply::NoError && e < QNetworkReply::ContentAccessDenied) ||
          (e >= QNetworkReply::ProtocolUnknownError && e <= QNetworkReply::ProtocolFailure);
 }
@@ -143,7 +143,7 @@ void HttpsClient::transfer(const QString& path, const Limits& limits, BodySink s
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!state->stopReason.isEmpty()) {
       out.error = state->stopReason;
-    } else if (!status.isValid() || TransportError(reply->error())) {
+    } else if (!status.isValid() || transportError(reply->error())) {
       out.error = reply->errorString();
     } else {
       out.replied = true;

@@ -37,16 +37,16 @@ struct ServerSettings {
   // The build's address and key. A process without raised rights may take the address
   // from MARROWEN_SERVER_URL (https only); one running as root, set-id or through pkexec
   // ignores the environment.
-  static ServerSettings ForThisBuild(const QByteArray& userAgent, bool raisedRights);
-  static ServerSettings ForThisBuild(const QByteArray& userAgent);
+  static ServerSettings forThisBuild(const QByteArray& userAgent, bool raisedRights);
+  static ServerSettings forThisBuild(const QByteArray& userAgent);
 };
 
 // True when this process runs with rights it was given by someone else: as root, set-id,
 // or started through pkexec. Its environment is then not the word of whoever runs it.
-bool ProcessHasRaisedRights();
+bool processHasRaisedRights();
 
-QUrl DefaultServerUrl();
-QByteArray BuiltInPublicKey();
+QUrl defaultServerUrl();
+QByteArray builtInPublicKey();
 
 struct HttpReply {
   bool replied = false;  // false: no reply came, see `error`

@@ -9,7 +9,7 @@
 
 #include "core/file_version_record.h"
 
-marrowen::FileVersion ReadFileVersion(const QString& path) {
+marrowen::FileVersion readFileVersion(const QString& path) {
   // A link at a program's name is not followed: its target is no program of ours.
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return marrowen::kUnreadableFileVersion;
@@ -23,12 +23,12 @@ marrowen::FileVersion ReadFileVersion(const QString& path) {
   const qint64 size = file.size();
   if (size <= 0) return marrowen::kUnreadableFileVersion;
   if (const uchar* mapped = file.map(0, size)) {
-    const auto v = marrowen::FindFileVersionRecord(
+    const auto v = marrowen::findFileVersionRecord(
         std::string_view(reinterpret_cast<const char*>(mapped), static_cast<std::size_t>(size)));
     file.unmap(const_cast<uchar*>(mapped));
     return v.value_or(marrowen::kUnreadableFileVersion);
   }
   const QByteArray all = file.read(size);
-  return marrowen::FindFileVersionRecord(std::string_view(all.constData(), static_cast<std::size_t>(all.size())))
+  return marrowen::findFileVersionRecord(std::string_view(all.constData(), static_cast<std::size_t>(all.size())))
       .value_or(marrowen::kUnreadableFileVersion);
 }

@@ -6,4 +6,4 @@
 
 // The version record in the file, without running it; kUnreadableFileVersion when the
 // file is missing, unreadable, a symbolic link or carries no record.
-marrowen::FileVersion ReadFileVersion(const QString& path);
+marrowen::FileVersion readFileVersion(const QString& path);

@@ -9,25 +9,25 @@
 #include <unistd.h>
 
 namespace {
-bool OwnedByRootAndWritableByNoOneElse(const FileOwnership& f) {
+bool ownedByRootAndWritableByNoOneElse(const FileOwnership& f) {
   return f.uid == 0 && (f.mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 }  // namespace
 
-Elevation ElevationFor(bool folderWritable, const std::optional<FileOwnership>& folder,
+Elevation elevationFor(bool folderWritable, const std::optional<FileOwnership>& folder,
                        const std::optional<FileOwnership>& program) {
   if (folderWritable) return Elevation::Direct;
   if (!folder || !program || !S_ISDIR(folder->mode) || !S_ISREG(program->mode)) return Elevation::Refuse;
-  if (OwnedByRootAndWritableByNoOneElse(*folder) && OwnedByRootAndWritableByNoOneElse(*program))
+  if (ownedByRootAndWritableByNoOneElse(*folder) && ownedByRootAndWritableByNoOneElse(*program))
     return Elevation::Pkexec;
   return Elevation::Refuse;
 }
 
-Command PkexecCommand(const QString& program, const QStringList& arguments) {
+Command pkexecCommand(const QString& program, const QStringList& arguments) {
   return {kPkexec, QStringList{program} + arguments};
 }
 
-std::optional<Invoker> InvokerOf(const QString& pkexecUid,
+std::optional<Invoker> invokerOf(const QString& pkexecUid,
                                  const std::function<std::optional<Invoker>(unsigned)>& account) {
   bool ok = false;
   const uint uid = pkexecUid.toUInt(&ok);
@@ -40,7 +40,7 @@ std::optional<Invoker> InvokerOf(const QString& pkexecUid,
   return user;
 }
 
-Command UserCommand(const QString& program, const QStringList& arguments, const Invoker& invoker) {
+Command userCommand(const QString& program, const QStringList& arguments, const Invoker& invoker) {
   return {kSetpriv, QStringList{QStringLiteral("--reuid=%1").arg(invoker.uid), QStringLiteral("--regid=%1").arg(invoker.gid),
                                 QStringLiteral("--init-groups"), kEnv, QStringLiteral("HOME=") + invoker.home,
                                 QStringLiteral("USER=") + invoker.name, QStringLiteral("LOGNAME=") + invoker.name,
@@ -54,22 +54,22 @@ StartResult SystemProgramStarter::start(const QString& program, const QStringLis
   // A root process starts nothing as root: the program runs as the user who asked for
   // the rights, and without such a user it is not started at all.
   const std::optional<Invoker> user =
-      InvokerOf(system_.environmentValue("PKEXEC_UID"), [this](unsigned uid) { return system_.account(uid); });
+      invokerOf(system_.environmentValue("PKEXEC_UID"), [this](unsigned uid) { return system_.account(uid); });
   if (!user)
     return {false, QStringLiteral("%1 was not started, because the user who asked for the update is not known. "
                                   "Start it yourself.")
                        .arg(QFileInfo(program).fileName())};
-  return {system_.startDetached(UserCommand(program, arguments, *user), workingDir), {}};
+  return {system_.startDetached(userCommand(program, arguments, *user), workingDir), {}};
 }
 
 StartResult SystemProgramStarter::startElevated(const QString& program, const QStringList& arguments,
                                                 const QString& workingDir) {
   const QString folder = QFileInfo(program).absolutePath();
-  switch (ElevationFor(system_.writable(folder), system_.ownership(folder), system_.ownership(program))) {
+  switch (elevationFor(system_.writable(folder), system_.ownership(folder), system_.ownership(program))) {
     case Elevation::Direct:
       return {system_.startDetached({program, arguments}, workingDir), {}};
     case Elevation::Pkexec:
-      return {system_.startDetached(PkexecCommand(program, arguments), workingDir), {}};
+      return {system_.startDetached(pkexecCommand(program, arguments), workingDir), {}};
     case Elevation::Refuse:
       break;
   }
@@ -103,7 +103,7 @@ class RealSystem final : public SystemAccess {
 };
 }  // namespace
 
-SystemAccess& TheSystem() {
+SystemAccess& theSystem() {
   static RealSystem system;
   return system;
 }

@@ -46,13 +46,13 @@ enum class Elevation { Direct, Pkexec, Refuse };
 // Direct when the user may write the folder; through pkexec when the folder and the
 // program belong to root and no one else may write them; refused otherwise (the folder
 // is someone else's, or the program is missing or a link).
-Elevation ElevationFor(bool folderWritable, const std::optional<FileOwnership>& folder,
+Elevation elevationFor(bool folderWritable, const std::optional<FileOwnership>& folder,
                        const std::optional<FileOwnership>& program);
 
 // pkexec by its absolute path with the program and its arguments, nothing else: pkexec
 // keeps the display for the program's polkit action, and no address or other setting of
 // the user's environment reaches the program.
-Command PkexecCommand(const QString& program, const QStringList& arguments);
+Command pkexecCommand(const QString& program, const QStringList& arguments);
 
 // Whose rights a program started from a root process runs with.
 struct Invoker {
@@ -64,11 +64,11 @@ struct Invoker {
 };
 
 // The user behind pkexec: PKEXEC_UID names a uid other than 0 that has an account.
-std::optional<Invoker> InvokerOf(const QString& pkexecUid,
+std::optional<Invoker> invokerOf(const QString& pkexecUid,
                                  const std::function<std::optional<Invoker>(unsigned)>& account);
 
 // The command that starts `program` as `invoker`, with their own home and settings.
-Command UserCommand(const QString& program, const QStringList& arguments, const Invoker& invoker);
+Command userCommand(const QString& program, const QStringList& arguments, const Invoker& invoker);
 
 // What the system starter reads from and does to the system; tests record it instead.
 class SystemAccess {
@@ -83,11 +83,11 @@ class SystemAccess {
 };
 
 // The system's own: getpwuid, lstat, access, QProcess::startDetached.
-SystemAccess& TheSystem();
+SystemAccess& theSystem();
 
 class SystemProgramStarter final : public ProgramStarter {
  public:
-  explicit SystemProgramStarter(SystemAccess& system = TheSystem()) : system_(system) {}
+  explicit SystemProgramStarter(SystemAccess& system = theSystem()) : system_(system) {}
   StartResult start(const QString& program, const QStringList& arguments,
                     const QString& workingDir) override;
   StartResult startElevated(const QString& program, const QStringList& arguments,

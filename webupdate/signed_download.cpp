@@ -6,13 +6,13 @@
 #include "core/version_text.h"
 #include "webupdate/program_file.h"
 
-std::optional<QString> InstalledVersion(const QString& path) {
+std::optional<QString> installedVersion(const QString& path) {
   struct stat st {};
   if (::lstat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT) return std::nullopt;
-  return QString::fromStdString(marrowen::MajorMinorText(ReadFileVersion(path)));
+  return QString::fromStdString(marrowen::majorMinorText(readFileVersion(path)));
 }
 
-VerifiedDownload DownloadSignedProgram(HttpsClient& client, const QString& serverPath, const QString& folder,
+VerifiedDownload downloadSignedProgram(HttpsClient& client, const QString& serverPath, const QString& folder,
                                        const std::optional<QString>& installedVersion) {
   VerifiedDownload out;
   const QByteArray& key = client.settings().publicKey;
@@ -29,7 +29,7 @@ VerifiedDownload DownloadSignedProgram(HttpsClient& client, const QString& serve
   }
   const std::string keyLine = key.toStdString();
   const std::string minisig = signature.body.toStdString();
-  if (const std::string refused = marrowen::CheckSignatureKey(keyLine, minisig); !refused.empty()) {
+  if (const std::string refused = marrowen::checkSignatureKey(keyLine, minisig); !refused.empty()) {
     out.error = QString::fromStdString(refused);
     return out;
   }
@@ -49,7 +49,7 @@ VerifiedDownload DownloadSignedProgram(HttpsClient& client, const QString& serve
   std::optional<std::string> installed;
   if (installedVersion) installed = installedVersion->toStdString();
   const marrowen::UpdateVerdict verdict =
-      marrowen::CheckSignedUpdate(keyLine, minisig, *hash, fileName.toStdString(), installed);
+      marrowen::checkSignedUpdate(keyLine, minisig, *hash, fileName.toStdString(), installed);
   if (!verdict.accepted) {
     out.error = QString::fromStdString(verdict.error);
     return out;

@@ -20,10 +20,10 @@ struct VerifiedDownload {
 // made with the build's key, verifies over the file and its trusted comment, and that
 // comment names the file published at `serverPath` with a version newer than
 // `installedVersion` (nothing: no program is installed).
-VerifiedDownload DownloadSignedProgram(HttpsClient& client, const QString& serverPath, const QString& folder,
+VerifiedDownload downloadSignedProgram(HttpsClient& client, const QString& serverPath, const QString& folder,
                                        const std::optional<QString>& installedVersion);
 
 // The "major.minor" of the program file at `path` for that check; nothing when no file
 // has that name. A link there or a file without a version record gives a version that no
 // check accepts.
-std::optional<QString> InstalledVersion(const QString& path);
+std::optional<QString> installedVersion(const QString& path);

@@ -11,11 +11,11 @@
 #include <unistd.h>
 
 namespace {
-QString Reason() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString reason() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
-QByteArray Encoded(const QString& name) { return QFile::encodeName(name); }
+QByteArray encoded(const QString& name) { return QFile::encodeName(name); }
 
-QString RandomSuffix() {
+QString randomSuffix() {
   static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   QString s;
   for (int i = 0; i < 12; ++i)
@@ -25,20 +25,20 @@ QString RandomSuffix() {
 }  // namespace
 
 std::unique_ptr<StagedFile> StagedFile::create(const QString& folder, const QString& stem, QString& error) {
-  const int folderFd = ::open(Encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int folderFd = ::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folderFd < 0) {
-    error = Reason();
+    error = reason();
     return nullptr;
   }
   for (int attempt = 0; attempt < 50; ++attempt) {
-    const QString name = QLatin1Char('.') + stem + QLatin1Char('.') + RandomSuffix();
+    const QString name = QLatin1Char('.') + stem + QLatin1Char('.') + randomSuffix();
     // Only the owner may touch it until it is whole and checked.
-    const int fd = ::openat(folderFd, Encoded(name).constData(),
+    const int fd = ::openat(folderFd, encoded(name).constData(),
                             O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) return std::unique_ptr<StagedFile>(new StagedFile(folderFd, fd, folder, name));
     if (errno != EEXIST) break;
   }
-  error = Reason();
+  error = reason();
   ::close(folderFd);
   return nullptr;
 }
@@ -48,7 +48,7 @@ StagedFile::StagedFile(int folderFd, int fd, QString folder, QString name)
 
 StagedFile::~StagedFile() {
   ::close(fd_);
-  if (!installed_) ::unlinkat(folderFd_, Encoded(name_).constData(), 0);
+  if (!installed_) ::unlinkat(folderFd_, encoded(name_).constData(), 0);
   ::close(folderFd_);
 }
 
@@ -61,7 +61,7 @@ QString StagedFile::write(const QByteArray& bytes) {
     const ssize_t n = ::write(fd_, data, static_cast<size_t>(left));
     if (n < 0) {
       if (errno == EINTR) continue;
-      return Reason();
+      return reason();
     }
     data += n;
     left -= n;
@@ -70,7 +70,7 @@ QString StagedFile::write(const QByteArray& bytes) {
 }
 
 QString StagedFile::finish() {
-  if (::fchmod(fd_, 0755) != 0 || ::fsync(fd_) != 0) return Reason();
+  if (::fchmod(fd_, 0755) != 0 || ::fsync(fd_) != 0) return reason();
   return {};
 }
 
@@ -82,7 +82,7 @@ std::optional<marrowen::FileHash> StagedFile::hashOnDisk(QString& error) const {
     const ssize_t n = ::pread(fd_, buffer, sizeof buffer, at);
     if (n < 0) {
       if (errno == EINTR) continue;
-      error = Reason();
+      error = reason();
       return std::nullopt;
     }
     if (n == 0) break;
@@ -93,10 +93,10 @@ std::optional<marrowen::FileHash> StagedFile::hashOnDisk(QString& error) const {
 }
 
 QString StagedFile::installAs(const QString& name) {
-  if (::renameat(folderFd_, Encoded(name_).constData(), folderFd_, Encoded(name).constData()) != 0)
-    return Reason();
+  if (::renameat(folderFd_, encoded(name_).constData(), folderFd_, encoded(name).constData()) != 0)
+    return reason();
   installed_ = true;
   // The rename itself reaches the disk only with the folder.
-  if (::fsync(folderFd_) != 0) return Reason();
+  if (::fsync(folderFd_) != 0) return reason();
   return {};
 }

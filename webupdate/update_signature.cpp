@@ -10,12 +10,12 @@ namespace marrowen {
 
 namespace {
 
-bool SodiumReady() {
+bool sodiumReady() {
   static const bool ready = sodium_init() >= 0;
   return ready;
 }
 
-std::string_view Trimmed(std::string_view s) {
+std::string_view trimmed(std::string_view s) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
   while (!s.empty() && blank(s.front())) s.remove_prefix(1);
   while (!s.empty() && blank(s.back())) s.remove_suffix(1);
@@ -23,8 +23,8 @@ std::string_view Trimmed(std::string_view s) {
 }
 
 // Exactly `size` bytes from standard base64 with padding; nothing for any other text.
-std::optional<std::vector<unsigned char>> Base64(std::string_view text, std::size_t size) {
-  if (!SodiumReady() || text.empty()) return std::nullopt;
+std::optional<std::vector<unsigned char>> base64(std::string_view text, std::size_t size) {
+  if (!sodiumReady() || text.empty()) return std::nullopt;
   std::vector<unsigned char> out(size + 3);
   std::size_t length = 0;
   const char* end = nullptr;
@@ -37,13 +37,13 @@ std::optional<std::vector<unsigned char>> Base64(std::string_view text, std::siz
 }
 
 template <std::size_t N>
-void CopyTo(std::array<unsigned char, N>& to, const std::vector<unsigned char>& from, std::size_t at) {
+void copyTo(std::array<unsigned char, N>& to, const std::vector<unsigned char>& from, std::size_t at) {
   std::copy(from.begin() + static_cast<std::ptrdiff_t>(at),
             from.begin() + static_cast<std::ptrdiff_t>(at + N), to.begin());
 }
 
 // The lines of a text ended by LF (CR LF too); the last line end may be missing.
-std::vector<std::string_view> Lines(std::string_view text) {
+std::vector<std::string_view> splitLines(std::string_view text) {
   std::vector<std::string_view> lines;
   while (!text.empty()) {
     const auto end = text.find('\n');
@@ -56,56 +56,56 @@ std::vector<std::string_view> Lines(std::string_view text) {
   return lines;
 }
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-bool NameCharacter(char c) {
+bool nameCharacter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
          c == '-' || c == '.';
 }
 
 }  // namespace
 
-std::optional<UpdatePublicKey> ParseUpdatePublicKey(std::string_view line) {
-  const auto bytes = Base64(Trimmed(line), 2 + 8 + 32);
+std::optional<UpdatePublicKey> parseUpdatePublicKey(std::string_view line) {
+  const auto bytes = base64(trimmed(line), 2 + 8 + 32);
   if (!bytes || (*bytes)[0] != 'E' || (*bytes)[1] != 'd') return std::nullopt;
   UpdatePublicKey key;
-  CopyTo(key.keyId, *bytes, 2);
-  CopyTo(key.key, *bytes, 10);
+  copyTo(key.keyId, *bytes, 2);
+  copyTo(key.key, *bytes, 10);
   return key;
 }
 
-ParsedSignature ParseUpdateSignature(std::string_view text) {
+ParsedSignature parseUpdateSignature(std::string_view text) {
   const auto fail = [](std::string why) { return ParsedSignature{std::nullopt, std::move(why)}; };
   if (text.size() > kMaxSignatureSize) return fail("the signature file is too long");
-  const std::vector<std::string_view> lines = Lines(text);
+  const std::vector<std::string_view> lines = splitLines(text);
   constexpr std::string_view kUntrusted = "untrusted comment: ";
   constexpr std::string_view kTrusted = "trusted comment: ";
-  if (lines.size() != 4 || !StartsWith(lines[0], kUntrusted) || !StartsWith(lines[2], kTrusted))
+  if (lines.size() != 4 || !startsWith(lines[0], kUntrusted) || !startsWith(lines[2], kTrusted))
     return fail("the signature file is not in the minisign format");
-  const auto signature = Base64(lines[1], 2 + 8 + 64);
-  const auto global = Base64(lines[3], 64);
+  const auto signature = base64(lines[1], 2 + 8 + 64);
+  const auto global = base64(lines[3], 64);
   if (!signature || !global) return fail("the signature file is not in the minisign format");
   if ((*signature)[0] != 'E' || (*signature)[1] != 'D')
     return fail("the signature is not of the prehashed kind");
   UpdateSignature s;
-  CopyTo(s.keyId, *signature, 2);
-  CopyTo(s.fileSignature, *signature, 10);
+  copyTo(s.keyId, *signature, 2);
+  copyTo(s.fileSignature, *signature, 10);
   s.trustedComment = std::string(lines[2].substr(kTrusted.size()));
-  CopyTo(s.globalSignature, *global, 0);
+  copyTo(s.globalSignature, *global, 0);
   return {std::move(s), {}};
 }
 
-std::optional<SignedRelease> ParseTrustedComment(std::string_view comment) {
+std::optional<SignedRelease> parseTrustedComment(std::string_view comment) {
   constexpr std::string_view kFile = "file:";
   constexpr std::string_view kVersion = " version:";
-  if (!StartsWith(comment, kFile)) return std::nullopt;
+  if (!startsWith(comment, kFile)) return std::nullopt;
   comment.remove_prefix(kFile.size());
   const auto split = comment.find(kVersion);
   if (split == std::string_view::npos || split == 0) return std::nullopt;
   const std::string_view name = comment.substr(0, split);
   const std::string_view version = comment.substr(split + kVersion.size());
   for (char c : name)
-    if (!NameCharacter(c)) return std::nullopt;
+    if (!nameCharacter(c)) return std::nullopt;
   if (version.empty() || version.front() == '.' || version.back() == '.') return std::nullopt;
   for (char c : version)
     if (c != '.' && (c < '0' || c > '9')) return std::nullopt;
@@ -113,7 +113,7 @@ std::optional<SignedRelease> ParseTrustedComment(std::string_view comment) {
 }
 
 FileHasher::FileHasher() {
-  SodiumReady();
+  sodiumReady();
   crypto_generichash_init(&state_, nullptr, 0, std::tuple_size_v<FileHash>);
 }
 
@@ -127,7 +127,7 @@ FileHash FileHasher::finish() {
   return hash;
 }
 
-FileHash HashOf(std::string_view bytes) {
+FileHash hashOf(std::string_view bytes) {
   FileHasher h;
   h.add(bytes);
   return h.finish();
@@ -139,18 +139,18 @@ struct KeyAndSignature {
   UpdateSignature signature;
 };
 
-std::optional<KeyAndSignature> KeyedSignature(std::string_view publicKeyLine, std::string_view minisigText,
+std::optional<KeyAndSignature> keyedSignature(std::string_view publicKeyLine, std::string_view minisigText,
                                               std::string& error) {
-  if (Trimmed(publicKeyLine).empty()) {
+  if (trimmed(publicKeyLine).empty()) {
     error = "updates are not set up for this build";
     return std::nullopt;
   }
-  const auto key = ParseUpdatePublicKey(publicKeyLine);
+  const auto key = parseUpdatePublicKey(publicKeyLine);
   if (!key) {
     error = "the update key of this build is not valid";
     return std::nullopt;
   }
-  ParsedSignature parsed = ParseUpdateSignature(minisigText);
+  ParsedSignature parsed = parseUpdateSignature(minisigText);
   if (!parsed.signature) {
     error = parsed.error;
     return std::nullopt;
@@ -163,17 +163,17 @@ std::optional<KeyAndSignature> KeyedSignature(std::string_view publicKeyLine, st
 }
 }  // namespace
 
-std::string CheckSignatureKey(std::string_view publicKeyLine, std::string_view minisigText) {
+std::string checkSignatureKey(std::string_view publicKeyLine, std::string_view minisigText) {
   std::string error;
-  KeyedSignature(publicKeyLine, minisigText, error);
+  keyedSignature(publicKeyLine, minisigText, error);
   return error;
 }
 
-UpdateVerdict CheckSignedUpdate(std::string_view publicKeyLine, std::string_view minisigText,
+UpdateVerdict checkSignedUpdate(std::string_view publicKeyLine, std::string_view minisigText,
                                 const FileHash& fileHash, std::string_view fileName,
                                 const std::optional<std::string>& installedVersion) {
   UpdateVerdict verdict;
-  const auto keyed = KeyedSignature(publicKeyLine, minisigText, verdict.error);
+  const auto keyed = keyedSignature(publicKeyLine, minisigText, verdict.error);
   if (!keyed) return verdict;
   const UpdateSignature& s = keyed->signature;
   const unsigned char* key = keyed->key.key.data();
@@ -190,7 +190,7 @@ UpdateVerdict CheckSignedUpdate(std::string_view publicKeyLine, std::string_view
     return verdict;
   }
   // Only now, with both signatures good, is anything in the comment believed.
-  const auto release = ParseTrustedComment(s.trustedComment);
+  const auto release = parseTrustedComment(s.trustedComment);
   if (!release) {
     verdict.error = "the signature's trusted comment is not \"file:NAME version:VERSION\"";
     return verdict;
@@ -199,13 +199,13 @@ UpdateVerdict CheckSignedUpdate(std::string_view publicKeyLine, std::string_view
     verdict.error = "the signature is for another file (" + release->file + ")";
     return verdict;
   }
-  const VersionNumber offered = VersionNumberOf(release->version);
+  const VersionNumber offered = versionNumberOf(release->version);
   if (!offered.value) {
     verdict.error = "the signed version " + release->version + " is not a version number";
     return verdict;
   }
   if (installedVersion) {
-    const VersionNumber installed = VersionNumberOf(*installedVersion);
+    const VersionNumber installed = versionNumberOf(*installedVersion);
     if (!installed.value) {
       verdict.error = "the version of the installed program cannot be read";
       return verdict;

@@ -23,7 +23,7 @@ struct UpdatePublicKey {
 
 // The key line of a minisign.pub: base64 of "Ed", the key id and the Ed25519 key. Blanks
 // around it are ignored; anything else gives nothing.
-std::optional<UpdatePublicKey> ParseUpdatePublicKey(std::string_view line);
+std::optional<UpdatePublicKey> parseUpdatePublicKey(std::string_view line);
 
 struct UpdateSignature {
   KeyId keyId{};
@@ -37,7 +37,7 @@ struct ParsedSignature {
   std::optional<UpdateSignature> signature;
   std::string error;  // why there is none
 };
-ParsedSignature ParseUpdateSignature(std::string_view text);
+ParsedSignature parseUpdateSignature(std::string_view text);
 
 // What a trusted comment "file:NAME version:VERSION" says; nothing for any other text.
 struct SignedRelease {
@@ -45,7 +45,7 @@ struct SignedRelease {
   std::string version;
   friend bool operator==(const SignedRelease&, const SignedRelease&) = default;
 };
-std::optional<SignedRelease> ParseTrustedComment(std::string_view comment);
+std::optional<SignedRelease> parseTrustedComment(std::string_view comment);
 
 // BLAKE2b-512 of a file, given in pieces.
 class FileHasher {
@@ -57,11 +57,11 @@ class FileHasher {
  private:
   crypto_generichash_state state_;
 };
-FileHash HashOf(std::string_view bytes);
+FileHash hashOf(std::string_view bytes);
 
 // The first check, before anything is downloaded: the build has a valid key and the
 // signature text is one made with it. Empty when it holds, else the reason.
-std::string CheckSignatureKey(std::string_view publicKeyLine, std::string_view minisigText);
+std::string checkSignatureKey(std::string_view publicKeyLine, std::string_view minisigText);
 
 // Everything that must hold before the file with hash `fileHash` may take the place of
 // the program published as `fileName`. `installedVersion` is the installed program's
@@ -71,7 +71,7 @@ struct UpdateVerdict {
   std::string error;    // the reason when not accepted
   std::string version;  // the version offered, when accepted
 };
-UpdateVerdict CheckSignedUpdate(std::string_view publicKeyLine, std::string_view minisigText,
+UpdateVerdict checkSignedUpdate(std::string_view publicKeyLine, std::string_view minisigText,
                                 const FileHash& fileHash, std::string_view fileName,
                                 const std::optional<std::string>& installedVersion);
 

@@ -36,14 +36,14 @@ std::vector<SerialPortEntry> currentPorts() {
                      info.description().toStdString()});
   }
   if (const char* extra = std::getenv("MARROWEN_SERIAL_PORTS")) {
-    for (SerialPortEntry& e : ParseSerialPortList(extra)) ports.push_back(std::move(e));
+    for (SerialPortEntry& e : parseSerialPortList(extra)) ports.push_back(std::move(e));
   }
   return ports;
 }
 
 }  // namespace
 
-std::vector<SerialPortEntry> ParseSerialPortList(const std::string& text) {
+std::vector<SerialPortEntry> parseSerialPortList(const std::string& text) {
   std::vector<SerialPortEntry> entries;
   for (const std::string& item : split(text, ';')) {
     if (item.empty()) continue;

@@ -21,7 +21,7 @@ struct SerialPortEntry {
 };
 
 // Parses the MARROWEN_SERIAL_PORTS form; a missing serial or description is the path.
-std::vector<SerialPortEntry> ParseSerialPortList(const std::string& text);
+std::vector<SerialPortEntry> parseSerialPortList(const std::string& text);
 
 class SerialFtDriver final : public FtDriver {
  public:

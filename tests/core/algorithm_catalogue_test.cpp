@@ -12,12 +12,12 @@ TEST(AlgorithmCatalogue, ResourceNameRule) {
       {"X2 x2 XX", "mult2_x2_multmult"},
       {"", ""},
   };
-  for (const auto& [name, expected] : cases) EXPECT_EQ(AlgorithmResourceName(name), expected) << name;
+  for (const auto& [name, expected] : cases) EXPECT_EQ(algorithmResourceName(name), expected) << name;
 }
 
 TEST(AlgorithmCatalogue, LinesEndWithCrLfCrOrLf) {
-  EXPECT_EQ(SplitLines("Marrowen MK3 0008\r\n"), std::vector<std::string>{"Marrowen MK3 0008"});
-  EXPECT_EQ(SplitLines("a\rb\nc\r\nd"), (std::vector<std::string>{"a", "b", "c", "d"}));
-  EXPECT_EQ(SplitLines("a\r\n\r\nb"), (std::vector<std::string>{"a", "", "b"}));
-  EXPECT_TRUE(SplitLines("").empty());
+  EXPECT_EQ(splitLines("Marrowen MK3 0008\r\n"), std::vector<std::string>{"Marrowen MK3 0008"});
+  EXPECT_EQ(splitLines("a\rb\nc\r\nd"), (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_EQ(splitLines("a\r\n\r\nb"), (std::vector<std::string>{"a", "", "b"}));
+  EXPECT_TRUE(splitLines("").empty());
 }

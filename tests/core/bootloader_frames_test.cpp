@@ -23,13 +23,13 @@ std::vector<std::uint8_t> CarriedImage(const char* name) {
 }  // namespace
 
 TEST(BootloaderFrames, CommandBytesAreComplemented) {
-  for (auto pair : {BootloaderCommands.writeCommand, BootloaderCommands.eraseCommand,
-                    BootloaderCommands.goCommand})
+  for (auto pair : {kBootloaderCommands.writeCommand, kBootloaderCommands.eraseCommand,
+                    kBootloaderCommands.goCommand})
     EXPECT_EQ(pair[0] ^ pair[1], 0xFF) << int(pair[0]);
-  EXPECT_EQ(BootloaderCommands.writeCommand[0], 0x31);
-  EXPECT_EQ(BootloaderCommands.eraseCommand[0], 0x43);
-  EXPECT_EQ(BootloaderCommands.goCommand[0], 0x21);
-  EXPECT_EQ(BootloaderCommands.globalErase, (std::array<std::uint8_t, 2>{0xFF, 0x00}));
+  EXPECT_EQ(kBootloaderCommands.writeCommand[0], 0x31);
+  EXPECT_EQ(kBootloaderCommands.eraseCommand[0], 0x43);
+  EXPECT_EQ(kBootloaderCommands.goCommand[0], 0x21);
+  EXPECT_EQ(kBootloaderCommands.globalErase, (std::array<std::uint8_t, 2>{0xFF, 0x00}));
 }
 
 TEST(BootloaderFrames, AddressFrames) {
@@ -42,8 +42,8 @@ TEST(BootloaderFrames, AddressFrames) {
                         Case{0x0800D200, {0x08, 0x00, 0xD2, 0x00, 0xDA}},
                         Case{0x0800D100, {0x08, 0x00, 0xD1, 0x00, 0xD9}},
                         Case{0x12345678, {0x12, 0x34, 0x56, 0x78, 0x08}}}) {
-    EXPECT_EQ(AddressFrame(c.address), c.frame) << std::hex << c.address;
-    EXPECT_EQ(AddressChecksum(c.address), c.frame[4]);
+    EXPECT_EQ(addressFrame(c.address), c.frame) << std::hex << c.address;
+    EXPECT_EQ(addressChecksum(c.address), c.frame[4]);
   }
 }
 
@@ -62,7 +62,7 @@ TEST(BootloaderFrames, SplitImageSizes) {
                         Case{130048, 508, 0, 508, 256, 0x0801FB00, 0xFF}}) {
     SCOPED_TRACE(c.size);
     const auto image = Ramp(c.size);
-    const ChunkedImage split = SplitImage(image);
+    const ChunkedImage split = splitImage(image);
     ASSERT_EQ(split.refusal, ImageRefusal::None);
     EXPECT_EQ(split.fullChunks, c.full);
     EXPECT_EQ(split.restBytes, c.rest);
@@ -70,7 +70,7 @@ TEST(BootloaderFrames, SplitImageSizes) {
     EXPECT_EQ(split.lastChunkSize, c.last);
     EXPECT_EQ(split.chunks.back().bytes.size(), c.last);
     EXPECT_EQ(split.chunks.back().address, c.lastAddress);
-    EXPECT_EQ(NByte(split.chunks.back().bytes.size()), c.lastN);
+    EXPECT_EQ(nByte(split.chunks.back().bytes.size()), c.lastN);
     // The chunks put back together in address order give the image.
     std::vector<std::uint8_t> joined;
     for (std::size_t i = 0; i < split.chunks.size(); ++i) {
@@ -86,8 +86,8 @@ TEST(BootloaderFrames, CarriedImagesSplitAsExpected) {
   const auto six = CarriedImage("FIRMWARE_6");
   ASSERT_EQ(five.size(), 53840u);
   ASSERT_EQ(six.size(), 53640u);
-  EXPECT_EQ(SplitImage(five).chunks.size(), 211u);
-  EXPECT_EQ(SplitImage(six).chunks.size(), 210u);
+  EXPECT_EQ(splitImage(five).chunks.size(), 211u);
+  EXPECT_EQ(splitImage(six).chunks.size(), 210u);
 }
 
 // Anything that would reach the firmware-number record is refused, as is an empty image.
@@ -100,13 +100,13 @@ TEST(BootloaderFrames, SplitImageRefusals) {
                         Case{131072, ImageRefusal::TooLarge},
                         Case{131073, ImageRefusal::TooLarge}}) {
     SCOPED_TRACE(c.size);
-    const ChunkedImage split = SplitImage(Ramp(c.size));
+    const ChunkedImage split = splitImage(Ramp(c.size));
     EXPECT_EQ(split.refusal, c.refusal);
     EXPECT_TRUE(split.chunks.empty());
-    EXPECT_FALSE(ImageRefusalText(split).empty());
+    EXPECT_FALSE(imageRefusalText(split).empty());
   }
-  EXPECT_NE(ImageRefusalText(SplitImage(Ramp(130049))).find("130049"), std::string::npos);
-  EXPECT_TRUE(ImageRefusalText(SplitImage(Ramp(10))).empty());
+  EXPECT_NE(imageRefusalText(splitImage(Ramp(130049))).find("130049"), std::string::npos);
+  EXPECT_TRUE(imageRefusalText(splitImage(Ramp(10))).empty());
 }
 
 TEST(BootloaderFrames, DataChecksums) {
@@ -114,13 +114,13 @@ TEST(BootloaderFrames, DataChecksums) {
   std::vector<std::uint8_t> full(256);
   std::iota(full.begin(), full.end(), std::uint8_t{0});  // XOR of 0..255 is 0
   full[3] = 0x5A;                                        // 3 replaced: XOR becomes 3 ^ 0x5A
-  EXPECT_EQ(DataChecksum(full), 0xFF ^ 0x03 ^ 0x5A);
+  EXPECT_EQ(dataChecksum(full), 0xFF ^ 0x03 ^ 0x5A);
   const std::vector<std::uint8_t> one{0x42};
-  EXPECT_EQ(DataChecksum(one), 0x42);  // N = 0
+  EXPECT_EQ(dataChecksum(one), 0x42);  // N = 0
   const std::vector<std::uint8_t> four{0x01, 0x02, 0x04, 0x08};
-  EXPECT_EQ(DataChecksum(four), 0x03 ^ 0x0F);
-  EXPECT_EQ(DataFrame(four), (std::vector<std::uint8_t>{0x03, 0x01, 0x02, 0x04, 0x08, 0x0C}));
-  const auto frame = DataFrame(full);
+  EXPECT_EQ(dataChecksum(four), 0x03 ^ 0x0F);
+  EXPECT_EQ(dataFrame(four), (std::vector<std::uint8_t>{0x03, 0x01, 0x02, 0x04, 0x08, 0x0C}));
+  const auto frame = dataFrame(full);
   ASSERT_EQ(frame.size(), 258u);
   EXPECT_EQ(frame.front(), 0xFF);
   EXPECT_EQ(frame.back(), 0xFF ^ 0x03 ^ 0x5A);
@@ -133,8 +133,8 @@ TEST(BootloaderFrames, FirmwareNumberRecords) {
   };
   for (const Case& c : {Case{5, {0x07, 0, 0, 0, 0, 0, 0, 0, 0x05, 0x02}},
                         Case{6, {0x07, 0, 0, 0, 0, 0, 0, 0, 0x06, 0x01}}}) {
-    const auto record = FirmwareNumberRecord(c.number);
+    const auto record = firmwareNumberRecord(c.number);
     EXPECT_EQ(record, (std::array<std::uint8_t, 8>{0, 0, 0, 0, 0, 0, 0, c.number}));
-    EXPECT_EQ(DataFrame(record), c.frame);
+    EXPECT_EQ(dataFrame(record), c.frame);
   }
 }

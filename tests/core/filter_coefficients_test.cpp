@@ -22,7 +22,7 @@ CoefficientTable ForNote(std::string_view name, double q, double boost, std::str
   s.q = q;
   s.boost = boost;
   s.semitoneOffset = NoteIndex(name) - kFilterReferenceIndex;
-  return GenerateCoefficients(s, sep);
+  return generateCoefficients(s, sep);
 }
 
 // The five fixed-point words of a table's coefficient lines, read back from their text.
@@ -59,7 +59,7 @@ std::vector<std::uint32_t> TuningDataEntry(int midi, double gainDb, double q) {
 TEST(FilterCoefficients, NoteFrequencies) {
   struct Case { double offset; double hz; } cases[] = {
       {-12, 55.0}, {0, 110.0}, {24, 440.0}, {35, 830.6093951598903}};
-  for (const auto& c : cases) EXPECT_NEAR(NoteFrequency(c.offset), c.hz, 1e-9) << c.offset;
+  for (const auto& c : cases) EXPECT_NEAR(noteFrequency(c.offset), c.hz, 1e-9) << c.offset;
 }
 
 TEST(FilterCoefficients, TablesOfKnownNotes) {
@@ -151,7 +151,7 @@ TEST(FilterCoefficients, FixedPointRoundsHalfToEvenAndWraps) {
   };
   for (const auto& c : cases) {
     bool fits = !c.fits;
-    EXPECT_EQ(CoefficientToFixed(c.c, &fits), c.v) << c.c;
+    EXPECT_EQ(coefficientToFixed(c.c, &fits), c.v) << c.c;
     EXPECT_EQ(fits, c.fits) << c.c;
   }
 }

@@ -5,9 +5,9 @@
 using namespace marrowen;
 
 TEST(PanelRules, AssignedParametersAreRefusedOutsideTheReadout) {
-  EXPECT_TRUE(EditRefused(true, false));
-  EXPECT_FALSE(EditRefused(true, true));
-  EXPECT_FALSE(EditRefused(false, false));
+  EXPECT_TRUE(editRefused(true, false));
+  EXPECT_FALSE(editRefused(true, true));
+  EXPECT_FALSE(editRefused(false, false));
 }
 
 TEST(PanelRules, NoteCutCheckBox) {
@@ -25,7 +25,7 @@ TEST(PanelRules, NoteCutCheckBox) {
       {false, 0, false, false, 0},  // clearing needs no tuning and shows nothing
   };
   for (const auto& c : cases) {
-    auto change = NoteCutCheckChange(c.checked, c.tuning);
+    auto change = noteCutCheckChange(c.checked, c.tuning);
     EXPECT_EQ(change.show_tuning_message, c.message) << c.checked << int(c.tuning);
     EXPECT_EQ(change.uncheck, c.uncheck) << c.checked << int(c.tuning);
     EXPECT_EQ(change.value, c.value) << c.checked << int(c.tuning);
@@ -44,7 +44,7 @@ TEST(PanelRules, NoteCutAssignmentNeedsATuning) {
       {0, 0, false, false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(NoteCutAssignNeedsTuning(c.item, c.tuning, c.readout), c.refused)
+    EXPECT_EQ(noteCutAssignNeedsTuning(c.item, c.tuning, c.readout), c.refused)
         << c.item << " " << int(c.tuning) << " " << c.readout;
 }
 
@@ -59,9 +59,9 @@ TEST(PanelRules, PitchVariationItems) {
       {"0", 0, "Semitones variation: 00"},   {"+3", 3, "Semitones variation: 03"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(PitchVariationOfItem(c.item), c.variation) << c.item;
-    EXPECT_EQ(SemitonesVariationLogLine(*c.variation), c.log);
+    EXPECT_EQ(pitchVariationOfItem(c.item), c.variation) << c.item;
+    EXPECT_EQ(semitonesVariationLogLine(*c.variation), c.log);
   }
-  for (const char* bad : {"3", "+4", "-6", ""}) EXPECT_EQ(PitchVariationOfItem(bad), std::nullopt) << bad;
+  for (const char* bad : {"3", "+4", "-6", ""}) EXPECT_EQ(pitchVariationOfItem(bad), std::nullopt) << bad;
   EXPECT_EQ(kPitchVariationItems[kInitialPitchVariationItem], "0");
 }

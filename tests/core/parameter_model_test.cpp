@@ -17,10 +17,10 @@ constexpr const char* kCarriedHeader =
 
 TEST(ParameterModel, NewObjectsStartEmpty) {
   ParameterSet set;
-  for (int i = 0; i < ParameterCount; ++i) {
+  for (int i = 0; i < kParameterCount; ++i) {
     auto index = static_cast<ParameterIndex>(i);
-    EXPECT_EQ(set.Name(index), ParameterBlockOrder[static_cast<std::size_t>(i)]);
-    EXPECT_EQ(set.Value(index), 0u);
+    EXPECT_EQ(set.name(index), kParameterBlockOrder[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(set.value(index), 0u);
   }
   for (const auto& p : set.assignable) {
     EXPECT_EQ(p.address, 0xFFFF);
@@ -30,14 +30,14 @@ TEST(ParameterModel, NewObjectsStartEmpty) {
     EXPECT_EQ(p.address, 0);
     EXPECT_EQ(p.num_of_addresses, 1);
   }
-  EXPECT_EQ(set.Assignable(ParameterIndex::InputLevel).parameter_name, "Input Level");
-  EXPECT_EQ(set.Assignable(ParameterIndex::HighNotesCut).parameter_name, "High Notes Cut");
+  EXPECT_EQ(set.assignableOf(ParameterIndex::InputLevel).parameter_name, "Input Level");
+  EXPECT_EQ(set.assignableOf(ParameterIndex::HighNotesCut).parameter_name, "High Notes Cut");
 }
 
 TEST(ParameterModel, AddressesFromCarriedHeader) {
   ParameterSet set;
   // The header is followed by the image body, which the addresses ignore.
-  ASSERT_TRUE(AssignParameterAddresses(set, std::string(kCarriedHeader) + "0123ABCD"));
+  ASSERT_TRUE(assignParameterAddresses(set, std::string(kCarriedHeader) + "0123ABCD"));
   const std::pair<ParameterIndex, std::uint16_t> expected[] = {
       {ParameterIndex::Dry, 0x000B},           {ParameterIndex::SubMix, 0x00E8},
       {ParameterIndex::Minus1Oct, 0x0077},     {ParameterIndex::Minus2Oct, 0x0073},
@@ -48,7 +48,7 @@ TEST(ParameterModel, AddressesFromCarriedHeader) {
       {ParameterIndex::DominantNoteCut, 0x001B}, {ParameterIndex::HighNotesCut, 0x000C},
       {ParameterIndex::Range, 0x0000},
   };
-  for (const auto& [index, address] : expected) EXPECT_EQ(set.Address(index), address) << set.Name(index);
+  for (const auto& [index, address] : expected) EXPECT_EQ(set.address(index), address) << set.name(index);
 }
 
 TEST(ParameterModel, DamagedHeaderKeepsEveryPreviousAddress) {
@@ -61,19 +61,19 @@ TEST(ParameterModel, DamagedHeaderKeepsEveryPreviousAddress) {
   };
   for (const auto& text : damaged) {
     ParameterSet set;
-    set.SetAddress(ParameterIndex::Dry, 0x1234);
-    EXPECT_FALSE(AssignParameterAddresses(set, text)) << text;
-    EXPECT_EQ(set.Address(ParameterIndex::Dry), 0x1234);
-    EXPECT_EQ(set.Address(ParameterIndex::InputLevel), 0xFFFF);
-    EXPECT_EQ(set.Address(ParameterIndex::HighNotesCut), 0xFFFF);
+    set.setAddress(ParameterIndex::Dry, 0x1234);
+    EXPECT_FALSE(assignParameterAddresses(set, text)) << text;
+    EXPECT_EQ(set.address(ParameterIndex::Dry), 0x1234);
+    EXPECT_EQ(set.address(ParameterIndex::InputLevel), 0xFFFF);
+    EXPECT_EQ(set.address(ParameterIndex::HighNotesCut), 0xFFFF);
   }
 }
 
 TEST(ParameterModel, LowerCaseHeaderIsAccepted) {
   ParameterSet set;
-  ASSERT_TRUE(AssignParameterAddresses(set, "001220000b00e800770073000300cc00de00a000e9004c005b0051000a006e00e7001b000c"));
-  EXPECT_EQ(set.Address(ParameterIndex::SubMix), 0x00E8);
-  EXPECT_EQ(set.Address(ParameterIndex::WaveClip), 0x00E7);
+  ASSERT_TRUE(assignParameterAddresses(set, "001220000b00e800770073000300cc00de00a000e9004c005b0051000a006e00e7001b000c"));
+  EXPECT_EQ(set.address(ParameterIndex::SubMix), 0x00E8);
+  EXPECT_EQ(set.address(ParameterIndex::WaveClip), 0x00E7);
 }
 
 TEST(DialConversion, AngleToWireValue) {
@@ -92,24 +92,24 @@ TEST(DialConversion, AngleToWireValue) {
       {450, 134, 510, 0x003FC000}, {-270, 134, 510, 0x003FC000}, {-100, 0, 0, 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(AngleToPosition(c.angle), c.position) << c.angle;
-    EXPECT_EQ(PositionToLevel(c.position), c.level) << c.angle;
-    EXPECT_EQ(DialAngleToValue(c.angle), c.value) << c.angle;
+    EXPECT_EQ(angleToPosition(c.angle), c.position) << c.angle;
+    EXPECT_EQ(positionToLevel(c.position), c.level) << c.angle;
+    EXPECT_EQ(dialAngleToValue(c.angle), c.value) << c.angle;
   }
 }
 
 TEST(DialConversion, EveryPositionHasOneAngleAndEndsClamp) {
   for (int position = 0; position <= kDialTravel; ++position) {
-    const int angle = PositionToAngle(position);
+    const int angle = positionToAngle(position);
     EXPECT_TRUE(angle > -180 && angle <= 180) << position;
-    EXPECT_EQ(AngleToPosition(angle), position);
+    EXPECT_EQ(angleToPosition(angle), position);
   }
-  EXPECT_EQ(PositionToAngle(0), kDialRestAngle);
-  EXPECT_EQ(PositionToAngle(kDialTravel), kDialEndAngle);
-  EXPECT_EQ(PositionToAngle(-5), kDialRestAngle);
-  EXPECT_EQ(PositionToAngle(300), kDialEndAngle);
-  EXPECT_EQ(PositionToAngle(44), -179);
-  EXPECT_EQ(PositionToAngle(45), 179);
+  EXPECT_EQ(positionToAngle(0), kDialRestAngle);
+  EXPECT_EQ(positionToAngle(kDialTravel), kDialEndAngle);
+  EXPECT_EQ(positionToAngle(-5), kDialRestAngle);
+  EXPECT_EQ(positionToAngle(300), kDialEndAngle);
+  EXPECT_EQ(positionToAngle(44), -179);
+  EXPECT_EQ(positionToAngle(45), 179);
 }
 
 TEST(DialConversion, DeadZoneSnapsToNearerEnd) {
@@ -124,8 +124,8 @@ TEST(DialConversion, DeadZoneSnapsToNearerEnd) {
       {-136, -136, 0x00008000}, {10, 10, 0x0065C000},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(SnapDialAngle(c.angle), c.snapped) << c.angle;
-    EXPECT_EQ(DialAngleToValue(c.angle), c.value) << c.angle;
+    EXPECT_EQ(snapDialAngle(c.angle), c.snapped) << c.angle;
+    EXPECT_EQ(dialAngleToValue(c.angle), c.value) << c.angle;
   }
 }
 
@@ -147,26 +147,26 @@ TEST(DialConversion, LevelToAngle) {
       // Garbage step counts show at the top of the travel instead of wrapping around.
       {0x01000000, kHighPassFullScale, -45}, {0xFFFFFFFF, kLowPassFullScale, -45},
   };
-  for (const auto& c : cases) EXPECT_EQ(LevelToAngle(c.value, c.full_scale), c.angle) << std::hex << c.value;
+  for (const auto& c : cases) EXPECT_EQ(levelToAngle(c.value, c.full_scale), c.angle) << std::hex << c.value;
 }
 
 TEST(DialConversion, MapRangeTruncatesTowardZero) {
-  EXPECT_EQ(MapRange(510, 340, 511, 136, 90), 91);    // 136 - 45.7
-  EXPECT_EQ(MapRange(1, 0, 169, -135, -179), -135);   // -135 - 0.26
-  EXPECT_EQ(MapRange(168, 0, 169, -135, -179), -178); // -135 - 43.7
-  EXPECT_EQ(MapRange(-7, 0, 2, 0, 1), -3);            // -3.5 toward zero
-  EXPECT_EQ(MapRange(5, 3, 3, 7, 9), 7);              // empty input range
+  EXPECT_EQ(mapRange(510, 340, 511, 136, 90), 91);    // 136 - 45.7
+  EXPECT_EQ(mapRange(1, 0, 169, -135, -179), -135);   // -135 - 0.26
+  EXPECT_EQ(mapRange(168, 0, 169, -135, -179), -178); // -135 - 43.7
+  EXPECT_EQ(mapRange(-7, 0, 2, 0, 1), -3);            // -3.5 toward zero
+  EXPECT_EQ(mapRange(5, 3, 3, 7, 9), 7);              // empty input range
 }
 
 TEST(PitchTable, ItemsAndValues) {
-  EXPECT_EQ(HarmonicPitchItems[12], "0");
-  EXPECT_EQ(HarmonicPitchTable[12], 0x00400000u);
-  EXPECT_EQ(HarmonicPitchItems[24], "+12");
-  EXPECT_EQ(HarmonicPitchTable[24], 0x00800000u);
-  EXPECT_EQ(PitchItemOfValue(0x00455558), 13);
-  EXPECT_EQ(HarmonicPitchItems[13], "+1");
-  EXPECT_EQ(PitchItemOfValue(0x00200000), 0);
-  EXPECT_EQ(PitchItemOfValue(0x00410000), std::nullopt);
+  EXPECT_EQ(kHarmonicPitchItems[12], "0");
+  EXPECT_EQ(kHarmonicPitchTable[12], 0x00400000u);
+  EXPECT_EQ(kHarmonicPitchItems[24], "+12");
+  EXPECT_EQ(kHarmonicPitchTable[24], 0x00800000u);
+  EXPECT_EQ(pitchItemOfValue(0x00455558), 13);
+  EXPECT_EQ(kHarmonicPitchItems[13], "+1");
+  EXPECT_EQ(pitchItemOfValue(0x00200000), 0);
+  EXPECT_EQ(pitchItemOfValue(0x00410000), std::nullopt);
 }
 
 TEST(PitchTable, EntriesFollowTheRatioRule) {
@@ -177,6 +177,6 @@ TEST(PitchTable, EntriesFollowTheRatioRule) {
     double ratio = step < 0 ? 1.0 + step / 24.0 : 1.0 + step / 12.0;
     double exact = 4194304.0 * ratio;
     auto nearest8 = static_cast<std::uint32_t>(std::llround(exact / 8.0) * 8);
-    EXPECT_EQ(HarmonicPitchTable[static_cast<std::size_t>(i)], nearest8) << HarmonicPitchItems[static_cast<std::size_t>(i)];
+    EXPECT_EQ(kHarmonicPitchTable[static_cast<std::size_t>(i)], nearest8) << kHarmonicPitchItems[static_cast<std::size_t>(i)];
   }
 }

@@ -13,7 +13,7 @@ constexpr const char* kCarriedHeader =
 
 ParameterSet CarriedParameters() {
   ParameterSet set;
-  EXPECT_TRUE(AssignParameterAddresses(set, kCarriedHeader));
+  EXPECT_TRUE(assignParameterAddresses(set, kCarriedHeader));
   return set;
 }
 
@@ -26,33 +26,33 @@ std::vector<std::string> Texts(const std::vector<LogLine>& log) {
 }  // namespace
 
 TEST(PedalMessages, ParameterWrites) {
-  EXPECT_EQ(ParameterWriteText(0x000A, 0x003FC000), "01000A003FC000");
-  EXPECT_EQ(ParameterWriteText(0x006E, HarmonicPitchTable[24]), "01006E00800000");
-  auto logged = LoggedParameterWrite(0x001B, 1);
+  EXPECT_EQ(parameterWriteText(0x000A, 0x003FC000), "01000A003FC000");
+  EXPECT_EQ(parameterWriteText(0x006E, kHarmonicPitchTable[24]), "01006E00800000");
+  auto logged = loggedParameterWrite(0x001B, 1);
   EXPECT_EQ(logged.text, "01001B00000001");
-  EXPECT_EQ(logged.ByteCount(), 7u);
+  EXPECT_EQ(logged.byteCount(), 7u);
   EXPECT_EQ(Texts(logged.log), std::vector<std::string>{"write to DSP msg: 01001B00000001"});
-  EXPECT_EQ(HexTextToBytes(kStateRequestText), (std::vector<std::uint8_t>{0x02, 0x00}));
+  EXPECT_EQ(hexTextToBytes(kStateRequestText), (std::vector<std::uint8_t>{0x02, 0x00}));
 }
 
 TEST(PedalMessages, AssignNothingAssigned) {
   ParameterSet set = CarriedParameters();
-  auto message = BuildAssignMessage({0, 0, 0, 0, 0}, set, 1);
+  auto message = buildAssignMessage({0, 0, 0, 0, 0}, set, 1);
   EXPECT_EQ(message.text, "040000000000FFFFFFFFFFFFFFFFFFFF");
   EXPECT_EQ(Texts(message.log), (std::vector<std::string>{"lenght of assign message in bytes: 16",
                                                            "assign message: 040000000000FFFFFFFFFFFFFFFFFFFF"}));
-  EXPECT_EQ(set.Value(ParameterIndex::DominantNoteCut), 0u);
+  EXPECT_EQ(set.value(ParameterIndex::DominantNoteCut), 0u);
 }
 
 TEST(PedalMessages, AssignEverySlotStoresTuningOnlyThroughControlThree) {
   ParameterSet set = CarriedParameters();
-  set.SetValue(ParameterIndex::HighNotesCut, 1);
+  set.setValue(ParameterIndex::HighNotesCut, 1);
   // Input Level, Wave Clip, Dominant Note Cut, High Notes Cut, Preset; tuning 1.
-  auto message = BuildAssignMessage({1, 3, 1, 2, 2}, set, 1);
+  auto message = buildAssignMessage({1, 3, 1, 2, 2}, set, 1);
   EXPECT_EQ(message.text, "040101010101000A00E7001B000CFFFD");
-  EXPECT_EQ(message.ByteCount(), 16u);
-  EXPECT_EQ(set.Value(ParameterIndex::DominantNoteCut), 0x00000100u);
-  EXPECT_EQ(set.Value(ParameterIndex::HighNotesCut), 1u);
+  EXPECT_EQ(message.byteCount(), 16u);
+  EXPECT_EQ(set.value(ParameterIndex::DominantNoteCut), 0x00000100u);
+  EXPECT_EQ(set.value(ParameterIndex::HighNotesCut), 1u);
 }
 
 TEST(PedalMessages, AssignSlotCases) {
@@ -73,13 +73,13 @@ TEST(PedalMessages, AssignSlotCases) {
   };
   for (const auto& c : cases) {
     ParameterSet set = CarriedParameters();
-    set.SetValue(ParameterIndex::DominantNoteCut, 1);
-    set.SetValue(ParameterIndex::HighNotesCut, 1);
+    set.setValue(ParameterIndex::DominantNoteCut, 1);
+    set.setValue(ParameterIndex::HighNotesCut, 1);
     std::string expected = c.text;
-    auto message = BuildAssignMessage(c.items, set, c.tuning);
+    auto message = buildAssignMessage(c.items, set, c.tuning);
     EXPECT_EQ(message.text, expected);
-    EXPECT_EQ(set.Value(ParameterIndex::DominantNoteCut), c.dominant_value) << expected;
-    EXPECT_EQ(set.Value(ParameterIndex::HighNotesCut), c.high_value) << expected;
+    EXPECT_EQ(set.value(ParameterIndex::DominantNoteCut), c.dominant_value) << expected;
+    EXPECT_EQ(set.value(ParameterIndex::HighNotesCut), c.high_value) << expected;
   }
 }
 
@@ -94,7 +94,7 @@ TEST(PedalMessages, FootswitchBehaviour) {
       {{false, true}, "080001"},   // both Bypass
   };
   for (const auto& c : cases) {
-    auto message = BuildFootswitchMessage(c.choice);
+    auto message = buildFootswitchMessage(c.choice);
     EXPECT_EQ(message.text, c.text);
     EXPECT_EQ(Texts(message.log),
               (std::vector<std::string>{std::string("footswitch behaviour message: ") + c.text, c.text}));
@@ -103,22 +103,22 @@ TEST(PedalMessages, FootswitchBehaviour) {
 
 TEST(PedalMessages, StoreSettings) {
   ParameterSet set;
-  auto empty = BuildStoreSettingsMessage(set);
+  auto empty = buildStoreSettingsMessage(set);
   EXPECT_EQ(empty.text, "03" + std::string(40, '0'));
   EXPECT_EQ(Texts(empty.log), (std::vector<std::string>{"Store settings message (HEX): 03" + std::string(40, '0'), "21"}));
 
-  set.SetValue(ParameterIndex::InputLevel, DialAngleToValue(90));
-  set.SetValue(ParameterIndex::HarmonicPitch, HarmonicPitchTable[12]);
-  set.SetValue(ParameterIndex::WaveClip, DialAngleToValue(-135));
-  set.SetValue(ParameterIndex::DominantNoteCut, 1);
-  set.SetValue(ParameterIndex::Dry, 0x007FE000);  // standard values are not stored
-  EXPECT_EQ(BuildStoreSettingsMessage(set).text, "03" "003FC000" "00400000" "00000000" "00000001" "00000000");
+  set.setValue(ParameterIndex::InputLevel, dialAngleToValue(90));
+  set.setValue(ParameterIndex::HarmonicPitch, kHarmonicPitchTable[12]);
+  set.setValue(ParameterIndex::WaveClip, dialAngleToValue(-135));
+  set.setValue(ParameterIndex::DominantNoteCut, 1);
+  set.setValue(ParameterIndex::Dry, 0x007FE000);  // standard values are not stored
+  EXPECT_EQ(buildStoreSettingsMessage(set).text, "03" "003FC000" "00400000" "00000000" "00000001" "00000000");
 }
 
 TEST(PedalMessages, StoreSettingsCarriesTuningFromAssignment) {
   ParameterSet set = CarriedParameters();
-  BuildAssignMessage({0, 0, 1, 0, 0}, set, 2);
-  auto bytes = HexTextToBytes(BuildStoreSettingsMessage(set).text);
+  buildAssignMessage({0, 0, 1, 0, 0}, set, 2);
+  auto bytes = hexTextToBytes(buildStoreSettingsMessage(set).text);
   ASSERT_TRUE(bytes);
   ASSERT_EQ(bytes->size(), 21u);
   EXPECT_EQ(std::vector<std::uint8_t>(bytes->begin() + 13, bytes->begin() + 17),
@@ -133,14 +133,14 @@ TEST(PedalMessages, Tuning) {
   };
   const Case cases[] = {{1, -2, "0901FE"}, {0, 0, "090000"}, {7, 3, "090703"}, {2, -5, "0902FB"}};
   for (const auto& c : cases) {
-    auto message = BuildTuningMessage(c.tuning, c.variation);
+    auto message = buildTuningMessage(c.tuning, c.variation);
     EXPECT_EQ(message.text, c.text);
     EXPECT_EQ(Texts(message.log), std::vector<std::string>{std::string("Tuning Message: ") + c.text});
   }
 }
 
 TEST(PedalMessages, MidiChannel) {
-  auto omni = BuildMidiChannelMessage("OMNI");
+  auto omni = buildMidiChannelMessage("OMNI");
   ASSERT_TRUE(omni);
   EXPECT_EQ(omni->text, "0700");
   EXPECT_EQ(omni->log, (std::vector<LogLine>{{"Midi channel: OMNI", false}, {"0700", true}}));
@@ -151,14 +151,14 @@ TEST(PedalMessages, MidiChannel) {
   };
   const Case cases[] = {{"1", "0701"}, {"9", "0709"}, {"10", "070A"}, {"16", "0710"}};
   for (const auto& c : cases) {
-    auto message = BuildMidiChannelMessage(c.item);
+    auto message = buildMidiChannelMessage(c.item);
     ASSERT_TRUE(message) << c.item;
     EXPECT_EQ(message->text, c.text);
     EXPECT_EQ(message->log.front().text, std::string("Midi channel: ") + c.item);
   }
-  for (const char* bad : {"0", "17", "01", "omni", ""}) EXPECT_FALSE(BuildMidiChannelMessage(bad)) << bad;
+  for (const char* bad : {"0", "17", "01", "omni", ""}) EXPECT_FALSE(buildMidiChannelMessage(bad)) << bad;
 
-  auto items = MidiChannelItems();
+  auto items = midiChannelItems();
   EXPECT_EQ(items.front(), "OMNI");
   EXPECT_EQ(items[10], "10");
   EXPECT_EQ(items.back(), "16");

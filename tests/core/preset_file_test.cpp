@@ -19,7 +19,7 @@ PresetValues Filled(std::uint32_t v) {
 }
 
 PresetValues Loaded(std::string_view fileBytes, PresetValues before) {
-  ApplyPresetText(PresetTextFromFileBytes(fileBytes), before);
+  applyPresetText(presetTextFromFileBytes(fileBytes), before);
   return before;
 }
 
@@ -28,21 +28,21 @@ PresetValues Loaded(std::string_view fileBytes, PresetValues before) {
 TEST(PresetFile, AllZeroFileIsBomAndFifteenCrSeparatedLines) {
   std::string expected = "\xEF\xBB\xBF";
   for (int i = 0; i < 15; ++i) expected += i ? "\r00000000" : "00000000";
-  const std::string bytes = BuildPresetFileBytes(Filled(0));
+  const std::string bytes = buildPresetFileBytes(Filled(0));
   EXPECT_EQ(bytes, expected);
   EXPECT_EQ(bytes.size(), 137u);
 }
 
 TEST(PresetFile, LinesAreUpperCaseHexInBlockOrder) {
-  const std::string text = BuildPresetText(kSample);
+  const std::string text = buildPresetText(kSample);
   EXPECT_EQ(text.substr(0, 27), "00000000\r007FE000\r00400000\r");
   EXPECT_EQ(text.substr(text.size() - 8), "ABCDEF01");
   EXPECT_EQ(text.find('\n'), std::string::npos);
-  EXPECT_EQ(BuildPresetFileBytes(kSample).size(), 137u);
+  EXPECT_EQ(buildPresetFileBytes(kSample).size(), 137u);
 }
 
 TEST(PresetFile, SavedFileLoadsBackExactly) {
-  EXPECT_EQ(Loaded(BuildPresetFileBytes(kSample), Filled(0x5A5A5A5A)), kSample);
+  EXPECT_EQ(Loaded(buildPresetFileBytes(kSample), Filled(0x5A5A5A5A)), kSample);
 }
 
 TEST(PresetFile, LineEndsAndByteOrderMarkDoNotMatter) {
@@ -53,7 +53,7 @@ TEST(PresetFile, LineEndsAndByteOrderMarkDoNotMatter) {
     crlf += std::string(line) + "\r\n";
     lf += std::string(line) + "\n";
   }
-  const std::string cr = BuildPresetText(kSample);
+  const std::string cr = buildPresetText(kSample);
   struct Case { const char* name; std::string bytes; } cases[] = {
       {"CR LF with a final line end", crlf},
       {"LF", lf},
@@ -73,7 +73,7 @@ TEST(PresetFile, LoadedTextIsEachLineFollowedByCrLf) {
       {"A\r\n\r\nB", "A\r\n\r\nB\r\n"},
       {"A\n\rB", "A\r\n\r\nB\r\n"},  // LF then CR: two line ends
   };
-  for (const auto& c : cases) EXPECT_EQ(PresetTextFromFileBytes(c.bytes), c.text) << c.bytes;
+  for (const auto& c : cases) EXPECT_EQ(presetTextFromFileBytes(c.bytes), c.text) << c.bytes;
 }
 
 TEST(PresetFile, SwapHexByteOrder) {
@@ -81,7 +81,7 @@ TEST(PresetFile, SwapHexByteOrder) {
       {"12345678", "78563412"}, {"1234567", "7563412"}, {"123", "312"},
       {"", ""},                 {"1234567890", "78563412"},
   };
-  for (const auto& c : cases) EXPECT_EQ(SwapHexByteOrder(c.in), c.out) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(swapHexByteOrder(c.in), c.out) << c.in;
 }
 
 TEST(PresetFile, MalformedLinesChangeOnlyWhatTheyReach) {
@@ -120,7 +120,7 @@ TEST(PresetFile, NamesGetTxtUnlessTheyEndInIt) {
       {"my.sound", "my.sound.txt"},
       {"dir.txt/bass", "dir.txt/bass.txt"},
   };
-  for (const auto& c : cases) EXPECT_EQ(PresetFileName(c.chosen), c.written) << c.chosen;
+  for (const auto& c : cases) EXPECT_EQ(presetFileName(c.chosen), c.written) << c.chosen;
 }
 
 TEST(PresetFile, DialogFoldersAreTwoBranchesBelowDocuments) {
@@ -133,7 +133,7 @@ TEST(PresetFile, DialogFoldersAreTwoBranchesBelowDocuments) {
        "C:/Users/Ann/Documents/TARVO/Marrowen MK3/Preset"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(PresetSaveFolder(c.docs), c.save);
-    EXPECT_EQ(PresetOpenFolder(c.docs), c.open);
+    EXPECT_EQ(presetSaveFolder(c.docs), c.save);
+    EXPECT_EQ(presetOpenFolder(c.docs), c.open);
   }
 }

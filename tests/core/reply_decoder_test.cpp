@@ -29,7 +29,7 @@ Decoded DecodeWhole(const std::vector<std::uint8_t>& bytes) {
 // The scan as a walk over the hex text of the whole reply, written independently of the
 // incremental decoder, to compare the two on arbitrary bytes.
 Decoded ScanHexText(const std::vector<std::uint8_t>& bytes) {
-  const std::string text = BytesToHex(bytes);
+  const std::string text = bytesToHex(bytes);
   Decoded out;
   std::size_t start = 0;
   long value = 0;
@@ -140,11 +140,11 @@ TEST(ReplyDecoder, AgreesWithHexTextScanOnArbitraryBytes) {
     for (auto& b : bytes) b = alphabet[pick(rng)];
     const Decoded expected = ScanHexText(bytes);
     const Decoded actual = DecodeWhole(bytes);
-    ASSERT_EQ(actual.failed, expected.failed) << BytesToHex(bytes);
+    ASSERT_EQ(actual.failed, expected.failed) << bytesToHex(bytes);
     if (expected.failed) {
-      ASSERT_EQ(actual.token, expected.token) << BytesToHex(bytes);
+      ASSERT_EQ(actual.token, expected.token) << bytesToHex(bytes);
     } else {
-      ASSERT_EQ(actual.entries, expected.entries) << BytesToHex(bytes);
+      ASSERT_EQ(actual.entries, expected.entries) << bytesToHex(bytes);
     }
   }
 }
@@ -163,14 +163,14 @@ TEST(ReplyDecoder, LongReplyDecodesEveryLine) {
 }
 
 TEST(ReplyLogLines, CountThenOneLinePerEntry) {
-  EXPECT_EQ(ReplyLogLines(2, {123, 45}, false, 0),
+  EXPECT_EQ(replyLogLines(2, {123, 45}, false, 0),
             (std::vector<std::string>{"num of bytes received: 2", "0:    7B", "1:    2D"}));
   // A reply without values keeps the old entries, which are listed after a count of 0.
-  EXPECT_EQ(ReplyLogLines(0, {5}, false, 0),
+  EXPECT_EQ(replyLogLines(0, {5}, false, 0),
             (std::vector<std::string>{"num of bytes received: 0", "0:    05"}));
-  EXPECT_EQ(ReplyLogLines(2, {0xFF, 1}, true, 100),
+  EXPECT_EQ(replyLogLines(2, {0xFF, 1}, true, 100),
             (std::vector<std::string>{"num of bytes received: 2", "100:    FF", "101:    01"}));
-  EXPECT_EQ(ReplyLogLines(1, {0}, true, 65535)[1], "65535:    00");
+  EXPECT_EQ(replyLogLines(1, {0}, true, 65535)[1], "65535:    00");
 }
 
 }  // namespace

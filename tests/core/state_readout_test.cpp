@@ -16,10 +16,10 @@ struct Reply {
   std::uint16_t algorithm = 0x0008;
   std::uint8_t effect = 0x01;
   std::uint8_t footswitch = 0;
-  std::array<std::uint8_t, ControlCount> flags{};
-  std::array<std::uint16_t, ControlCount> addresses{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  std::array<std::uint8_t, kControlCount> flags{};
+  std::array<std::uint16_t, kControlCount> addresses{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
   std::uint8_t tuning = 0;
-  std::array<std::uint32_t, ParameterCount> values{};
+  std::array<std::uint32_t, kParameterCount> values{};
 
   std::vector<std::uint8_t> Bytes() const {
     std::vector<std::uint8_t> b{firmware, static_cast<std::uint8_t>(algorithm >> 8),
@@ -38,14 +38,14 @@ struct Reply {
 
 ParameterSet CarriedParameters() {
   ParameterSet set;
-  EXPECT_TRUE(AssignParameterAddresses(set, kCarriedHeader));
+  EXPECT_TRUE(assignParameterAddresses(set, kCarriedHeader));
   return set;
 }
 
 DeviceState Decode(const Reply& reply, const ParameterSet& parameters = CarriedParameters()) {
   auto bytes = reply.Bytes();
   EXPECT_EQ(bytes.size(), kStateReplyLength);
-  auto result = DecodeDeviceState(bytes, parameters);
+  auto result = decodeDeviceState(bytes, parameters);
   EXPECT_TRUE(result.state) << result.error;
   return result.state.value_or(DeviceState{});
 }
@@ -92,22 +92,22 @@ TEST(StateReadout, FirmwareAndAlgorithmPairs) {
     EXPECT_EQ(state.versions.upgrade_message.has_value(), c.upgrade) << c.label;
     EXPECT_EQ(state.compatible, c.compatible) << c.label << " " << state.versions.algorithm_version_text;
   }
-  EXPECT_EQ(FirmwareUpgradeMessage(),
+  EXPECT_EQ(firmwareUpgradeMessage(),
             "A firmware upgrade is required to use the new features. Please upgrade to Firmware 6");
-  EXPECT_EQ(CompatibilityLogLine(false), "Firmware and Algorithm are not compatible");
+  EXPECT_EQ(compatibilityLogLine(false), "Firmware and Algorithm are not compatible");
 }
 
 TEST(StateReadout, ShortReplyGivesAnErrorAndNoState) {
   auto bytes = Reply{}.Bytes();
   for (std::size_t size : {std::size_t{0}, std::size_t{4}, std::size_t{80}}) {
-    auto result = DecodeDeviceState(std::span(bytes).first(size), CarriedParameters());
+    auto result = decodeDeviceState(std::span(bytes).first(size), CarriedParameters());
     EXPECT_FALSE(result.state) << size;
-    EXPECT_EQ(result.error, IncompleteReplyMessage(size));
+    EXPECT_EQ(result.error, incompleteReplyMessage(size));
     EXPECT_NE(result.error.find(std::to_string(size) + " of 81"), std::string::npos);
   }
   // Entries after the 81st are ignored.
   bytes.push_back(0x33);
-  EXPECT_TRUE(DecodeDeviceState(bytes, CarriedParameters()).state);
+  EXPECT_TRUE(decodeDeviceState(bytes, CarriedParameters()).state);
 }
 
 TEST(StateReadout, FootswitchCodes) {
@@ -127,7 +127,7 @@ TEST(StateReadout, FootswitchCodes) {
     EXPECT_EQ(state.footswitch.choice, c.choice) << int(c.code);
     EXPECT_EQ(state.footswitch.log, "Footswitch Mode: " + std::to_string(c.code));
     if (c.choice) {
-      EXPECT_EQ(FootswitchModeCode(*c.choice), c.code);
+      EXPECT_EQ(footswitchModeCode(*c.choice), c.code);
     }
   }
 }
@@ -141,12 +141,12 @@ TEST(StateReadout, NoFlagsSetEverySlotToNotAssigned) {
 }
 
 TEST(StateReadout, AssignedSlots) {
-  using Items = std::array<std::optional<int>, ControlCount>;
-  using Assigned = std::array<bool, AssignableParameterCount>;  // Input, Pitch, Clip, Dominant, High
+  using Items = std::array<std::optional<int>, kControlCount>;
+  using Assigned = std::array<bool, kAssignableParameterCount>;  // Input, Pitch, Clip, Dominant, High
   struct Case {
     const char* name;
-    std::array<std::uint8_t, ControlCount> flags;
-    std::array<std::uint16_t, ControlCount> addresses;
+    std::array<std::uint8_t, kControlCount> flags;
+    std::array<std::uint16_t, kControlCount> addresses;
     Items items;
     Assigned assigned;
   };
@@ -171,7 +171,7 @@ TEST(StateReadout, AssignedSlots) {
 
 TEST(StateReadout, SharedAddressSelectsTheLaterItemAndMarksBoth) {
   ParameterSet set = CarriedParameters();
-  set.SetAddress(ParameterIndex::WaveClip, 0x000A);  // same as "Input Level"
+  set.setAddress(ParameterIndex::WaveClip, 0x000A);  // same as "Input Level"
   Reply reply;
   reply.flags = {1, 0, 0, 0, 0};
   reply.addresses[0] = 0x000A;
@@ -222,7 +222,7 @@ TEST(StateReadout, ParameterBlockValuesAndLogLines) {
 }
 
 TEST(StateReadout, PanelSettingsOfValues) {
-  std::array<std::uint32_t, ParameterCount> values{};
+  std::array<std::uint32_t, kParameterCount> values{};
   auto set = [&](ParameterIndex index, std::uint32_t value) { values[static_cast<std::size_t>(index)] = value; };
   set(ParameterIndex::Dry, 0x003FC000);
   set(ParameterIndex::SubMix, 0x00800000);
@@ -235,7 +235,7 @@ TEST(StateReadout, PanelSettingsOfValues) {
   set(ParameterIndex::HarmonicPitch, 0x00455558);
   set(ParameterIndex::DominantNoteCut, 0x00000300);  // a tuning stored through Control III
   set(ParameterIndex::HighNotesCut, 1);
-  PanelSettings s = PanelSettingsOfValues(values);
+  PanelSettings s = panelSettingsOfValues(values);
   EXPECT_EQ(s.dial_dry, 91);
   EXPECT_EQ(s.dial_sub_mix, -45);
   EXPECT_EQ(s.dial_minus1_oct, -135);
@@ -266,11 +266,11 @@ TEST(StateReadout, SwitchesAndPitchLeftAsTheyAreForOtherValues) {
       {0x00400000, 0xFFFFFFFF, 0x00800000, true, std::nullopt, 24},
   };
   for (const auto& c : cases) {
-    std::array<std::uint32_t, ParameterCount> values{};
+    std::array<std::uint32_t, kParameterCount> values{};
     values[static_cast<std::size_t>(ParameterIndex::Wave)] = c.wave;
     values[static_cast<std::size_t>(ParameterIndex::Split)] = c.split;
     values[static_cast<std::size_t>(ParameterIndex::HarmonicPitch)] = c.pitch;
-    PanelSettings s = PanelSettingsOfValues(values);
+    PanelSettings s = panelSettingsOfValues(values);
     EXPECT_EQ(s.wave_on, c.wave_on) << std::hex << c.wave;
     EXPECT_EQ(s.split_on, c.split_on) << c.split;
     EXPECT_EQ(s.pitch_item, c.pitch_item) << std::hex << c.pitch;

@@ -58,16 +58,16 @@ TEST(TuningTable, KnownEntries) {
       {27, "007F9089FF0112C5007F77C400FEED3BFF80F7B3"},  // A3
       {31, "007F73B6FF0162AE007F548A00FE9D52FF8137C0"},  // C#4
   };
-  for (const auto& c : cases) EXPECT_EQ(BytesToHex(Entry(c.entry)), c.hex) << "entry " << c.entry;
+  for (const auto& c : cases) EXPECT_EQ(bytesToHex(Entry(c.entry)), c.hex) << "entry " << c.entry;
 }
 
 TEST(TuningTable, UploadMessage) {
-  std::string data = BuildTuningData();
+  std::string data = buildTuningData();
   ASSERT_EQ(data.size(), 1280u);
-  EXPECT_EQ(TuningDataLogLine(data), "tuning data: " + data);
+  EXPECT_EQ(tuningDataLogLine(data), "tuning data: " + data);
 
-  auto message = BuildTuningDataMessage(data);
-  auto bytes = HexTextToBytes(message.text);
+  auto message = buildTuningDataMessage(data);
+  auto bytes = hexTextToBytes(message.text);
   ASSERT_TRUE(bytes);
   ASSERT_EQ(bytes->size(), 641u);
   EXPECT_EQ(std::vector<std::uint8_t>(bytes->begin(), bytes->begin() + 9),
@@ -76,5 +76,5 @@ TEST(TuningTable, UploadMessage) {
             (std::vector<std::uint8_t>{0xFF, 0x81, 0x37, 0xC0}));
   EXPECT_EQ(message.log, (std::vector<LogLine>{{"num_of_bytes: 641", true}}));
   // Every upload sends the same bytes.
-  EXPECT_EQ(BuildTuningDataMessage(BuildTuningData()).text, message.text);
+  EXPECT_EQ(buildTuningDataMessage(buildTuningData()).text, message.text);
 }

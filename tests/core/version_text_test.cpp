@@ -29,25 +29,25 @@ TEST(VersionText, NumberIsTheTextWithoutDotsAsDecimalInteger) {
       {"-1.5", std::nullopt, "'-15' is not a valid integer value"},
   };
   for (const Case& c : cases) {
-    const VersionNumber n = VersionNumberOf(c.text);
+    const VersionNumber n = versionNumberOf(c.text);
     EXPECT_EQ(n.value, c.number) << c.text;
     if (!c.number) {
       EXPECT_EQ(n.errorText(), c.error);
     }
   }
   // A newer server version is a greater number, not a later text.
-  EXPECT_GT(*VersionNumberOf("1.10").value, *VersionNumberOf("1.5").value);
-  EXPECT_LT(*VersionNumberOf("2.0").value, *VersionNumberOf("1.15").value);
+  EXPECT_GT(*versionNumberOf("1.10").value, *versionNumberOf("1.5").value);
+  EXPECT_LT(*versionNumberOf("2.0").value, *versionNumberOf("1.15").value);
 }
 
 TEST(VersionText, FileVersionsAndTheirMajorMinorText) {
-  EXPECT_EQ(ParseFileVersion("1.5.0.0"), (FileVersion{1, 5, 0, 0}));
-  EXPECT_EQ(ParseFileVersion("65535.65535.65535.65535"), kUnreadableFileVersion);
+  EXPECT_EQ(parseFileVersion("1.5.0.0"), (FileVersion{1, 5, 0, 0}));
+  EXPECT_EQ(parseFileVersion("65535.65535.65535.65535"), kUnreadableFileVersion);
   for (const char* bad : {"", "1.5", "1.5.0", "1.5.0.0.0", "1.5.0.x", "1..0.0", "65536.0.0.0",
                           "1.5.0.0 "})
-    EXPECT_FALSE(ParseFileVersion(bad)) << bad;
-  EXPECT_EQ(MajorMinorText({1, 5, 0, 0}), "1.5");
-  EXPECT_EQ(MajorMinorText(kUnreadableFileVersion), "65535.65535");
+    EXPECT_FALSE(parseFileVersion(bad)) << bad;
+  EXPECT_EQ(majorMinorText({1, 5, 0, 0}), "1.5");
+  EXPECT_EQ(majorMinorText(kUnreadableFileVersion), "65535.65535");
 }
 
 TEST(FileVersionRecord, FoundAfterTheMarkerAndOnlyWhenWellFormed) {
@@ -72,7 +72,7 @@ TEST(FileVersionRecord, FoundAfterTheMarkerAndOnlyWhenWellFormed) {
       {bytes({marker, "1.5.0.0junk", nul}), std::nullopt},
       {bytes({marker.substr(1), "1.5.0.0", nul}), std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(FindFileVersionRecord(c.file), c.version);
+  for (const Case& c : cases) EXPECT_EQ(findFileVersionRecord(c.file), c.version);
 }
 
 TEST(ProgramHeader, OnlyProgramsOfTheGivenSystemPass) {
@@ -111,5 +111,5 @@ TEST(ProgramHeader, OnlyProgramsOfTheGivenSystemPass) {
       {"\xca\xfe\xba\xbe", mac, true},
       {"MZ", mac, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(IsProgramFor(c.head, c.platform), c.program);
+  for (const Case& c : cases) EXPECT_EQ(isProgramFor(c.head, c.platform), c.program);
 }

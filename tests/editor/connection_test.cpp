@@ -2,7 +2,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "editor/fx_settings_window.h"
+#include "editor/panel_window.h"
 #include "editor/dial_widget.h"
 #include "editor_fixture.h"
 #include "pedal/emulated_pedal.h"
@@ -36,7 +36,7 @@ TEST_F(ConnectionTest, TwoBridgesRunTogetherAndTheSecondIsConnected) {
   addPedal("BBB2");
   startEditor();
   EXPECT_EQ(action("menuSerialNumber")->text(), "Device Serial: AAA1BBB2");
-  EXPECT_EQ(main->connection().SerialNumber, "BBB2");
+  EXPECT_EQ(main->connection().serialNumber, "BBB2");
   EXPECT_EQ(label(), "Marrowen MK3");
   main->menuScanClick();
   EXPECT_EQ(dialogs.messages,
@@ -50,9 +50,9 @@ TEST_F(ConnectionTest, NoDeviceAtStartAndConnectWithNoneListed) {
   main->menuScanClick();
   EXPECT_EQ(dialogs.messages, QStringList{"No device found"});
   dialogs.messages.clear();
-  main->ConnectOnClick();
+  main->connectOnClick();
   EXPECT_EQ(dialogs.messages, QStringList{"Open_USB_Device_By_Serial_Number - Device not found..."});
-  EXPECT_FALSE(app->DeviceConnected());
+  EXPECT_FALSE(app->deviceConnected());
   EXPECT_FALSE(main->btnRequest->isEnabled());
   EXPECT_TRUE(action("menuConnect")->isEnabled());
 }
@@ -60,15 +60,15 @@ TEST_F(ConnectionTest, NoDeviceAtStartAndConnectWithNoneListed) {
 TEST_F(ConnectionTest, ConnectThenDisconnectLeavesOneTrailingBlank) {
   addPedal("MK3A");
   startEditor();
-  main->ConnectOnClick();
+  main->connectOnClick();
   EXPECT_EQ(label(), "Marrowen MK3 connected");
-  EXPECT_TRUE(app->DeviceConnected());
+  EXPECT_TRUE(app->deviceConnected());
   EXPECT_TRUE(main->btnRequest->isEnabled());
   EXPECT_TRUE(main->btnUpload->isEnabled());
   EXPECT_FALSE(action("menuScan")->isEnabled());
   EXPECT_FALSE(action("menuConnect")->isEnabled());
   EXPECT_TRUE(action("menuDisconnect")->isEnabled());
-  EXPECT_TRUE(app->formFXsettings()->dialInputLevel->isEnabled());
+  EXPECT_TRUE(app->panelWindow()->dialInputLevel->isEnabled());
   const QStringList lines = logLines();
   ASSERT_EQ(lines.size(), 3);
   EXPECT_EQ(lines[0], "serial number: MK3A");
@@ -80,8 +80,8 @@ TEST_F(ConnectionTest, ConnectThenDisconnectLeavesOneTrailingBlank) {
   EXPECT_FALSE(main->btnRequest->isEnabled());
   EXPECT_TRUE(action("menuConnect")->isEnabled());
   EXPECT_FALSE(action("menuDisconnect")->isEnabled());
-  EXPECT_FALSE(app->formFXsettings()->dialInputLevel->isEnabled());
-  EXPECT_TRUE(app->DeviceConnected());  // never cleared
+  EXPECT_FALSE(app->panelWindow()->dialInputLevel->isEnabled());
+  EXPECT_TRUE(app->deviceConnected());  // never cleared
   EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
@@ -90,8 +90,8 @@ TEST_F(ConnectionTest, BootloaderHandshakeSucceedsAgainstTheBootloader) {
   options.startInBootloader = true;
   auto pedal = addPedal("MK3A", "FT230X Basic UART", options);
   startEditor();
-  app->link().BootloaderMode = true;
-  main->ConnectOnClick();
+  app->link().bootloaderMode = true;
+  main->connectOnClick();
   EXPECT_TRUE(logLines().contains("received Byte: 79"));
   EXPECT_EQ(dialogs.messages, QStringList{"Connection to bootloader succeeded, ready for firmware upgrade"});
   EXPECT_TRUE(action("menuStartFirmwareUpgrade")->isEnabled());
@@ -103,9 +103,9 @@ TEST_F(ConnectionTest, BootloaderHandshakeSucceedsAgainstTheBootloader) {
 TEST_F(ConnectionTest, BootloaderHandshakeFailsWhenTheApplicationIgnoresTheSync) {
   addPedal("MK3A");
   startEditor();
-  app->link().BootloaderMode = true;
+  app->link().bootloaderMode = true;
   app->link().bootloaderReplyLimitMs = 200;
-  main->ConnectOnClick();
+  main->connectOnClick();
   ASSERT_FALSE(dialogs.messages.isEmpty());
   EXPECT_EQ(dialogs.messages.last(), "Connection to bootloader failed");
   EXPECT_FALSE(action("menuStartFirmwareUpgrade")->isEnabled());
@@ -115,9 +115,9 @@ TEST_F(ConnectionTest, BootloaderHandshakeFailsWhenTheApplicationIgnoresTheSync)
 TEST_F(ConnectionTest, UnpluggedPedalIsNoticedAndTheWindowReturnsToDisconnected) {
   auto pedal = addPedal("MK3A");
   startEditor();
-  main->ConnectOnClick();
+  main->connectOnClick();
   pedal->unplug();
-  main->CheckDevicePresent();
+  main->checkDevicePresent();
   ASSERT_EQ(dialogs.messages.size(), 1);
   EXPECT_TRUE(dialogs.messages[0].contains("no longer connected"));
   EXPECT_TRUE(action("menuConnect")->isEnabled());
@@ -128,23 +128,23 @@ TEST_F(ConnectionTest, UnpluggedPedalIsNoticedAndTheWindowReturnsToDisconnected)
 TEST_F(ConnectionTest, UnplugDuringAWaitEndsTheWaitWithTheDriverMessage) {
   auto pedal = addPedal("MK3A");
   startEditor();
-  main->ConnectOnClick();
+  main->connectOnClick();
   pedal->replyFaults().extraDelayMs = 100000;
   QTimer::singleShot(50, [&] { pedal->unplug(); });
   marrowen::PedalLink& link = app->link();
-  link.SendHexCommand("0200", 2);
-  EXPECT_EQ(link.ReadDspReply(), marrowen::ReplyResult::LinkFailed);
+  link.sendHexCommand("0200", 2);
+  EXPECT_EQ(link.readDspReply(), marrowen::ReplyResult::LinkFailed);
   EXPECT_EQ(dialogs.messages, QStringList{"FT_GetQueueStatus - General IO error..."});
 }
 
 TEST_F(ConnectionTest, DisconnectEndsAPendingWait) {
   auto pedal = addPedal("MK3A");
   startEditor();
-  main->ConnectOnClick();
+  main->connectOnClick();
   pedal->replyFaults().extraDelayMs = 100000;
   QTimer::singleShot(50, [&] { main->menuDisconnectClick(); });
-  app->link().SendHexCommand("0200", 2);
-  EXPECT_NE(app->link().ReadDspReply(), marrowen::ReplyResult::Ok);
+  app->link().sendHexCommand("0200", 2);
+  EXPECT_NE(app->link().readDspReply(), marrowen::ReplyResult::Ok);
   EXPECT_TRUE(action("menuConnect")->isEnabled());
 }
 

@@ -22,9 +22,9 @@ class ConsoleToolsTest : public EditorFixture {
   void SetUp() override {
     pedal = addPedal();
     startEditor();
-    console = app->formPrint();
-    main->ConnectOnClick();
-    ASSERT_TRUE(app->DeviceConnected());
+    console = app->consoleWindow();
+    main->connectOnClick();
+    ASSERT_TRUE(app->deviceConnected());
     pedal->clearReceived();
     console->btnClearClick();
     // A pattern that tells every address apart within a byte's range.
@@ -38,13 +38,13 @@ class ConsoleToolsTest : public EditorFixture {
     for (std::size_t a = start; a <= end; ++a)
       lines << QStringLiteral("%1:    %2")
                    .arg(a)
-                   .arg(QString::fromStdString(marrowen::HexField(pedal->eeprom(0x50)[a], 2)));
+                   .arg(QString::fromStdString(marrowen::hexField(pedal->eeprom(0x50)[a], 2)));
     return lines;
   }
 
   TemporaryHome home;  // start-up makes the settings folders
   std::shared_ptr<EmulatedPedal> pedal;
-  TformPrint* console = nullptr;
+  ConsoleWindow* console = nullptr;
 };
 
 TEST_F(ConsoleToolsTest, EraseWithTheDesignValuesErasesTheWholeEeprom) {
@@ -62,7 +62,7 @@ TEST_F(ConsoleToolsTest, ReadWithTheDesignValuesListsAllSixteenKilobytes) {
   expected << listed(0, 16383);
   EXPECT_EQ(logLines(), expected);
   EXPECT_EQ(pedal->received(), (Bytes{0x0C, 0x50, 0x00, 0x00, 0x3F, 0xFF}));
-  EXPECT_FALSE(app->link().EepromReadActive);
+  EXPECT_FALSE(app->link().eepromReadActive);
   EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
@@ -132,7 +132,7 @@ TEST_F(ConsoleToolsTest, CalcCoeffRightAfterStartUsesA1Q11AndBoostMinus6UntilAFi
   auto table = [](const marrowen::FilterGeneratorSettings& settings) {
     QStringList lines;
     ScriptedDialogs quiet;
-    CalcCoefficients(settings, QLocale(), quiet, [&](const QString& s) { lines << s; });
+    calcCoefficients(settings, QLocale(), quiet, [&](const QString& s) { lines << s; });
     return lines;
   };
   marrowen::FilterGeneratorSettings a1;

@@ -11,7 +11,7 @@
 
 namespace {
 
-using marrowen::AngleToPosition;
+using marrowen::angleToPosition;
 
 struct DialOnScreen {
   DialWidget dial;
@@ -19,7 +19,7 @@ struct DialOnScreen {
     dial.resize(64, 64);
     dial.show();
   }
-  int position() const { return AngleToPosition(dial.angle()); }
+  int position() const { return angleToPosition(dial.angle()); }
   void wheel(int notches) {
     const QPointF at(32, 32);
     QWheelEvent event(at, dial.mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,

@@ -7,7 +7,7 @@
 #include <QMenu>
 #include <memory>
 
-#include "editor/debug_console.h"
+#include "editor/console_window.h"
 #include "editor/editor_app.h"
 #include "editor/log_view.h"
 #include "editor/main_window.h"
@@ -28,7 +28,7 @@ class EditorFixture : public ::testing::Test {
     options.dialogs = &dialogs;
     options.webVersionCheck = false;
     app = std::make_unique<EditorApp>(options);
-    main = app->formMain();
+    main = app->mainWindow();
   }
   void TearDown() override { app.reset(); }
 
@@ -45,7 +45,7 @@ class EditorFixture : public ::testing::Test {
   }
 
   QAction* action(const char* name) const { return main->findChild<QAction*>(QString::fromLatin1(name)); }
-  QStringList logLines() const { return app->formPrint()->log()->lines(); }
+  QStringList logLines() const { return app->consoleWindow()->log()->lines(); }
 
   // Start-up creates the per-user folders: keep them out of the real home.
   TemporaryHome home;
@@ -55,5 +55,5 @@ class EditorFixture : public ::testing::Test {
   marrowen::pedal::Stm32Bootloader* bootloader = nullptr;  // of the pedal added last
   ScriptedDialogs dialogs;
   std::unique_ptr<EditorApp> app;
-  TformMain* main = nullptr;
+  MainWindow* main = nullptr;
 };

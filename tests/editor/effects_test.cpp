@@ -8,7 +8,7 @@
 #include "editor/algorithm_image.h"
 #include "editor/carried_resources.h"
 #include "editor/dial_widget.h"
-#include "editor/fx_settings_window.h"
+#include "editor/panel_window.h"
 #include "editor_fixture.h"
 #include "pedal/emulated_pedal.h"
 
@@ -24,8 +24,8 @@ class EffectsTest : public EditorFixture {
     pedal = addPedal();
     startEditor();
     main->show();
-    main->ConnectOnClick();
-    ASSERT_TRUE(app->DeviceConnected());
+    main->connectOnClick();
+    ASSERT_TRUE(app->deviceConnected());
     pedal->clearReceived();
     dialogs.messages.clear();
   }
@@ -38,8 +38,8 @@ class EffectsTest : public EditorFixture {
     return items.isEmpty() ? -1 : main->lstEffects->row(items.first());
   }
   std::vector<std::uint8_t> carriedImage() const {
-    const auto text = ReadCarriedResource(QStringLiteral("marrowen_mk3_0008"));
-    return marrowen::HexTextToBytes(text.value().trimmed().toStdString()).value();
+    const auto text = readCarriedResource(QStringLiteral("marrowen_mk3_0008"));
+    return marrowen::hexTextToBytes(text.value().trimmed().toStdString()).value();
   }
 
   void expectNothingSent(const QStringList& messages) {
@@ -50,17 +50,17 @@ class EffectsTest : public EditorFixture {
     EXPECT_FALSE(logLines().contains("write to device"));
   }
   void checkClick(bool connected) {
-    TformFXsettings* panel = app->formFXsettings();
+    PanelWindow* panel = app->panelWindow();
     panel->move(5, 400);  // wherever it was before
-    panel->Parameters.SetAddress(ParameterIndex::InputLevel, marrowen::kNoParameterAddress);
+    panel->parameters.setAddress(ParameterIndex::InputLevel, marrowen::kNoParameterAddress);
     const auto before = logLines().size();
     clickEntry(0);
-    EXPECT_EQ(app->SelectedEffectName, "Marrowen MK3 0008");
+    EXPECT_EQ(app->selectedEffectName, "Marrowen MK3 0008");
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->windowTitle(), "Marrowen MK3 0008");
     const QRect frame = main->frameGeometry();
     EXPECT_EQ(panel->frameGeometry().topLeft(), QPoint(frame.left() + frame.width(), frame.top()));
-    EXPECT_EQ(panel->Parameters.Address(ParameterIndex::InputLevel), EmulatedPedal::kFactoryHeader[12]);
+    EXPECT_EQ(panel->parameters.address(ParameterIndex::InputLevel), EmulatedPedal::kFactoryHeader[12]);
     EXPECT_EQ(panel->dialInputLevel->isEnabled(), connected);
     const QStringList log = logLines().mid(before);
     ASSERT_GE(log.size(), 2);
@@ -77,7 +77,7 @@ TEST_F(EffectsTest, TheListHoldsTheCarriedEffectWithNoneSelected) {
   ASSERT_EQ(main->lstEffects->count(), 1);
   EXPECT_EQ(main->lstEffects->item(0)->text(), "Marrowen MK3 0008");
   EXPECT_EQ(selectedRow(), -1);
-  EXPECT_TRUE(app->SelectedEffectName.isEmpty());
+  EXPECT_TRUE(app->selectedEffectName.isEmpty());
 }
 
 // Clicks the entry and checks the choice, the log, the panel's place, addresses and state.
@@ -114,8 +114,8 @@ TEST_F(EffectsTest, ArrowsMoveTheSelectionByOneWithoutChoosing) {
     expectedLog << (step.key == Qt::Key_Up ? "arrow up pressed" : "arrow down pressed");
   }
   EXPECT_EQ(logLines(), expectedLog);
-  EXPECT_TRUE(app->SelectedEffectName.isEmpty());
-  EXPECT_FALSE(app->formFXsettings()->isVisible());
+  EXPECT_TRUE(app->selectedEffectName.isEmpty());
+  EXPECT_FALSE(app->panelWindow()->isVisible());
 }
 
 TEST_F(EffectsTest, UploadSendsThePreambleThenTheWholeImageAndShowsTheAnswer) {
@@ -215,7 +215,7 @@ TEST(AlgorithmImageTest, OnlyPureHexThatFitsIsAccepted) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const AlgorithmImage image = ParseAlgorithmImage("X_1", QString::fromLatin1(c.text), c.capacity);
+    const AlgorithmImage image = parseAlgorithmImage("X_1", QString::fromLatin1(c.text), c.capacity);
     EXPECT_EQ(image.bytes, c.bytes);
     EXPECT_EQ(image.problem, c.problem);
   }

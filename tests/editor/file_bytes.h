@@ -9,13 +9,13 @@
 #include <QString>
 
 // The file's bytes, or "<missing>" when it cannot be read.
-inline QByteArray ReadBytes(const QString& path) {
+inline QByteArray readBytes(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 // Writes the bytes, creating the folders on the way.
-inline void WriteBytes(const QString& path, const QByteArray& bytes) {
+inline void writeBytes(const QString& path, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path).path());
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -26,8 +26,8 @@ TEST_F(FilterGenerator, FieldsReadAndLogInTheLocale) {
   for (const auto& c : cases) {
     logged.clear();
     settings = {};
-    EXPECT_TRUE(ApplyQField(c.q, settings, c.locale, dialogs, log));
-    EXPECT_TRUE(ApplyBoostField(c.boost, settings, c.locale, dialogs, log));
+    EXPECT_TRUE(applyQField(c.q, settings, c.locale, dialogs, log));
+    EXPECT_TRUE(applyBoostField(c.boost, settings, c.locale, dialogs, log));
     EXPECT_EQ(logged, QStringList({c.qLine, c.boostLine}));
     EXPECT_EQ(settings.q, c.qValue);
     EXPECT_EQ(settings.boost, c.boostValue);
@@ -40,8 +40,8 @@ TEST_F(FilterGenerator, TextThatIsNoNumberKeepsTheSetting) {
       {QLocale::c(), "abc"}, {QLocale::c(), ""}, {QLocale::c(), "1,41"}, {QLocale(QLocale::German), "1.4.1"}};
   for (const auto& c : cases) {
     dialogs.messages.clear();
-    EXPECT_FALSE(ApplyQField(c.text, settings, c.locale, dialogs, log));
-    EXPECT_FALSE(ApplyBoostField(c.text, settings, c.locale, dialogs, log));
+    EXPECT_FALSE(applyQField(c.text, settings, c.locale, dialogs, log));
+    EXPECT_FALSE(applyBoostField(c.text, settings, c.locale, dialogs, log));
     EXPECT_EQ(dialogs.messages, QStringList(2, "'" + c.text + "' is not a valid floating point value"));
   }
   EXPECT_EQ(settings.q, 11);
@@ -50,24 +50,24 @@ TEST_F(FilterGenerator, TextThatIsNoNumberKeepsTheSetting) {
 }
 
 TEST_F(FilterGenerator, FirstCalcUsesA1AndTheStartingValues) {
-  SelectFilterNote(0, settings);  // the console's first selection
-  EXPECT_TRUE(CalcCoefficients(settings, QLocale::c(), dialogs, log));
+  selectFilterNote(0, settings);  // the console's first selection
+  EXPECT_TRUE(calcCoefficients(settings, QLocale::c(), dialogs, log));
   ASSERT_EQ(logged.size(), 6);
   EXPECT_EQ(logged[0], "A1_6db_cut_Q11 : array[0..19] of string =");
 }
 
 TEST_F(FilterGenerator, CalcLogsTheTableOfTheSelectedNote) {
-  SelectFilterNote(6, settings);  // D#2
-  EXPECT_TRUE(CalcCoefficients(settings, QLocale::c(), dialogs, log));
+  selectFilterNote(6, settings);  // D#2
+  EXPECT_TRUE(calcCoefficients(settings, QLocale::c(), dialogs, log));
   EXPECT_EQ(logged, QStringList({"D#2_6db_cut_Q11 : array[0..19] of string =", "('00', '7F', 'F5', '52', ",
                                  "'FF', '00', '2E', '35', ", "'00', '7F', 'DF', 'DD', ",
                                  "'00', 'FF', 'D1', 'CB', ", "'FF', '80', '2A', 'D0');"}));
 }
 
 TEST_F(FilterGenerator, QOfZeroIsRefusedWithAMessage) {
-  ASSERT_TRUE(ApplyQField("0", settings, QLocale::c(), dialogs, log));
+  ASSERT_TRUE(applyQField("0", settings, QLocale::c(), dialogs, log));
   logged.clear();
-  EXPECT_FALSE(CalcCoefficients(settings, QLocale::c(), dialogs, log));
+  EXPECT_FALSE(calcCoefficients(settings, QLocale::c(), dialogs, log));
   EXPECT_EQ(dialogs.messages, QStringList{"Q must not be 0."});
   EXPECT_TRUE(logged.isEmpty());
 }

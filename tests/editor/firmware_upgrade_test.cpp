@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "editor/carried_resources.h"
-#include "editor/firmware_upgrade_window.h"
+#include "editor/firmware_window.h"
 #include "editor_fixture.h"
 #include "pedal/emulated_pedal.h"
 #include "pedal/flash_memory.h"
@@ -27,14 +27,14 @@ class FirmwareUpgradeTest : public EditorFixture {
     pedal = addPedal("MK3A", "FT230X Basic UART", options);
     pedal->state().firmwareVersion = 4;  // what ran before the upgrade
     startEditor();
-    window = app->formFirmwareUpgrade();
+    window = app->firmwareWindow();
   }
 
   // The player's road up to the click on "Upgrade Firmware".
   void connectAndChoose(const QString& firmware) {
     action("menuFirmwareUpgradeMode")->trigger();
-    ASSERT_TRUE(app->link().BootloaderMode);
-    main->ConnectOnClick();
+    ASSERT_TRUE(app->link().bootloaderMode);
+    main->connectOnClick();
     ASSERT_TRUE(logLines().contains("received Byte: 79"));
     action("menuStartFirmwareUpgrade")->trigger();
     ASSERT_TRUE(window->isVisible());
@@ -43,12 +43,12 @@ class FirmwareUpgradeTest : public EditorFixture {
   }
 
   std::vector<std::uint8_t> image(const char* name) {
-    const QByteArray bytes = ReadCarriedResource(QString::fromLatin1(name)).value();
+    const QByteArray bytes = readCarriedResource(QString::fromLatin1(name)).value();
     return {bytes.begin(), bytes.end()};
   }
 
   std::shared_ptr<EmulatedPedal> pedal;
-  TformFirmwareUpgrade* window = nullptr;
+  FirmwareWindow* window = nullptr;
 };
 
 TEST_F(FirmwareUpgradeTest, Firmware6IsWrittenAndThePedalRestartsIntoIt) {
@@ -68,17 +68,17 @@ TEST_F(FirmwareUpgradeTest, Firmware6IsWrittenAndThePedalRestartsIntoIt) {
 
   EXPECT_FALSE(window->isVisible());
   EXPECT_FALSE(action("menuFirmwareUpgradeMode")->isChecked());
-  EXPECT_FALSE(app->link().BootloaderMode);
+  EXPECT_FALSE(app->link().bootloaderMode);
   EXPECT_TRUE(main->btnRequest->isEnabled());
   EXPECT_TRUE(main->btnUpload->isEnabled());
   action("menuStartFirmwareUpgrade")->trigger();
   EXPECT_FALSE(window->btnUpgradeFirmware->isEnabled());
 
   // The application answers again, with the number the record holds.
-  app->link().SendHexCommand("0200", 2);
-  ASSERT_EQ(app->link().ReadDspReply(), marrowen::ReplyResult::Ok);
-  ASSERT_FALSE(app->link().ReplyBytes.empty());
-  EXPECT_EQ(app->link().ReplyBytes[0], 6);
+  app->link().sendHexCommand("0200", 2);
+  ASSERT_EQ(app->link().readDspReply(), marrowen::ReplyResult::Ok);
+  ASSERT_FALSE(app->link().replyBytes.empty());
+  EXPECT_EQ(app->link().replyBytes[0], 6);
 }
 
 TEST_F(FirmwareUpgradeTest, NackOnABlockStopsWithoutGoAndAllowsARetry) {
@@ -99,7 +99,7 @@ TEST_F(FirmwareUpgradeTest, NackOnABlockStopsWithoutGoAndAllowsARetry) {
   // The window stays for another try, still in upgrade mode.
   EXPECT_TRUE(window->isVisible());
   EXPECT_TRUE(window->btnUpgradeFirmware->isEnabled());
-  EXPECT_TRUE(app->link().BootloaderMode);
+  EXPECT_TRUE(app->link().bootloaderMode);
   EXPECT_FALSE(main->btnRequest->isEnabled());
 
   // The retry goes through.
@@ -123,7 +123,7 @@ TEST_F(FirmwareUpgradeTest, SilentBootloaderEndsWithAMessage) {
   EXPECT_TRUE(dialogs.messages.last().contains("chunk 3 of 210"));
   EXPECT_FALSE(bootloader->goAddress().has_value());
   EXPECT_TRUE(window->btnUpgradeFirmware->isEnabled());
-  EXPECT_TRUE(app->link().BootloaderMode);
+  EXPECT_TRUE(app->link().bootloaderMode);
 }
 
 TEST_F(FirmwareUpgradeTest, ClosingMidWriteAsksAndStopsWithoutGo) {
@@ -144,12 +144,12 @@ TEST_F(FirmwareUpgradeTest, ClosingMidWriteAsksAndStopsWithoutGo) {
   EXPECT_FALSE(bootloader->goAddress().has_value());
   EXPECT_TRUE(pedal->inBootloader());
   EXPECT_FALSE(window->isVisible());
-  EXPECT_TRUE(app->link().BootloaderMode);
+  EXPECT_TRUE(app->link().bootloaderMode);
 }
 
 TEST_F(FirmwareUpgradeTest, NoFirmwareChosenSendsNothing) {
   action("menuFirmwareUpgradeMode")->trigger();
-  main->ConnectOnClick();
+  main->connectOnClick();
   action("menuStartFirmwareUpgrade")->trigger();
   const auto before = pedal->received().size();
   dialogs.messages.clear();

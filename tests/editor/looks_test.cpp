@@ -122,7 +122,7 @@ TEST_F(Looks, EveryLookLoadsParsesAndRestylesTheApplication) {
   }
   QStringList seen;
   for (int look = 0; look < kLookCount; ++look) {
-    const QString sheet = LookStyleSheet(look);
+    const QString sheet = lookStyleSheet(look);
     ASSERT_FALSE(sheet.isEmpty()) << look;
     EXPECT_FALSE(seen.contains(sheet)) << "look " << look << " repeats another";
     seen << sheet;
@@ -135,7 +135,7 @@ TEST_F(Looks, EveryLookLoadsParsesAndRestylesTheApplication) {
     }
 
     WarningRecorder recorder;
-    ASSERT_TRUE(ApplyLook(look));
+    ASSERT_TRUE(applyLook(look));
     EXPECT_EQ(qApp->styleSheet(), sheet);
     SampleWindow sample;
     EXPECT_TRUE(g_warnings.isEmpty()) << "look " << look << ": " << g_warnings.join("; ").toStdString();
@@ -166,7 +166,7 @@ TEST_F(Looks, EveryLookLoadsParsesAndRestylesTheApplication) {
 TEST_F(Looks, LooksDifferInWhatTheWindowsShow) {
   QSet<QRgb> backgrounds;
   for (int look = 0; look < kLookCount; ++look) {
-    ASSERT_TRUE(ApplyLook(look));
+    ASSERT_TRUE(applyLook(look));
     SampleWindow sample;
     backgrounds.insert(sample.window.centralWidget()->palette().color(QPalette::Window).rgb());
   }
@@ -174,18 +174,18 @@ TEST_F(Looks, LooksDifferInWhatTheWindowsShow) {
 }
 
 TEST_F(Looks, UnknownNumbersChangeNothing) {
-  ASSERT_TRUE(ApplyLook(4));
+  ASSERT_TRUE(applyLook(4));
   for (int look : {8, 9, -1, 100}) {
-    EXPECT_TRUE(LookStyleSheet(look).isEmpty()) << look;
-    EXPECT_FALSE(ApplyLook(look)) << look;
-    EXPECT_EQ(qApp->styleSheet(), LookStyleSheet(4)) << look;
+    EXPECT_TRUE(lookStyleSheet(look).isEmpty()) << look;
+    EXPECT_FALSE(applyLook(look)) << look;
+    EXPECT_EQ(qApp->styleSheet(), lookStyleSheet(4)) << look;
   }
 }
 
 TEST_F(Looks, MenuOffersZeroToSixAndReportsTheChoice) {
   QMenu menuLook("Look");
   QList<int> chosen;
-  BuildLookMenu(&menuLook, [&](int look) { chosen << look; });
+  buildLookMenu(&menuLook, [&](int look) { chosen << look; });
   QStringList texts;
   for (QAction* item : menuLook.actions()) texts << item->text();
   EXPECT_EQ(texts, QStringList({"0", "1", "2", "3", "4", "5", "6"}));
@@ -199,8 +199,8 @@ TEST_F(Looks, ChoosingALookAppliesItAndKeepsItForTheNextStart) {
   RecordingDialogs dialogs;
   UserSettings settings;
   settings.startUp();
-  ChooseLook(5, settings, dialogs);
-  EXPECT_EQ(qApp->styleSheet(), LookStyleSheet(5));
+  chooseLook(5, settings, dialogs);
+  EXPECT_EQ(qApp->styleSheet(), lookStyleSheet(5));
   QFile style(settings.styleFile());
   ASSERT_TRUE(style.open(QIODevice::ReadOnly));
   EXPECT_EQ(style.readAll(), "5");
@@ -224,7 +224,7 @@ TEST_F(Looks, StartupAppliesTheSavedLook) {
       f.write(c.style);
     }
     qApp->setStyleSheet(QString());
-    ApplySavedLook(settings);
-    EXPECT_EQ(qApp->styleSheet(), c.expected < 0 ? QString() : LookStyleSheet(c.expected)) << c.name;
+    applySavedLook(settings);
+    EXPECT_EQ(qApp->styleSheet(), c.expected < 0 ? QString() : lookStyleSheet(c.expected)) << c.name;
   }
 }

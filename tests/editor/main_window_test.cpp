@@ -8,8 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "editor/firmware_upgrade_window.h"
-#include "editor/fx_settings_window.h"
+#include "editor/firmware_window.h"
+#include "editor/panel_window.h"
 #include "editor/new_version_window.h"
 #include "editor_fixture.h"
 
@@ -84,12 +84,12 @@ TEST_F(MainWindowTest, StartUpStatesFollowTheWindowModel) {
 
 TEST_F(MainWindowTest, WindowsAreCreatedWithTheirNamesAndCaptions) {
   startEditor();
-  EXPECT_EQ(app->formPrint()->objectName(), "formPrint");
-  EXPECT_EQ(app->formPrint()->windowTitle(), "Debug Console");
-  EXPECT_EQ(app->formFirmwareUpgrade()->windowTitle(), "Firmware Upgrade");
-  EXPECT_EQ(app->formNewVersionMsg()->windowTitle(), "New Version");
-  EXPECT_EQ(app->formFXsettings()->objectName(), "formFXsettings");
-  EXPECT_FALSE(app->formPrint()->isVisible());
+  EXPECT_EQ(app->consoleWindow()->objectName(), "formPrint");
+  EXPECT_EQ(app->consoleWindow()->windowTitle(), "Debug Console");
+  EXPECT_EQ(app->firmwareWindow()->windowTitle(), "Firmware Upgrade");
+  EXPECT_EQ(app->newVersionWindow()->windowTitle(), "New Version");
+  EXPECT_EQ(app->panelWindow()->objectName(), "formFXsettings");
+  EXPECT_FALSE(app->consoleWindow()->isVisible());
   EXPECT_TRUE(logLines().isEmpty());  // the creation handler logs nothing
 }
 
@@ -105,33 +105,33 @@ TEST_F(MainWindowTest, CtrlShiftPShowsTheConsoleAlsoWithAltButCtrlPAloneDoesNot)
   QWidget* list = main->findChild<QListWidget*>("lstEffects");
   list->setFocus();
   QTest::keyClick(list, Qt::Key_P, Qt::ControlModifier);
-  EXPECT_FALSE(app->formPrint()->isVisible());
+  EXPECT_FALSE(app->consoleWindow()->isVisible());
   QTest::keyClick(list, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
-  EXPECT_TRUE(app->formPrint()->isVisible());
-  app->formPrint()->close();
-  EXPECT_FALSE(app->formPrint()->isVisible());
+  EXPECT_TRUE(app->consoleWindow()->isVisible());
+  app->consoleWindow()->close();
+  EXPECT_FALSE(app->consoleWindow()->isVisible());
   QTest::keyClick(main, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_TRUE(app->formPrint()->isVisible());
+  EXPECT_TRUE(app->consoleWindow()->isVisible());
 }
 
 class DebugConsoleTest : public EditorFixture {};
 
 TEST_F(DebugConsoleTest, NotePickerHoldsFortyEightNotesFromA1ToGSharp5) {
   startEditor();
-  const QStringList notes = TformPrint::NoteNames();
+  const QStringList notes = ConsoleWindow::noteNames();
   ASSERT_EQ(notes.size(), 48);
   EXPECT_EQ(notes.mid(0, 5), (QStringList{"A1", "A#1", "B1", "C2", "C#2"}));
   EXPECT_EQ(notes[14], "B2");
   EXPECT_EQ(notes[15], "C3");
   EXPECT_EQ(notes.last(), "G#5");
-  EXPECT_EQ(app->formPrint()->cmbNotePicker->currentText(), "A1");
+  EXPECT_EQ(app->consoleWindow()->cmbNotePicker->currentText(), "A1");
 }
 
 TEST_F(DebugConsoleTest, ScrollDownUntickedKeepsTheViewAndUpThenNewLineJumpsToTheEnd) {
   startEditor();
-  TformPrint* console = app->formPrint();
+  ConsoleWindow* console = app->consoleWindow();
   console->show();
-  for (int i = 0; i < 500; ++i) console->DebugLog(QString::number(i));
+  for (int i = 0; i < 500; ++i) console->debugLog(QString::number(i));
   LogView* log = console->log();
   EXPECT_TRUE(log->isAtEnd());
   EXPECT_GT(log->firstVisibleLine(), 0);
@@ -139,27 +139,27 @@ TEST_F(DebugConsoleTest, ScrollDownUntickedKeepsTheViewAndUpThenNewLineJumpsToTh
   console->CheckBox1->click();  // untick scrollDOWN
   console->btnScrollTop->click();
   EXPECT_EQ(log->firstVisibleLine(), 0);
-  console->DebugLog(QStringLiteral("more"));
+  console->debugLog(QStringLiteral("more"));
   EXPECT_EQ(log->firstVisibleLine(), 0);
 
   console->CheckBox1->click();  // tick again: takes effect at the next line
   EXPECT_EQ(log->firstVisibleLine(), 0);
-  console->DebugLog(QStringLiteral("last"));
+  console->debugLog(QStringLiteral("last"));
   EXPECT_TRUE(log->isAtEnd());
   EXPECT_EQ(log->line(log->lineCount() - 1), "last");
 
-  console->AppendLogLine(QStringLiteral("quiet"));  // appends without scrolling
+  console->appendLogLine(QStringLiteral("quiet"));  // appends without scrolling
   console->btnScrollTop->click();
-  console->AppendLogLine(QStringLiteral("quiet 2"));
+  console->appendLogLine(QStringLiteral("quiet 2"));
   EXPECT_EQ(log->firstVisibleLine(), 0);
 }
 
 TEST_F(DebugConsoleTest, ClearWhileLinesKeepArrivingLeavesOnlyTheNewLines) {
   startEditor();
-  TformPrint* console = app->formPrint();
+  ConsoleWindow* console = app->consoleWindow();
   int n = 0;
   QTimer feeder;
-  QObject::connect(&feeder, &QTimer::timeout, [&] { console->DebugLog(QStringLiteral("line %1").arg(n++)); });
+  QObject::connect(&feeder, &QTimer::timeout, [&] { console->debugLog(QStringLiteral("line %1").arg(n++)); });
   feeder.start(1);
   QTest::qWait(30);
   console->btnClear->click();

@@ -34,26 +34,26 @@ struct PresetIo : ::testing::Test {
 
 TEST_F(PresetIo, SaveWritesTheFileInTheSaveFolderAndSaysSo) {
   dialogs.nextFile = saveFolder + "/fat bass";
-  EXPECT_TRUE(SavePreset(dialogs, documents, kValues));
+  EXPECT_TRUE(savePreset(dialogs, documents, kValues));
   EXPECT_EQ(dialogs.fileFolders, QStringList{saveFolder});
   const QString written = saveFolder + "/fat bass.txt";
-  const std::string expected = marrowen::BuildPresetFileBytes(kValues);
-  EXPECT_EQ(ReadBytes(written), QByteArray(expected.data(), qsizetype(expected.size())));
+  const std::string expected = marrowen::buildPresetFileBytes(kValues);
+  EXPECT_EQ(readBytes(written), QByteArray(expected.data(), qsizetype(expected.size())));
   EXPECT_EQ(dialogs.messages, QStringList{"File saved successfully: " + QDir::toNativeSeparators(written)});
   EXPECT_FALSE(QDir(openFolder).exists());
 }
 
 TEST_F(PresetIo, SaveReplacesAnExistingFileWithoutAsking) {
   const QString name = saveFolder + "/old.TXT.txt";
-  WriteBytes(name, QByteArray(500, 'x'));
+  writeBytes(name, QByteArray(500, 'x'));
   dialogs.nextFile = saveFolder + "/old.TXT";
-  EXPECT_TRUE(SavePreset(dialogs, documents, kValues));
-  EXPECT_EQ(ReadBytes(name).size(), 137);
+  EXPECT_TRUE(savePreset(dialogs, documents, kValues));
+  EXPECT_EQ(readBytes(name).size(), 137);
   EXPECT_EQ(dialogs.messages.size(), 1);
 }
 
 TEST_F(PresetIo, CancelledSaveWritesNothingAndSaysNothing) {
-  EXPECT_FALSE(SavePreset(dialogs, documents, kValues));
+  EXPECT_FALSE(savePreset(dialogs, documents, kValues));
   EXPECT_TRUE(QDir(saveFolder).exists());  // made before the dialog opened
   EXPECT_TRUE(QDir(saveFolder).entryList(QDir::Files).isEmpty());
   EXPECT_TRUE(dialogs.messages.isEmpty());
@@ -62,7 +62,7 @@ TEST_F(PresetIo, CancelledSaveWritesNothingAndSaysNothing) {
 TEST_F(PresetIo, FailedSaveReportsTheErrorAndKeepsWhatWasThere) {
   QDir().mkpath(saveFolder + "/taken.txt");  // a folder of the chosen name
   dialogs.nextFile = saveFolder + "/taken.txt";
-  EXPECT_FALSE(SavePreset(dialogs, documents, kValues));
+  EXPECT_FALSE(savePreset(dialogs, documents, kValues));
   ASSERT_EQ(dialogs.messages.size(), 1);
   EXPECT_TRUE(dialogs.messages[0].startsWith("Error saving file: ")) << dialogs.messages[0].toStdString();
   EXPECT_GT(dialogs.messages[0].size(), QString("Error saving file: ").size());
@@ -71,7 +71,7 @@ TEST_F(PresetIo, FailedSaveReportsTheErrorAndKeepsWhatWasThere) {
 
 TEST_F(PresetIo, SavedPresetLoadsBackFromTheOpenFolder) {
   dialogs.nextFile = saveFolder + "/p";
-  ASSERT_TRUE(SavePreset(dialogs, documents, kValues));
+  ASSERT_TRUE(savePreset(dialogs, documents, kValues));
   QDir().mkpath(openFolder);
   ASSERT_TRUE(QFile::copy(saveFolder + "/p.txt", openFolder + "/p.txt"));
 
@@ -79,7 +79,7 @@ TEST_F(PresetIo, SavedPresetLoadsBackFromTheOpenFolder) {
   dialogs.nextFile = openFolder + "/p.txt";
   PresetValues values = Filled(0xDEADBEEF);
   QStringList logged;
-  EXPECT_TRUE(LoadPreset(dialogs, documents, values, [&](const QString& t) {
+  EXPECT_TRUE(loadPreset(dialogs, documents, values, [&](const QString& t) {
     logged << t;
     EXPECT_EQ(dialogs.messages.size(), 1) << "the message comes before the log";
   }));
@@ -93,10 +93,10 @@ TEST_F(PresetIo, SavedPresetLoadsBackFromTheOpenFolder) {
 }
 
 TEST_F(PresetIo, EditedFilesLoadTheirLinesOnly) {
-  WriteBytes(openFolder + "/three.txt", "0000000a\n00000b00\n000C0000\n");
+  writeBytes(openFolder + "/three.txt", "0000000a\n00000b00\n000C0000\n");
   dialogs.nextFile = openFolder + "/three.txt";
   PresetValues values = Filled(0x55);
-  EXPECT_TRUE(LoadPreset(dialogs, documents, values, {}));
+  EXPECT_TRUE(loadPreset(dialogs, documents, values, {}));
   PresetValues expected = Filled(0x55);
   expected[0] = 0x0A;
   expected[1] = 0xB00;
@@ -114,7 +114,7 @@ TEST_F(PresetIo, CancelledOrFailedLoadKeepsTheValues) {
     dialogs.nextFile = c.file;
     PresetValues values = kValues;
     QStringList logged;
-    EXPECT_TRUE(LoadPreset(dialogs, documents, values, [&](const QString& t) { logged << t; })) << c.name;
+    EXPECT_TRUE(loadPreset(dialogs, documents, values, [&](const QString& t) { logged << t; })) << c.name;
     EXPECT_EQ(values, kValues) << c.name;
     EXPECT_EQ(logged, QStringList{QString()}) << c.name;
     if (c.message) {
@@ -127,11 +127,11 @@ TEST_F(PresetIo, CancelledOrFailedLoadKeepsTheValues) {
 }
 
 TEST_F(PresetIo, FolderThatCannotBeMadeEndsTheCommandBeforeTheDialog) {
-  WriteBytes(documents + "/TARVO", "a file, not a folder");
+  writeBytes(documents + "/TARVO", "a file, not a folder");
   PresetValues values = kValues;
   dialogs.nextFile = "never asked";
-  EXPECT_FALSE(SavePreset(dialogs, documents, kValues));
-  EXPECT_FALSE(LoadPreset(dialogs, documents, values, [](const QString&) { ADD_FAILURE() << "logged"; }));
+  EXPECT_FALSE(savePreset(dialogs, documents, kValues));
+  EXPECT_FALSE(loadPreset(dialogs, documents, values, [](const QString&) { ADD_FAILURE() << "logged"; }));
   EXPECT_TRUE(dialogs.fileFolders.isEmpty());
   ASSERT_EQ(dialogs.messages.size(), 2);
   EXPECT_TRUE(dialogs.messages[0].startsWith("Could not create the folder"));

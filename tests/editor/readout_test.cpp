@@ -14,7 +14,7 @@
 #include "core/state_readout.h"
 #include "core/tuning_table.h"
 #include "editor/dial_widget.h"
-#include "editor/fx_settings_window.h"
+#include "editor/panel_window.h"
 #include "editor_fixture.h"
 #include "pedal/emulated_pedal.h"
 #include "pedal/flash_memory.h"
@@ -31,19 +31,19 @@ class ReadoutTest : public EditorFixture {
   void SetUp() override {
     pedal = addPedal();
     startEditor();
-    panel = app->formFXsettings();
+    panel = app->panelWindow();
     // The panel knows the addresses of the algorithm the pedal runs.
-    for (int i = 0; i < marrowen::ParameterCount; ++i) {
+    for (int i = 0; i < marrowen::kParameterCount; ++i) {
       const int word = marrowen::kHeaderWordOfParameter[static_cast<std::size_t>(i)];
       if (word != 0)
-        panel->Parameters.SetAddress(static_cast<ParameterIndex>(i),
+        panel->parameters.setAddress(static_cast<ParameterIndex>(i),
                                      EmulatedPedal::kFactoryHeader[static_cast<std::size_t>(word - 1)]);
     }
-    main->ConnectOnClick();
-    ASSERT_TRUE(app->DeviceConnected());
+    main->connectOnClick();
+    ASSERT_TRUE(app->deviceConnected());
   }
 
-  std::uint16_t address(ParameterIndex p) const { return panel->Parameters.Address(p); }
+  std::uint16_t address(ParameterIndex p) const { return panel->parameters.address(p); }
   void request() {
     pedal->clearReceived();
     main->btnRequestClick();
@@ -59,7 +59,7 @@ class ReadoutTest : public EditorFixture {
   bool logHas(const QString& line) const { return logLines().contains(line); }
 
   std::shared_ptr<EmulatedPedal> pedal;
-  TformFXsettings* panel = nullptr;
+  PanelWindow* panel = nullptr;
 };
 
 struct VersionCase {
@@ -95,7 +95,7 @@ TEST_F(ReadoutTest, RequestShowsVersionsAndEnablesTheCommands) {
                                               "upgrade to Firmware 6"});
     else
       EXPECT_TRUE(dialogs.messages.isEmpty());
-    EXPECT_FALSE(app->ReadoutInProgress);
+    EXPECT_FALSE(app->readoutInProgress);
     for (QPushButton* b : {main->btnAssign, main->btnSaveParameters, main->btnSetFootswitchMode, main->btnSetTuning})
       EXPECT_TRUE(b->isEnabled());
     EXPECT_TRUE(main->menuMIDI->menuAction()->isEnabled());
@@ -117,18 +117,18 @@ TEST_F(ReadoutTest, RequestPutsThePedalsStateOnThePanel) {
   EXPECT_TRUE(logHas("Current Tuning: 2"));
   EXPECT_TRUE(panel->chkChangePresetShortPress->isChecked());
   EXPECT_TRUE(panel->chkBypassLongPress->isChecked());
-  EXPECT_EQ(main->FootswitchMode, 3);
+  EXPECT_EQ(main->footswitchMode, 3);
   EXPECT_EQ(panel->cmbGuitarTuning->currentIndex(), 2);
-  EXPECT_EQ(panel->SelectedTuning, 2);
+  EXPECT_EQ(panel->selectedTuning, 2);
   EXPECT_EQ(panel->cmbAssignCtrlUNO->currentText(), "Wave Clip");
   EXPECT_EQ(panel->cmbAssignCtrlTRE->currentText(), "High Notes Cut");
   EXPECT_EQ(panel->cmbAssignRemote->currentText(), "Preset");
-  EXPECT_EQ(panel->ControlAssigned, (std::array<bool, 5>{true, false, true, false, true}));
-  EXPECT_TRUE(panel->Parameters.Assignable(ParameterIndex::WaveClip).is_assigned);
-  EXPECT_TRUE(panel->Parameters.Assignable(ParameterIndex::HighNotesCut).is_assigned);
-  EXPECT_FALSE(panel->Parameters.Assignable(ParameterIndex::InputLevel).is_assigned);
+  EXPECT_EQ(panel->controlAssigned, (std::array<bool, 5>{true, false, true, false, true}));
+  EXPECT_TRUE(panel->parameters.assignableOf(ParameterIndex::WaveClip).is_assigned);
+  EXPECT_TRUE(panel->parameters.assignableOf(ParameterIndex::HighNotesCut).is_assigned);
+  EXPECT_FALSE(panel->parameters.assignableOf(ParameterIndex::InputLevel).is_assigned);
   EXPECT_EQ(panel->cmbVariableWavePitch->currentText(), "+1");
-  EXPECT_EQ(panel->dialDry->angle(), marrowen::LevelToAngle(0x00400000, marrowen::kLevelFullScale));
+  EXPECT_EQ(panel->dialDry->angle(), marrowen::levelToAngle(0x00400000, marrowen::kLevelFullScale));
   // The changed controls wrote their values back to the pedal, as live edits do.
   const Bytes pitchWrite = {0x01, 0x00, static_cast<std::uint8_t>(address(ParameterIndex::HarmonicPitch)),
                             0x00, 0x45, 0x55, 0x58};
@@ -143,14 +143,14 @@ TEST_F(ReadoutTest, ShortReplyChangesNothing) {
   pedal->replyFaults().shortReplyEntries = 40;
   const QString labelBefore = main->lblFirmwareVersion->text();
   request();
-  EXPECT_EQ(dialogs.messages, QStringList{QString::fromStdString(marrowen::IncompleteReplyMessage(40))});
+  EXPECT_EQ(dialogs.messages, QStringList{QString::fromStdString(marrowen::incompleteReplyMessage(40))});
   EXPECT_EQ(received(), (Bytes{0x02, 0x00}));
   EXPECT_EQ(main->lblFirmwareVersion->text(), labelBefore);
   EXPECT_EQ(panel->cmbGuitarTuning->currentIndex(), 0);
   EXPECT_TRUE(panel->chkChangePresetLongPress->isChecked());
   EXPECT_FALSE(main->btnAssign->isEnabled());
   EXPECT_FALSE(main->menuMIDI->menuAction()->isEnabled());
-  EXPECT_FALSE(app->ReadoutInProgress);
+  EXPECT_FALSE(app->readoutInProgress);
 }
 
 TEST_F(ReadoutTest, AssignAllNotAssignedAndDeclining) {
@@ -317,17 +317,17 @@ TEST_F(ReadoutTest, EditAssignSaveAndRequestAgainShowsWhatThePedalHolds) {
     // The panel forgets the dial without telling the pedal.
     const QSignalBlocker quiet(panel->dialInputLevel);
     panel->dialInputLevel->setAngle(-135);
-    panel->Parameters.SetValue(ParameterIndex::InputLevel, 0);
+    panel->parameters.setValue(ParameterIndex::InputLevel, 0);
   }
   request();
   EXPECT_EQ(panel->cmbAssignCtrlUNO->currentText(), "Wave Clip");
   EXPECT_EQ(panel->cmbAssignCtrlTRE->currentText(), "Dominant Note Cut");
   EXPECT_EQ(panel->cmbAssignRemote->currentText(), "Bypass");
-  EXPECT_TRUE(panel->Parameters.Assignable(ParameterIndex::WaveClip).is_assigned);
-  EXPECT_TRUE(panel->Parameters.Assignable(ParameterIndex::DominantNoteCut).is_assigned);
-  EXPECT_EQ(panel->dialInputLevel->angle(), marrowen::LevelToAngle(playing, marrowen::kLevelFullScale));
+  EXPECT_TRUE(panel->parameters.assignableOf(ParameterIndex::WaveClip).is_assigned);
+  EXPECT_TRUE(panel->parameters.assignableOf(ParameterIndex::DominantNoteCut).is_assigned);
+  EXPECT_EQ(panel->dialInputLevel->angle(), marrowen::levelToAngle(playing, marrowen::kLevelFullScale));
   // The dial's handler wrote the value of its new position back; panel and pedal agree.
-  EXPECT_EQ(panel->Parameters.Value(ParameterIndex::InputLevel),
+  EXPECT_EQ(panel->parameters.value(ParameterIndex::InputLevel),
             pedal->blockValue(static_cast<int>(ParameterIndex::InputLevel)));
   EXPECT_EQ(pedal->state().storedSettings[0], 0x003FC000u);
   EXPECT_FALSE(panel->chkDominantNoteCut->isChecked());

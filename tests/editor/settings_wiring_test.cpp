@@ -3,7 +3,7 @@
 #include <QFile>
 
 #include "core/hex_text.h"
-#include "editor/fx_settings_window.h"
+#include "editor/panel_window.h"
 #include "editor/looks.h"
 #include "editor/user_settings.h"
 #include "editor_fixture.h"
@@ -31,12 +31,12 @@ TEST_F(SettingsWiringTest, FirstStartCreatesTheFoldersAndTheYesFileAndTicksTheIt
   startEditor();
   const UserSettings settings;
   ASSERT_TRUE(settings.documentsFolder().startsWith(home.path()));
-  EXPECT_TRUE(QDir(settings.MakerFolder()).exists());
-  EXPECT_TRUE(QDir(settings.SettingsFolder()).exists());
-  EXPECT_EQ(ReadBytes(settings.showMessageFile()), "YES");
+  EXPECT_TRUE(QDir(settings.makerFolder()).exists());
+  EXPECT_TRUE(QDir(settings.settingsFolder()).exists());
+  EXPECT_EQ(readBytes(settings.showMessageFile()), "YES");
   EXPECT_FALSE(QFile::exists(settings.styleFile()));
   EXPECT_TRUE(action("menuShowUpdateMsg")->isChecked());
-  EXPECT_EQ(qApp->styleSheet(), LookStyleSheet(0));
+  EXPECT_EQ(qApp->styleSheet(), lookStyleSheet(0));
   QStringList items;
   for (QAction* a : main->menuLook->actions()) items << a->text();
   EXPECT_EQ(items, (QStringList{"0", "1", "2", "3", "4", "5", "6"}));
@@ -45,17 +45,17 @@ TEST_F(SettingsWiringTest, FirstStartCreatesTheFoldersAndTheYesFileAndTicksTheIt
   // Unticking keeps "NO" for the next start.
   action("menuShowUpdateMsg")->trigger();
   EXPECT_FALSE(action("menuShowUpdateMsg")->isChecked());
-  EXPECT_EQ(ReadBytes(settings.showMessageFile()), "NO");
+  EXPECT_EQ(readBytes(settings.showMessageFile()), "NO");
 }
 
 TEST_F(SettingsWiringTest, ALookChoiceIsKeptAndAppliedAndOneThatCannotBeKeptChangesNothing) {
   startEditor();
   const UserSettings settings;
-  ASSERT_NE(LookStyleSheet(3), LookStyleSheet(0));
-  ASSERT_NE(LookStyleSheet(3), LookStyleSheet(5));
+  ASSERT_NE(lookStyleSheet(3), lookStyleSheet(0));
+  ASSERT_NE(lookStyleSheet(3), lookStyleSheet(5));
   lookItem("3")->trigger();
-  EXPECT_EQ(ReadBytes(settings.styleFile()), "3");
-  EXPECT_EQ(qApp->styleSheet(), LookStyleSheet(3));
+  EXPECT_EQ(readBytes(settings.styleFile()), "3");
+  EXPECT_EQ(qApp->styleSheet(), lookStyleSheet(3));
   EXPECT_TRUE(dialogs.messages.isEmpty());
 
   // A folder where the file should be: the write fails.
@@ -63,31 +63,31 @@ TEST_F(SettingsWiringTest, ALookChoiceIsKeptAndAppliedAndOneThatCannotBeKeptChan
   ASSERT_TRUE(QDir().mkpath(settings.styleFile()));
   lookItem("5")->trigger();
   EXPECT_EQ(dialogs.messages.size(), 1);
-  EXPECT_EQ(qApp->styleSheet(), LookStyleSheet(3));
+  EXPECT_EQ(qApp->styleSheet(), lookStyleSheet(3));
 }
 
 TEST_F(SettingsWiringTest, PresetSaveThenLoadThroughTheMenuGivesEveryValueBack) {
   startEditor();
-  marrowen::ParameterSet& parameters = app->formFXsettings()->Parameters;
-  std::array<std::uint32_t, marrowen::ParameterCount> saved{};
+  marrowen::ParameterSet& parameters = app->panelWindow()->parameters;
+  std::array<std::uint32_t, marrowen::kParameterCount> saved{};
   for (std::size_t i = 0; i < saved.size(); ++i) saved[i] = 0x01020304u * static_cast<std::uint32_t>(i + 1) + 0xA0u;
-  parameters.SetValues(saved);
+  parameters.setValues(saved);
 
   const QString file = home.path() + "/my sound";
   dialogs.files.push_back(file);
   action("menuSavePreset")->trigger();
   EXPECT_EQ(dialogs.messages, QStringList{"File saved successfully: " + file + ".txt"});
-  EXPECT_EQ(ReadBytes(file + ".txt").size(), 137);
+  EXPECT_EQ(readBytes(file + ".txt").size(), 137);
 
-  parameters.SetValues({});
+  parameters.setValues({});
   dialogs.messages.clear();
   dialogs.files.push_back(file + ".txt");
   action("menuLoadPreset")->trigger();
   EXPECT_EQ(dialogs.messages, QStringList{"File loaded successfully: " + file + ".txt"});
-  EXPECT_EQ(parameters.Values(), saved);
-  EXPECT_TRUE(logLines().last().startsWith(QString::fromStdString(marrowen::HexField(saved[0], 8)) + "\r\n"));
-  EXPECT_TRUE(QDir(UserSettings().MakerFolder() + "/marrowen_mk3_folder/Preset").exists());
-  EXPECT_TRUE(QDir(UserSettings().SettingsFolder() + "/Preset").exists());
+  EXPECT_EQ(parameters.values(), saved);
+  EXPECT_TRUE(logLines().last().startsWith(QString::fromStdString(marrowen::hexField(saved[0], 8)) + "\r\n"));
+  EXPECT_TRUE(QDir(UserSettings().makerFolder() + "/marrowen_mk3_folder/Preset").exists());
+  EXPECT_TRUE(QDir(UserSettings().settingsFolder() + "/Preset").exists());
 }
 
 }  // namespace

@@ -15,19 +15,19 @@ TEST(UserSettings, FoldersFollowTheDocumentsFolder) {
   EXPECT_EQ(QDir(settings.documentsFolder()),
             QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
   EXPECT_TRUE(settings.documentsFolder().startsWith(home.path()));
-  EXPECT_EQ(settings.MakerFolder(), settings.documentsFolder() + "/TARVO");
-  EXPECT_EQ(settings.SettingsFolder(), settings.documentsFolder() + "/TARVO/Marrowen MK3");
-  EXPECT_EQ(settings.styleFile(), settings.MakerFolder() + "/style.txt");
-  EXPECT_EQ(settings.showMessageFile(), settings.SettingsFolder() + "/ShowMessageVersionAtStartup.txt");
+  EXPECT_EQ(settings.makerFolder(), settings.documentsFolder() + "/TARVO");
+  EXPECT_EQ(settings.settingsFolder(), settings.documentsFolder() + "/TARVO/Marrowen MK3");
+  EXPECT_EQ(settings.styleFile(), settings.makerFolder() + "/style.txt");
+  EXPECT_EQ(settings.showMessageFile(), settings.settingsFolder() + "/ShowMessageVersionAtStartup.txt");
 }
 
 TEST(UserSettings, FirstStartCreatesFoldersAndTheYesFileButNoStyle) {
   TemporaryHome home;
   UserSettings settings;
   settings.startUp();
-  EXPECT_TRUE(QDir(settings.MakerFolder()).exists());
-  EXPECT_TRUE(QDir(settings.SettingsFolder()).exists());
-  EXPECT_EQ(ReadBytes(settings.showMessageFile()), "YES");
+  EXPECT_TRUE(QDir(settings.makerFolder()).exists());
+  EXPECT_TRUE(QDir(settings.settingsFolder()).exists());
+  EXPECT_EQ(readBytes(settings.showMessageFile()), "YES");
   EXPECT_TRUE(settings.ShowUpdateMessage);
   EXPECT_FALSE(QFile::exists(settings.styleFile()));
   EXPECT_EQ(settings.startupLook(), 0);
@@ -49,10 +49,10 @@ TEST(UserSettings, OnlyExactYesOrNoCount) {
   for (const auto& c : cases) {
     TemporaryHome home;
     UserSettings settings;
-    WriteBytes(settings.showMessageFile(), c.bytes);
+    writeBytes(settings.showMessageFile(), c.bytes);
     settings.startUp();
     EXPECT_EQ(settings.ShowUpdateMessage, c.show) << c.name;
-    EXPECT_EQ(ReadBytes(settings.showMessageFile()), c.bytes) << c.name << ": reading rewrote it";
+    EXPECT_EQ(readBytes(settings.showMessageFile()), c.bytes) << c.name << ": reading rewrote it";
   }
 }
 
@@ -62,16 +62,16 @@ TEST(UserSettings, MenuChoiceWritesTheFileButNotTheRunningSetting) {
   UserSettings settings;
   settings.startUp();
   EXPECT_TRUE(settings.saveShowUpdateMessage(false, dialogs));
-  EXPECT_EQ(ReadBytes(settings.showMessageFile()), "NO");
+  EXPECT_EQ(readBytes(settings.showMessageFile()), "NO");
   EXPECT_TRUE(settings.ShowUpdateMessage);
   EXPECT_TRUE(settings.saveShowUpdateMessage(true, dialogs));
-  EXPECT_EQ(ReadBytes(settings.showMessageFile()), "YES");
+  EXPECT_EQ(readBytes(settings.showMessageFile()), "YES");
   EXPECT_TRUE(dialogs.messages.isEmpty());
 
   // A file deleted while running is written again rather than losing the choice.
   QFile::remove(settings.showMessageFile());
   EXPECT_TRUE(settings.saveShowUpdateMessage(false, dialogs));
-  EXPECT_EQ(ReadBytes(settings.showMessageFile()), "NO");
+  EXPECT_EQ(readBytes(settings.showMessageFile()), "NO");
 }
 
 TEST(UserSettings, StyleFileGivesTheStartupLook) {
@@ -91,7 +91,7 @@ TEST(UserSettings, StyleFileGivesTheStartupLook) {
   for (const auto& c : cases) {
     TemporaryHome home;
     UserSettings settings;
-    WriteBytes(settings.styleFile(), c.bytes);
+    writeBytes(settings.styleFile(), c.bytes);
     EXPECT_EQ(settings.startupLook(), c.look) << c.name;
   }
 }
@@ -103,7 +103,7 @@ TEST(UserSettings, SavedLookIsPlainDecimalDigits) {
   settings.startUp();
   for (int look : {6, 0, 3}) {
     EXPECT_TRUE(settings.saveLook(look, dialogs));
-    EXPECT_EQ(ReadBytes(settings.styleFile()), QByteArray::number(look));
+    EXPECT_EQ(readBytes(settings.styleFile()), QByteArray::number(look));
     EXPECT_EQ(settings.startupLook(), look);
   }
   EXPECT_TRUE(dialogs.messages.isEmpty());
@@ -114,7 +114,7 @@ TEST(UserSettings, MissingFoldersKeepDefaultsAndReportFailedWrites) {
   RecordingDialogs dialogs;
   // A plain file where the maker folder should be: no folder can be made below it.
   const QString documents = home.path() + "/Documents";
-  WriteBytes(documents + "/TARVO", "in the way");
+  writeBytes(documents + "/TARVO", "in the way");
   UserSettings settings(documents);
   settings.startUp();
   EXPECT_TRUE(settings.ShowUpdateMessage);
@@ -126,7 +126,7 @@ TEST(UserSettings, MissingFoldersKeepDefaultsAndReportFailedWrites) {
   EXPECT_TRUE(dialogs.messages[0].startsWith("Could not save the look to \"")) << dialogs.messages[0].toStdString();
   EXPECT_TRUE(dialogs.messages[0].contains("style.txt"));
   EXPECT_TRUE(dialogs.messages[1].contains("ShowMessageVersionAtStartup.txt"));
-  EXPECT_EQ(ReadBytes(documents + "/TARVO"), "in the way");
+  EXPECT_EQ(readBytes(documents + "/TARVO"), "in the way");
 }
 
 TEST(UserSettings, DecodingHonoursMarksAndFallsBackToEightBit) {
@@ -137,5 +137,5 @@ TEST(UserSettings, DecodingHonoursMarksAndFallsBackToEightBit) {
       {"\xC4" "7", QString::fromUtf8("\xC3\x84") + "7"},  // not UTF-8: 8-bit code page
       {QByteArray("\xFF\xFEY\0E\0S\0", 8), "YES"},
   };
-  for (const auto& c : cases) EXPECT_EQ(DecodeSettingsText(c.bytes), c.text) << c.bytes.toHex().toStdString();
+  for (const auto& c : cases) EXPECT_EQ(decodeSettingsText(c.bytes), c.text) << c.bytes.toHex().toStdString();
 }

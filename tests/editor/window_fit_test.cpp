@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 #include "core/preset_file.h"
-#include "editor/fx_settings_window.h"
+#include "editor/panel_window.h"
 #include "editor/looks.h"
 #include "editor_fixture.h"
 #include "file_bytes.h"
@@ -27,9 +27,9 @@ class WindowFitTest : public EditorFixture {
   void startShowing() {
     startEditor();
     main->show();
-    main->ConnectOnClick();
+    main->connectOnClick();
     main->lstEffects->setCurrentRow(0);
-    main->effetto_cliccato();
+    main->effectClicked();
     main->btnRequest->click();
   }
 
@@ -58,7 +58,7 @@ class WindowFitTest : public EditorFixture {
 
   void expectWhole(int look) {
     EXPECT_EQ(clipped(main), QStringList()) << "main window, look " << look;
-    EXPECT_EQ(clipped(app->formFXsettings()), QStringList()) << "panel, look " << look;
+    EXPECT_EQ(clipped(app->panelWindow()), QStringList()) << "panel, look " << look;
   }
 };
 
@@ -74,9 +74,9 @@ TEST_F(WindowFitTest, MenuLooksKeepEveryTextWhole) {
 TEST_F(WindowFitTest, TheStartupOnlyLookKeepsEveryTextWhole) {
   const QString maker = home.documents() + '/' + QString::fromUtf8(marrowen::kMakerFolderName.data(),
                                                                    marrowen::kMakerFolderName.size());
-  WriteBytes(maker + "/style.txt", "7");
+  writeBytes(maker + "/style.txt", "7");
   startShowing();
-  ASSERT_EQ(qApp->styleSheet(), LookStyleSheet(7));
+  ASSERT_EQ(qApp->styleSheet(), lookStyleSheet(7));
   expectWhole(7);
 }
 

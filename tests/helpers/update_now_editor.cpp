@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "editor/debug_console.h"
+#include "editor/console_window.h"
 #include "editor/dialogs.h"
-#include "editor/fx_settings_window.h"
+#include "editor/panel_window.h"
 #include "editor/editor_app.h"
 #include "editor/main_window.h"
 #include "editor/update_check.h"
@@ -23,16 +23,16 @@
 #include "webupdate/program_starter.h"
 
 namespace {
-void Say(const QString& line) {
+void say(const QString& line) {
   std::printf("%s\n", line.toLocal8Bit().constData());
   std::fflush(stdout);
 }
 
 class SayingDialogs final : public Dialogs {
  public:
-  void message(const QString& text) override { Say("message: " + text); }
+  void message(const QString& text) override { say("message: " + text); }
   bool confirm(const QString& text) override {
-    Say("question: " + text);
+    say("question: " + text);
     return true;
   }
   QString openFile(const QString&, const QString&) override { return {}; }
@@ -42,11 +42,11 @@ class SayingDialogs final : public Dialogs {
 class SayingStarter final : public ProgramStarter {
  public:
   StartResult start(const QString& p, const QStringList&, const QString&) override {
-    Say("started " + p);
+    say("started " + p);
     return {true, {}};
   }
   StartResult startElevated(const QString& p, const QStringList&, const QString&) override {
-    Say("started elevated " + p);
+    say("started elevated " + p);
     return {true, {}};
   }
 };
@@ -72,18 +72,18 @@ int main(int argc, char* argv[]) {
   EditorApp editor(options);
   editor.updateCheck().setServer(server);
   editor.updateCheck().setPaths({folder, QDir(folder).filePath(names::kEditor), QDir::tempPath()});
-  editor.formUpdateUpdater()->setServer(server);
-  editor.formUpdateUpdater()->setProgramFolder(folder);
+  editor.updaterMaintenanceWindow()->setServer(server);
+  editor.updaterMaintenanceWindow()->setProgramFolder(folder);
 
-  editor.formMain()->show();
-  editor.formFXsettings()->show();
-  editor.formPrint()->show();
-  QTimer::singleShot(0, editor.formMain(), [&editor] { editor.formMain()->menuUpdateNowClick(); });
+  editor.mainWindow()->show();
+  editor.panelWindow()->show();
+  editor.consoleWindow()->show();
+  QTimer::singleShot(0, editor.mainWindow(), [&editor] { editor.mainWindow()->menuUpdateNowClick(); });
   QTimer::singleShot(30000, [] {
-    Say("still running");
+    say("still running");
     std::_Exit(3);
   });
   const int result = QApplication::exec();
-  Say("ended");
+  say("ended");
   return result;
 }

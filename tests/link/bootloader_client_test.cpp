@@ -119,9 +119,9 @@ TEST(BootloaderClient, UpgradesTheEmulatedPedal) {
   ASSERT_EQ(rig.port.answers, Bytes{0x79});
   std::vector<std::pair<int, int>> progress;
   const BootloaderResult written =
-      rig.client.WriteFirmware(image, 5, [&](int v, int m) { progress.emplace_back(v, m); });
+      rig.client.writeFirmware(image, 5, [&](int v, int m) { progress.emplace_back(v, m); });
   ASSERT_TRUE(written.ok) << written.failure;
-  ASSERT_TRUE(rig.client.SendGoCommand().ok);
+  ASSERT_TRUE(rig.client.sendGoCommand().ok);
 
   EXPECT_EQ(rig.port.flash.read(0x08000000, image.size()), image);
   EXPECT_EQ(rig.port.boot.firmwareNumber(), 5);
@@ -147,8 +147,8 @@ TEST(BootloaderClient, UpgradesTheEmulatedPedal) {
 TEST(BootloaderClient, SendsTheProtocolsBytesInOrder) {
   Rig rig;
   const Bytes image{0xA1, 0xA2, 0xA3, 0xA4};
-  ASSERT_TRUE(rig.client.WriteFirmware(image, 6).ok);
-  ASSERT_TRUE(rig.client.SendGoCommand().ok);
+  ASSERT_TRUE(rig.client.writeFirmware(image, 6).ok);
+  ASSERT_TRUE(rig.client.sendGoCommand().ok);
   const Bytes expected{0x43, 0xBC, 0xFF, 0x00,                                   // global erase
                        0x31, 0xCE, 0x08, 0x00, 0x00, 0x00, 0x08,                 // write at base
                        0x03, 0xA1, 0xA2, 0xA3, 0xA4, 0x03 ^ 0xA1 ^ 0xA2 ^ 0xA3 ^ 0xA4,
@@ -165,7 +165,7 @@ TEST(BootloaderClient, DataBytePausesAreGatheredAndAllTakenBeforeTheChecksum) {
   Rig rig;
   Bytes image(25);
   for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(0x40 + i);
-  ASSERT_TRUE(rig.client.WriteImage(rig.client.SplitImage(image)).ok);
+  ASSERT_TRUE(rig.client.writeImage(rig.client.splitImage(image)).ok);
   EXPECT_EQ(rig.port.largestWrite, 1u);
   const std::size_t firstData = 2 + 5 + 1;  // write command, address frame, N byte
   std::vector<std::pair<std::size_t, int>> dataPauses;
@@ -173,7 +173,7 @@ TEST(BootloaderClient, DataBytePausesAreGatheredAndAllTakenBeforeTheChecksum) {
     if (at > firstData && at <= firstData + image.size()) dataPauses.push_back({at - firstData, us});
   const std::vector<std::pair<std::size_t, int>> expected{{10, 500}, {20, 500}, {25, 250}};
   EXPECT_EQ(dataPauses, expected);
-  EXPECT_EQ(rig.port.sent[firstData + image.size()], DataChecksum(image));
+  EXPECT_EQ(rig.port.sent[firstData + image.size()], dataChecksum(image));
 }
 
 // Any answer but ACK stops the upgrade at once: nothing more is sent, Go least of all.
@@ -217,7 +217,7 @@ TEST(BootloaderClient, StopsAtTheFirstBadAnswer) {
     SCOPED_TRACE(c.what);
     Rig rig;
     c.arrange(rig);
-    const BootloaderResult result = rig.client.WriteFirmware(image, 5);
+    const BootloaderResult result = rig.client.writeFirmware(image, 5);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.failure, c.failure);
     EXPECT_EQ(rig.logCount("SEND WRITE COMMAND"), c.writeCommands);
@@ -230,7 +230,7 @@ TEST(BootloaderClient, StopsAtTheFirstBadAnswer) {
 TEST(BootloaderClient, NackIsLogged) {
   Rig rig;
   rig.port.boot.faults().nackStep = pedal::BootloaderStep::Command;
-  EXPECT_FALSE(rig.client.EraseFlash().ok);
+  EXPECT_FALSE(rig.client.eraseFlash().ok);
   ASSERT_GE(rig.log.size(), 3u);
   EXPECT_EQ(rig.log[rig.log.size() - 2].text, "received: 1F");
   EXPECT_EQ(rig.log.back().text, "NOT ACK");
@@ -251,7 +251,7 @@ TEST(BootloaderClient, GlobalEraseBudget) {
     timing.massEraseCapUs = 60000000;  // 128 pages: 2.8 s, 32 s, 51 s
     Rig rig(timing);
     const std::int64_t start = rig.port.clock.nowUs();
-    const BootloaderResult result = rig.client.EraseFlash();
+    const BootloaderResult result = rig.client.eraseFlash();
     EXPECT_EQ(result.ok, c.ok) << result.failure;
     EXPECT_LE(rig.port.clock.nowUs() - start, 35100000);
   }
@@ -261,7 +261,7 @@ TEST(BootloaderClient, RefusesImagesThatDoNotFit) {
   for (std::size_t size : {std::size_t{0}, std::size_t{130049}, std::size_t{131072}}) {
     SCOPED_TRACE(size);
     Rig rig;
-    const BootloaderResult result = rig.client.WriteFirmware(Bytes(size, 0x55), 5);
+    const BootloaderResult result = rig.client.writeFirmware(Bytes(size, 0x55), 5);
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.failure.empty());
     EXPECT_TRUE(rig.port.sent.empty());  // not even the erase
@@ -273,12 +273,12 @@ TEST(BootloaderClient, RefusesASecondStartWhileBusy) {
   Rig rig;
   std::vector<BootloaderResult> nested;
   rig.port.duringWait = [&] {
-    if (nested.empty()) nested.push_back(rig.client.EraseFlash());
+    if (nested.empty()) nested.push_back(rig.client.eraseFlash());
   };
-  EXPECT_TRUE(rig.client.WriteFirmware(Bytes(300, 0x11), 5).ok);
+  EXPECT_TRUE(rig.client.writeFirmware(Bytes(300, 0x11), 5).ok);
   ASSERT_EQ(nested.size(), 1u);
   EXPECT_FALSE(nested[0].ok);
   EXPECT_EQ(rig.count({0x43, 0xBC}), 1);
   EXPECT_FALSE(rig.client.busy());
-  EXPECT_TRUE(rig.client.SendGoCommand().ok);
+  EXPECT_TRUE(rig.client.sendGoCommand().ok);
 }

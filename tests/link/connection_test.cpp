@@ -51,27 +51,27 @@ class ConnectionTest : public ::testing::Test, protected test::LinkRig {
     driver.addDevice(pedal, serial, description);
     return pedal;
   }
-  void SetUp() override { transport.InitLinkSettings(); }
+  void SetUp() override { transport.initLinkSettings(); }
 };
 
 TEST_F(ConnectionTest, StartUpListingNamesTheProduct) {
   addPedal("MK3-0001", false);
-  connection.ListAttachedDevices();
+  connection.listAttachedDevices();
   EXPECT_EQ(view.label, "Marrowen MK3");
   EXPECT_EQ(view.serialMenu, "Device Serial: MK3-0001");
-  EXPECT_EQ(connection.SerialNumber, "MK3-0001");
-  connection.ScanForDevices();
+  EXPECT_EQ(connection.serialNumber, "MK3-0001");
+  connection.scanForDevices();
   EXPECT_EQ(view.label, "FT230X Basic UART");
 }
 
 TEST_F(ConnectionTest, TwoBridgesRunTogetherAndScanTellsEach) {
   addPedal("AAA", false);
   addPedal("BBB", false, "Other UART");
-  connection.ListAttachedDevices();
+  connection.listAttachedDevices();
   EXPECT_EQ(view.serialMenu, "Device Serial: AAABBB");
-  EXPECT_EQ(connection.SerialNumber, "BBB");
+  EXPECT_EQ(connection.serialNumber, "BBB");
   EXPECT_EQ(view.label, "Other UART");
-  connection.ScanForDevices();
+  connection.scanForDevices();
   EXPECT_EQ(host.messages, (std::vector<std::string>{"FT230X Basic UART found, click Connect",
                                                      "Other UART found, click Connect"}));
   EXPECT_EQ(host.logLines, (std::vector<std::string>{"FT device count: 2", "FT_Device_String: AAA",
@@ -79,10 +79,10 @@ TEST_F(ConnectionTest, TwoBridgesRunTogetherAndScanTellsEach) {
 }
 
 TEST_F(ConnectionTest, NothingAttached) {
-  connection.ListAttachedDevices();
+  connection.listAttachedDevices();
   EXPECT_EQ(view.label, "No device found");
   EXPECT_EQ(view.serialMenu, "Device Serial: ");
-  connection.ScanForDevices();
+  connection.scanForDevices();
   EXPECT_EQ(host.messages, std::vector<std::string>{"No device found"});
   EXPECT_EQ(view.label, "No device found");
   EXPECT_EQ(host.logLines, std::vector<std::string>{"FT device count: 0"});
@@ -90,7 +90,7 @@ TEST_F(ConnectionTest, NothingAttached) {
 
 TEST_F(ConnectionTest, ConnectWithoutListingFailsAndChangesNothing) {
   addPedal("MK3-0001", false);
-  connection.ConnectOnClick();
+  connection.connectOnClick();
   EXPECT_EQ(host.messages,
             std::vector<std::string>{"Open_USB_Device_By_Serial_Number - Device not found..."});
   EXPECT_FALSE(connection.DeviceConnected);
@@ -100,8 +100,8 @@ TEST_F(ConnectionTest, ConnectWithoutListingFailsAndChangesNothing) {
 
 TEST_F(ConnectionTest, ConnectThenDisconnect) {
   addPedal("MK3-0001", false);
-  connection.ListAttachedDevices();
-  connection.ConnectOnClick();
+  connection.listAttachedDevices();
+  connection.connectOnClick();
   EXPECT_TRUE(connection.DeviceConnected);
   EXPECT_EQ(view.label, "Marrowen MK3 connected");
   EXPECT_EQ(view.panel, true);
@@ -129,9 +129,9 @@ TEST_F(ConnectionTest, ConnectThenDisconnect) {
 
 TEST_F(ConnectionTest, BootloaderHandshakeSucceeds) {
   auto pedal = addPedal("MK3-0001", true);
-  connection.ListAttachedDevices();
-  link.BootloaderMode = true;
-  connection.ConnectOnClick();
+  connection.listAttachedDevices();
+  link.bootloaderMode = true;
+  connection.connectOnClick();
   EXPECT_TRUE(pedal->inBootloader());
   EXPECT_EQ(host.logLines.back(), "received Byte: 79");
   EXPECT_EQ(host.messages,
@@ -144,9 +144,9 @@ TEST_F(ConnectionTest, BootloaderHandshakeSucceeds) {
 
 TEST_F(ConnectionTest, ApplicationThatIgnoresSyncFailsTheHandshakeAfterTheLimit) {
   addPedal("MK3-0001", false);
-  connection.ListAttachedDevices();
-  link.BootloaderMode = true;
-  connection.ConnectOnClick();
+  connection.listAttachedDevices();
+  link.bootloaderMode = true;
+  connection.connectOnClick();
   EXPECT_TRUE(connection.DeviceConnected);  // the device stays open
   ASSERT_EQ(host.messages.size(), 2u);
   EXPECT_EQ(host.messages[0].rfind("The pedal's bootloader did not answer within 3 seconds.", 0), 0u);
@@ -156,12 +156,12 @@ TEST_F(ConnectionTest, ApplicationThatIgnoresSyncFailsTheHandshakeAfterTheLimit)
 
 TEST_F(ConnectionTest, DisconnectDuringTheHandshakeEndsItQuietly) {
   addPedal("MK3-0001", false);
-  connection.ListAttachedDevices();
-  link.BootloaderMode = true;
+  connection.listAttachedDevices();
+  link.bootloaderMode = true;
   host.onEvents = [&] {
     if (host.nowMs() >= 100 && link.waiting()) connection.menuDisconnectClick();
   };
-  connection.ConnectOnClick();
+  connection.connectOnClick();
   EXPECT_TRUE(host.messages.empty());
   EXPECT_LT(host.nowMs(), 200);
   EXPECT_EQ(view.label, "Marrowen MK3 ");
@@ -171,19 +171,19 @@ TEST_F(ConnectionTest, DisconnectDuringTheHandshakeEndsItQuietly) {
 
 TEST_F(ConnectionTest, AnUnpluggedDeviceIsClosedAndShownDisconnectedOnce) {
   auto pedal = addPedal("MK3-0001", false);
-  connection.ListAttachedDevices();
-  EXPECT_TRUE(connection.CheckDevicePresent());  // nothing open: nothing to check
-  connection.ConnectOnClick();
-  EXPECT_TRUE(connection.CheckDevicePresent());
+  connection.listAttachedDevices();
+  EXPECT_TRUE(connection.checkDevicePresent());  // nothing open: nothing to check
+  connection.connectOnClick();
+  EXPECT_TRUE(connection.checkDevicePresent());
   EXPECT_TRUE(host.messages.empty());
 
   pedal->unplug();
   {
     // A running exchange notices the loss itself; the check leaves it alone.
     PedalLink::Exchange exchange(link);
-    EXPECT_TRUE(connection.CheckDevicePresent());
+    EXPECT_TRUE(connection.checkDevicePresent());
   }
-  EXPECT_FALSE(connection.CheckDevicePresent());
+  EXPECT_FALSE(connection.checkDevicePresent());
   EXPECT_FALSE(connection.isOpen());
   EXPECT_EQ(view.label, "Marrowen MK3 ");
   EXPECT_EQ(view.panel, false);
@@ -191,7 +191,7 @@ TEST_F(ConnectionTest, AnUnpluggedDeviceIsClosedAndShownDisconnectedOnce) {
   EXPECT_FALSE(view.enabled[LinkControl::btnRequest]);
   EXPECT_EQ(host.messages, std::vector<std::string>{kDeviceLostMessage});
   EXPECT_EQ(host.logLines.back(), "device lost");
-  EXPECT_TRUE(connection.CheckDevicePresent());  // told once
+  EXPECT_TRUE(connection.checkDevicePresent());  // told once
   EXPECT_EQ(host.messages.size(), 1u);
 }
 

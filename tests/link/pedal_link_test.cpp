@@ -22,16 +22,16 @@ class PedalLinkTest : public ::testing::Test, protected test::LinkRig {
 
   void SetUp() override {
     driver.addDevice(device, "MK3-0001");
-    transport.InitLinkSettings();
-    ASSERT_EQ(transport.Open_USB_Device_By_Serial_Number("MK3-0001"), FT_OK);
-    transport.SetFTBaudRate();
+    transport.initLinkSettings();
+    ASSERT_EQ(transport.openBySerialNumber("MK3-0001"), FT_OK);
+    transport.setBaudRate();
   }
   // Sends the state request the way the readout does and reads the reply.
   ReplyResult request() {
-    transport.PurgeFTTransmit();
-    link.SendHexCommand("0200", 2);
+    transport.purgeTransmit();
+    link.sendHexCommand("0200", 2);
     host.sleepMs(200);
-    return link.ReadDspReply();
+    return link.readDspReply();
   }
   // Lets bytes in flight reach the device.
   void settle() {
@@ -61,7 +61,7 @@ TEST_F(PedalLinkTest, WriteDspMessageLogsAndSendsSevenBytes) {
     device->clearReceived();
     host.logLines.clear();
     host.scrolled.clear();
-    EXPECT_EQ(link.WriteDspMessage(c.prefix, c.word, c.value), 7u);
+    EXPECT_EQ(link.writeDspMessage(c.prefix, c.word, c.value), 7u);
     settle();
     EXPECT_EQ(device->received(), c.wire) << c.text;
     EXPECT_EQ(host.logLines, std::vector<std::string>{std::string("write to DSP msg: ") + c.text});
@@ -70,17 +70,17 @@ TEST_F(PedalLinkTest, WriteDspMessageLogsAndSendsSevenBytes) {
 }
 
 TEST_F(PedalLinkTest, SendHexCommandStopsAtFirstNonHexPairAndSendsStaleBytes) {
-  std::fill(transport.TxBuffer.begin(), transport.TxBuffer.begin() + 8, 0xEE);
-  EXPECT_EQ(link.SendHexCommand("01addrdata", 7), 7u);
+  std::fill(transport.txBuffer.begin(), transport.txBuffer.begin() + 8, 0xEE);
+  EXPECT_EQ(link.sendHexCommand("01addrdata", 7), 7u);
   settle();
   EXPECT_EQ(device->received(), (Bytes{0x01, 0xAD, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}));
   EXPECT_TRUE(host.logLines.empty());
 
   device->clearReceived();
-  EXPECT_EQ(link.SendHexCommand("0C5000003FFF", 2), 2u);  // n limits the conversion
+  EXPECT_EQ(link.sendHexCommand("0C5000003FFF", 2), 2u);  // n limits the conversion
   settle();
   EXPECT_EQ(device->received(), (Bytes{0x0C, 0x50}));
-  EXPECT_EQ(transport.TxBuffer[2], 0xEE);
+  EXPECT_EQ(transport.txBuffer[2], 0xEE);
 }
 
 TEST_F(PedalLinkTest, ReplyInThreePiecesDecodesWhole) {
@@ -88,19 +88,19 @@ TEST_F(PedalLinkTest, ReplyInThreePiecesDecodesWhole) {
   // the reply arrives over several reads.
   device->on(kState, {{"6\r\n0\r\n8\r\n", 2000}, {"1\r\n2\r\n", 17000}, {"255\r\n", 40000}});
   EXPECT_EQ(request(), ReplyResult::Ok);
-  EXPECT_EQ(link.ReplyBytes, (Bytes{6, 0, 8, 1, 2, 255}));
+  EXPECT_EQ(link.replyBytes, (Bytes{6, 0, 8, 1, 2, 255}));
   EXPECT_EQ(host.logLines, (std::vector<std::string>{"num of bytes received: 6", "0:    06", "1:    00",
                                                       "2:    08", "3:    01", "4:    02", "5:    FF"}));
   EXPECT_TRUE(host.messages.empty());
-  transport.GetFTQueueStatus();
-  EXPECT_EQ(transport.RxQueueCount, 0u);
+  transport.getQueueStatus();
+  EXPECT_EQ(transport.rxQueueCount, 0u);
 }
 
 TEST_F(PedalLinkTest, ReadsPauseTenMillisecondsAndPollsOne) {
   device->on(kState, {{"7\r\n", 3000}});
   host.sleeps.clear();
-  link.SendHexCommand("0200", 2);
-  EXPECT_EQ(link.ReadDspReply(), ReplyResult::Ok);
+  link.sendHexCommand("0200", 2);
+  EXPECT_EQ(link.readDspReply(), ReplyResult::Ok);
   ASSERT_FALSE(host.sleeps.empty());
   const auto firstRead = std::find(host.sleeps.begin(), host.sleeps.end(), 10);
   EXPECT_TRUE(std::all_of(host.sleeps.begin(), firstRead, [](int ms) { return ms == 1; }));
@@ -113,10 +113,10 @@ TEST_F(PedalLinkTest, BytesOfAnEarlierLongerReplyAddNothing) {
   device->on(kState, {{longReply, 2000}});
   device->on({0x0C}, {{"5\r\n", 2000}});
   EXPECT_EQ(request(), ReplyResult::Ok);
-  EXPECT_EQ(link.ReplyBytes.size(), 100u);
-  link.SendHexCommand("0C", 1);
-  EXPECT_EQ(link.ReadDspReply(), ReplyResult::Ok);
-  EXPECT_EQ(link.ReplyBytes, Bytes{5});
+  EXPECT_EQ(link.replyBytes.size(), 100u);
+  link.sendHexCommand("0C", 1);
+  EXPECT_EQ(link.readDspReply(), ReplyResult::Ok);
+  EXPECT_EQ(link.replyBytes, Bytes{5});
 }
 
 TEST_F(PedalLinkTest, ReplyLongerThanTheReceiveBufferDecodesWhole) {
@@ -124,11 +124,11 @@ TEST_F(PedalLinkTest, ReplyLongerThanTheReceiveBufferDecodesWhole) {
   for (int i = 0; i < 16384; ++i) reply += std::to_string(i % 256) + "\r\n";
   ASSERT_GT(reply.size(), kLinkBufferSize);
   device->on(kState, {{reply, 2000}});
-  link.EepromReadActive = true;
-  link.EepromStartAddress = 0;
+  link.eepromReadActive = true;
+  link.eepromStartAddress = 0;
   EXPECT_EQ(request(), ReplyResult::Ok);
-  ASSERT_EQ(link.ReplyBytes.size(), 16384u);
-  for (std::size_t i = 0; i < link.ReplyBytes.size(); ++i) ASSERT_EQ(link.ReplyBytes[i], i % 256);
+  ASSERT_EQ(link.replyBytes.size(), 16384u);
+  for (std::size_t i = 0; i < link.replyBytes.size(); ++i) ASSERT_EQ(link.replyBytes[i], i % 256);
   EXPECT_EQ(host.logLines.front(), "num of bytes received: 16384");
   EXPECT_EQ(host.logLines.back(), "16383:    FF");
 }
@@ -138,30 +138,30 @@ TEST_F(PedalLinkTest, ReplyWithoutCrKeepsOldEntries) {
   EXPECT_EQ(request(), ReplyResult::Ok);
   device->on({0x0C}, {{"123", 2000}});
   const std::size_t from = host.logLines.size();
-  link.SendHexCommand("0C", 1);
-  EXPECT_EQ(link.ReadDspReply(), ReplyResult::Ok);
-  EXPECT_EQ(link.ReplyBytes, (Bytes{9, 4}));
+  link.sendHexCommand("0C", 1);
+  EXPECT_EQ(link.readDspReply(), ReplyResult::Ok);
+  EXPECT_EQ(link.replyBytes, (Bytes{9, 4}));
   EXPECT_EQ(logSince(from),
             (std::vector<std::string>{"num of bytes received: 0", "0:    09", "1:    04"}));
 }
 
 TEST_F(PedalLinkTest, EepromReadListsAddressesFromTheStart) {
   device->on(kState, {{"1\r\n2\r\n", 2000}});
-  link.EepromReadActive = true;
-  link.EepromStartAddress = 100;
+  link.eepromReadActive = true;
+  link.eepromStartAddress = 100;
   EXPECT_EQ(request(), ReplyResult::Ok);
   EXPECT_EQ(host.logLines,
             (std::vector<std::string>{"num of bytes received: 2", "100:    01", "101:    02"}));
 }
 
 TEST_F(PedalLinkTest, SilenceTimesOutWithOneMessageAndKeepsReplyBytes) {
-  link.ReplyBytes = {1, 2, 3};
+  link.replyBytes = {1, 2, 3};
   const std::int64_t start = host.nowMs();
   EXPECT_EQ(request(), ReplyResult::Timeout);
   EXPECT_EQ(host.messages,
             std::vector<std::string>{"The pedal did not answer within 2 seconds. Check the USB cable "
                                      "and that the pedal is powered, then try again."});
-  EXPECT_EQ(link.ReplyBytes, (Bytes{1, 2, 3}));
+  EXPECT_EQ(link.replyBytes, (Bytes{1, 2, 3}));
   EXPECT_TRUE(host.logLines.empty());
   EXPECT_GE(host.nowMs() - start, 2200);
   EXPECT_LE(host.nowMs() - start, 2210);
@@ -172,11 +172,11 @@ TEST_F(PedalLinkTest, SilenceTimesOutWithOneMessageAndKeepsReplyBytes) {
 TEST_F(PedalLinkTest, LimitIsSettableAndBootloaderHasItsOwn) {
   link.applicationReplyLimitMs = 500;
   const std::int64_t start = host.nowMs();
-  EXPECT_EQ(link.ReadDspReply(), ReplyResult::Timeout);
+  EXPECT_EQ(link.readDspReply(), ReplyResult::Timeout);
   EXPECT_EQ(host.nowMs() - start, 500);
-  link.BootloaderMode = true;
+  link.bootloaderMode = true;
   std::string text = "unchanged";
-  EXPECT_EQ(link.ReadReplyText(text), ReplyResult::Timeout);
+  EXPECT_EQ(link.readReplyText(text), ReplyResult::Timeout);
   EXPECT_EQ(text, "unchanged");
   EXPECT_EQ(host.messages.back(),
             "The pedal's bootloader did not answer within 3 seconds. Check the USB cable and that "
@@ -184,23 +184,23 @@ TEST_F(PedalLinkTest, LimitIsSettableAndBootloaderHasItsOwn) {
 }
 
 TEST_F(PedalLinkTest, UnplugDuringWaitAbandonsWithTheDriverMessageOnly) {
-  link.ReplyBytes = {7};
+  link.replyBytes = {7};
   host.onEvents = [&] {
     if (host.nowMs() >= 300) device->unplug();
   };
   EXPECT_EQ(request(), ReplyResult::LinkFailed);
   EXPECT_EQ(host.messages, std::vector<std::string>{"FT_GetQueueStatus - General IO error..."});
-  EXPECT_EQ(link.ReplyBytes, Bytes{7});
+  EXPECT_EQ(link.replyBytes, Bytes{7});
   EXPECT_FALSE(link.waiting());
 }
 
 TEST_F(PedalLinkTest, UnplugInTheMiddleOfAReplyKeepsReplyBytes) {
-  link.ReplyBytes = {7};
+  link.replyBytes = {7};
   device->on(kState, {{"10\r\n20\r\n30\r\n", 2000}});
   device->faults().unplugAfterBytesSent = 6;
   EXPECT_EQ(request(), ReplyResult::LinkFailed);
   EXPECT_EQ(host.messages, std::vector<std::string>{"FT_Read - General IO error..."});
-  EXPECT_EQ(link.ReplyBytes, Bytes{7});
+  EXPECT_EQ(link.replyBytes, Bytes{7});
 }
 
 TEST_F(PedalLinkTest, CancelEndsTheWaitSilently) {
@@ -215,28 +215,28 @@ TEST_F(PedalLinkTest, CancelEndsTheWaitSilently) {
   link.cancelWait();
   device->on(kState, {{"3\r\n", 2000}});
   EXPECT_EQ(request(), ReplyResult::Ok);
-  EXPECT_EQ(link.ReplyBytes, Bytes{3});
+  EXPECT_EQ(link.replyBytes, Bytes{3});
 }
 
 TEST_F(PedalLinkTest, NonDigitValueIsToldAndLeavesReplyBytes) {
-  link.ReplyBytes = {7};
+  link.replyBytes = {7};
   device->on(kState, {{"6\r\n1;\r\n5\r\n", 2000}});
   EXPECT_EQ(request(), ReplyResult::BadReply);
   EXPECT_EQ(host.messages, std::vector<std::string>{"'1B' is not a valid integer value"});
-  EXPECT_EQ(link.ReplyBytes, Bytes{7});
+  EXPECT_EQ(link.replyBytes, Bytes{7});
   // The rest of the bad reply does not spill into the next exchange.
-  transport.GetFTQueueStatus();
-  EXPECT_EQ(transport.RxQueueCount, 0u);
+  transport.getQueueStatus();
+  EXPECT_EQ(transport.rxQueueCount, 0u);
 }
 
 TEST_F(PedalLinkTest, BootloaderReplyTextIsTheFirstByteInHex) {
-  link.BootloaderMode = true;
+  link.bootloaderMode = true;
   device->on({0x7F}, {{"\x79\x1F\x33", 1000}});
-  transport.TxBuffer[0] = 0x7F;
-  transport.WriteFTDevice(1);
+  transport.txBuffer[0] = 0x7F;
+  transport.writeDevice(1);
   host.sleeps.clear();
   std::string text;
-  EXPECT_EQ(link.ReadReplyText(text), ReplyResult::Ok);
+  EXPECT_EQ(link.readReplyText(text), ReplyResult::Ok);
   EXPECT_EQ(text, "79");
   EXPECT_TRUE(std::all_of(host.sleeps.begin(), host.sleeps.end(), [](int ms) { return ms == 1; }));
   EXPECT_EQ(host.logLines.back().rfind("num of bytes received: ", 0), 0u);
@@ -244,10 +244,10 @@ TEST_F(PedalLinkTest, BootloaderReplyTextIsTheFirstByteInHex) {
 
 TEST_F(PedalLinkTest, ReplyTextOutsideBootloaderIsTheReplyItself) {
   device->on({0x0D}, {{"Upload ", 5000}, {"complete\r\n", 20000}});
-  link.SendHexCommand("0D", 1);
+  link.sendHexCommand("0D", 1);
   host.sleeps.clear();
   std::string text;
-  EXPECT_EQ(link.ReadReplyText(text), ReplyResult::Ok);
+  EXPECT_EQ(link.readReplyText(text), ReplyResult::Ok);
   EXPECT_EQ(text, "Upload complete\r\n");
   EXPECT_EQ(host.logLines, std::vector<std::string>{"num of bytes received: 17"});
   EXPECT_NE(std::find(host.sleeps.begin(), host.sleeps.end(), 100), host.sleeps.end());
@@ -282,9 +282,9 @@ TEST(PedalLinkExchange, ReleasedWhenTheCommandEnds) {
 }
 
 TEST(ReplyTimeoutText, SecondsInPlainWords) {
-  EXPECT_NE(ReplyTimeoutText(1000, false).find("within 1 second."), std::string::npos);
-  EXPECT_NE(ReplyTimeoutText(2500, true).find("within 2.5 seconds."), std::string::npos);
-  EXPECT_NE(ReplyTimeoutText(250, false).find("within 0.25 seconds."), std::string::npos);
+  EXPECT_NE(replyTimeoutText(1000, false).find("within 1 second."), std::string::npos);
+  EXPECT_NE(replyTimeoutText(2500, true).find("within 2.5 seconds."), std::string::npos);
+  EXPECT_NE(replyTimeoutText(250, false).find("within 0.25 seconds."), std::string::npos);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ class SerialPtyTest : public ::testing::Test {
     const std::string ports = server.slavePath() + "=MK3-PTY=FT230X Basic UART";
     ::setenv("MARROWEN_SERIAL_PORTS", ports.c_str(), 1);
     serving = std::thread([this] { server.run(stop); });
-    transport.InitLinkSettings();
+    transport.initLinkSettings();
   }
   void TearDown() override {
     stop = true;
@@ -57,34 +57,34 @@ class SerialPtyTest : public ::testing::Test {
     ::unsetenv("MARROWEN_SERIAL_PORTS");
   }
   void open() {
-    ASSERT_EQ(transport.GetFTDeviceCount(), FT_OK);
+    ASSERT_EQ(transport.getDeviceCount(), FT_OK);
     bool found = false;
-    for (std::uint32_t i = 0; i < transport.DeviceCount && !found; ++i) {
-      ASSERT_EQ(transport.GetFTDeviceSerialNo(i), FT_OK);
-      if (transport.LastListedText != "MK3-PTY") continue;
-      ASSERT_EQ(transport.GetFTDeviceDescription(i), FT_OK);
-      EXPECT_EQ(transport.LastListedText, "FT230X Basic UART");
+    for (std::uint32_t i = 0; i < transport.deviceCount && !found; ++i) {
+      ASSERT_EQ(transport.getDeviceSerialNo(i), FT_OK);
+      if (transport.lastListedText != "MK3-PTY") continue;
+      ASSERT_EQ(transport.getDeviceDescription(i), FT_OK);
+      EXPECT_EQ(transport.lastListedText, "FT230X Basic UART");
       found = true;
     }
     ASSERT_TRUE(found);
-    ASSERT_EQ(transport.Open_USB_Device_By_Serial_Number("MK3-PTY"), FT_OK);
-    ASSERT_EQ(transport.SetFTBaudRate(), FT_OK);
-    ASSERT_EQ(transport.SetFTDataCharacteristics(), FT_OK);
+    ASSERT_EQ(transport.openBySerialNumber("MK3-PTY"), FT_OK);
+    ASSERT_EQ(transport.setBaudRate(), FT_OK);
+    ASSERT_EQ(transport.setDataCharacteristics(), FT_OK);
   }
 };
 
 TEST_F(SerialPtyTest, RawStateExchange) {
   open();
-  transport.TxBuffer[0] = 0x02;
-  transport.TxBuffer[1] = 0x00;
-  ASSERT_EQ(transport.WriteFTDevice(2), 2u);
+  transport.txBuffer[0] = 0x02;
+  transport.txBuffer[1] = 0x00;
+  ASSERT_EQ(transport.writeDevice(2), 2u);
   std::string reply;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (reply.size() < 3 || reply.substr(reply.size() - 2) != "\r\n" ||
          std::count(reply.begin(), reply.end(), '\n') < 81) {
     ASSERT_LT(std::chrono::steady_clock::now(), deadline) << reply;
-    const std::uint32_t n = transport.ReadFTDevice(65536);
-    reply.append(transport.RxBuffer.begin(), transport.RxBuffer.begin() + n);
+    const std::uint32_t n = transport.readDevice(65536);
+    reply.append(transport.rxBuffer.begin(), transport.rxBuffer.begin() + n);
     host.sleepMs(1);
   }
   EXPECT_EQ(reply.substr(0, 9), "6\r\n0\r\n8\r\n");
@@ -93,23 +93,23 @@ TEST_F(SerialPtyTest, RawStateExchange) {
 
 TEST_F(SerialPtyTest, ReadDspReplyDecodesTheState) {
   open();
-  transport.PurgeFTTransmit();
-  link.SendHexCommand("0200", 2);
+  transport.purgeTransmit();
+  link.sendHexCommand("0200", 2);
   host.sleepMs(200);
-  ASSERT_EQ(link.ReadDspReply(), ReplyResult::Ok);
-  EXPECT_EQ(link.ReplyBytes, expected);
+  ASSERT_EQ(link.readDspReply(), ReplyResult::Ok);
+  EXPECT_EQ(link.replyBytes, expected);
   EXPECT_TRUE(host.messages.empty());
 
   // A live write reaches the pedal and shows in the next reply.
-  link.WriteDspMessage("01", 0x000B, 0x00123456);
+  link.writeDspMessage("01", 0x000B, 0x00123456);
   host.sleepMs(50);
-  link.SendHexCommand("0200", 2);
+  link.sendHexCommand("0200", 2);
   host.sleepMs(200);
-  ASSERT_EQ(link.ReadDspReply(), ReplyResult::Ok);
-  ASSERT_GE(link.ReplyBytes.size(), 25u);
-  EXPECT_EQ(std::vector<std::uint8_t>(link.ReplyBytes.begin() + 21, link.ReplyBytes.begin() + 25),
+  ASSERT_EQ(link.readDspReply(), ReplyResult::Ok);
+  ASSERT_GE(link.replyBytes.size(), 25u);
+  EXPECT_EQ(std::vector<std::uint8_t>(link.replyBytes.begin() + 21, link.replyBytes.begin() + 25),
             (std::vector<std::uint8_t>{0x00, 0x12, 0x34, 0x56}));
-  EXPECT_EQ(transport.CloseFTDevice(), FT_OK);
+  EXPECT_EQ(transport.closeDevice(), FT_OK);
 }
 
 }  // namespace

@@ -22,28 +22,28 @@ class TransportTest : public ::testing::Test {
 
   void openEcho() {
     driver.addDevice(echo, "MK3-0001");
-    ASSERT_EQ(transport.Open_USB_Device_By_Serial_Number("MK3-0001"), FT_OK);
+    ASSERT_EQ(transport.openBySerialNumber("MK3-0001"), FT_OK);
   }
   void writeBytes(const std::vector<std::uint8_t>& bytes) {
-    std::copy(bytes.begin(), bytes.end(), transport.TxBuffer.begin());
-    transport.WriteFTDevice(static_cast<std::uint32_t>(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), transport.txBuffer.begin());
+    transport.writeDevice(static_cast<std::uint32_t>(bytes.size()));
   }
 };
 
 TEST_F(TransportTest, NoDeviceCountsZeroSilently) {
-  transport.DeviceCount = 7;
-  EXPECT_EQ(transport.GetFTDeviceCount(), FT_OK);
-  EXPECT_EQ(transport.DeviceCount, 0u);
+  transport.deviceCount = 7;
+  EXPECT_EQ(transport.getDeviceCount(), FT_OK);
+  EXPECT_EQ(transport.deviceCount, 0u);
   EXPECT_TRUE(host.messages.empty());
 }
 
 TEST_F(TransportTest, SerialIsCutTo49CharactersAndEmptyOneIsPassedEmpty) {
   const std::string serial60(60, 'S');
   driver.addDevice(echo, std::string(49, 'S'));
-  EXPECT_EQ(transport.Open_USB_Device_By_Serial_Number(serial60), FT_OK);
+  EXPECT_EQ(transport.openBySerialNumber(serial60), FT_OK);
   EXPECT_TRUE(host.messages.empty());
 
-  EXPECT_EQ(transport.Open_USB_Device_By_Serial_Number(""), FT_DEVICE_NOT_FOUND);
+  EXPECT_EQ(transport.openBySerialNumber(""), FT_DEVICE_NOT_FOUND);
   EXPECT_EQ(host.messages, std::vector<std::string>{
                                "Open_USB_Device_By_Serial_Number - Device not found..."});
 }
@@ -51,23 +51,23 @@ TEST_F(TransportTest, SerialIsCutTo49CharactersAndEmptyOneIsPassedEmpty) {
 TEST_F(TransportTest, ShorterReadOverwritesOnlyTheStartOfRxBuffer) {
   openEcho();
   writeBytes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
-  EXPECT_EQ(transport.ReadFTDevice(65536), 10u);
+  EXPECT_EQ(transport.readDevice(65536), 10u);
   writeBytes({20, 21, 22, 23});
-  EXPECT_EQ(transport.ReadFTDevice(17), 4u);
-  const std::vector<std::uint8_t> start(transport.RxBuffer.begin(), transport.RxBuffer.begin() + 11);
+  EXPECT_EQ(transport.readDevice(17), 4u);
+  const std::vector<std::uint8_t> start(transport.rxBuffer.begin(), transport.rxBuffer.begin() + 11);
   EXPECT_EQ(start, (std::vector<std::uint8_t>{20, 21, 22, 23, 4, 5, 6, 7, 8, 9, 0}));
 }
 
 TEST_F(TransportTest, ReadAtOffsetAppendsAndEmptyQueueReadsNothing) {
   openEcho();
   writeBytes({1, 2, 3});
-  EXPECT_EQ(transport.ReadFTDevice(65536, 0), 3u);
+  EXPECT_EQ(transport.readDevice(65536, 0), 3u);
   writeBytes({4, 5});
-  EXPECT_EQ(transport.ReadFTDevice(65536, 3), 2u);
-  const auto before = transport.RxBuffer;
-  EXPECT_EQ(transport.ReadFTDevice(65536), 0u);
-  EXPECT_EQ(transport.LastReadStatus(), FT_OK);
-  EXPECT_EQ(transport.RxBuffer, before);
+  EXPECT_EQ(transport.readDevice(65536, 3), 2u);
+  const auto before = transport.rxBuffer;
+  EXPECT_EQ(transport.readDevice(65536), 0u);
+  EXPECT_EQ(transport.lastReadStatus(), FT_OK);
+  EXPECT_EQ(transport.rxBuffer, before);
   EXPECT_EQ(std::vector<std::uint8_t>(before.begin(), before.begin() + 5),
             (std::vector<std::uint8_t>{1, 2, 3, 4, 5}));
 }
@@ -75,39 +75,39 @@ TEST_F(TransportTest, ReadAtOffsetAppendsAndEmptyQueueReadsNothing) {
 TEST_F(TransportTest, ReadIsCappedAtTheEndOfRxBuffer) {
   openEcho();
   writeBytes({1, 2, 3, 4});
-  EXPECT_EQ(transport.ReadFTDevice(65536, kLinkBufferSize - 2), 2u);
-  EXPECT_EQ(transport.ReadFTDevice(65536, 0), 2u);
-  EXPECT_EQ(transport.RxBuffer[0], 3);
-  EXPECT_EQ(transport.RxBuffer[kLinkBufferSize - 1], 2);
+  EXPECT_EQ(transport.readDevice(65536, kLinkBufferSize - 2), 2u);
+  EXPECT_EQ(transport.readDevice(65536, 0), 2u);
+  EXPECT_EQ(transport.rxBuffer[0], 3);
+  EXPECT_EQ(transport.rxBuffer[kLinkBufferSize - 1], 2);
 }
 
 TEST_F(TransportTest, FailingWriteShowsContextAndReturnsDriverCount) {
   openEcho();
   driver.failNextWrite(FT_IO_ERROR);
-  EXPECT_EQ(transport.WriteFTDevice(3), 0u);
+  EXPECT_EQ(transport.writeDevice(3), 0u);
   EXPECT_EQ(host.messages, std::vector<std::string>{"FT_Write - General IO error..."});
   EXPECT_TRUE(echo->received().empty());
 }
 
 TEST_F(TransportTest, SecondCloseShowsInvalidHandle) {
   openEcho();
-  EXPECT_EQ(transport.CloseFTDevice(), FT_OK);
-  EXPECT_EQ(transport.CloseFTDevice(), FT_INVALID_HANDLE);
+  EXPECT_EQ(transport.closeDevice(), FT_OK);
+  EXPECT_EQ(transport.closeDevice(), FT_INVALID_HANDLE);
   EXPECT_EQ(host.messages, std::vector<std::string>{"FT_Close - Invalid handle..."});
 }
 
 TEST_F(TransportTest, FailedReadIsReportedAndTold) {
   openEcho();
   echo->unplug();
-  EXPECT_EQ(transport.ReadFTDevice(65536), 0u);
-  EXPECT_EQ(transport.LastReadStatus(), FT_IO_ERROR);
+  EXPECT_EQ(transport.readDevice(65536), 0u);
+  EXPECT_EQ(transport.lastReadStatus(), FT_IO_ERROR);
   EXPECT_EQ(host.messages, std::vector<std::string>{"FT_Read - General IO error..."});
 }
 
 TEST(DeviceStatusText, TextsOfTheStatusCodes) {
-  EXPECT_EQ(DeviceStatusText(1), " - Invalid handle...");
-  EXPECT_EQ(DeviceStatusText(8), " Device not opened for erase...");
-  EXPECT_EQ(DeviceStatusText(17), " - Other error ...");
+  EXPECT_EQ(deviceStatusText(1), " - Invalid handle...");
+  EXPECT_EQ(deviceStatusText(8), " Device not opened for erase...");
+  EXPECT_EQ(deviceStatusText(17), " - Other error ...");
 }
 
 }  // namespace

@@ -20,13 +20,13 @@ struct Recorder : ReplySink {
   void reply(const Bytes& bytes, std::int64_t atUs) override { replies.push_back({bytes, atUs}); }
 };
 
-Bytes AddressFrame(std::uint32_t a) {
+Bytes addressFrame(std::uint32_t a) {
   Bytes f{std::uint8_t(a >> 24), std::uint8_t(a >> 16), std::uint8_t(a >> 8), std::uint8_t(a)};
   f.push_back(f[0] ^ f[1] ^ f[2] ^ f[3]);
   return f;
 }
 
-Bytes DataFrame(const Bytes& data) {
+Bytes dataFrame(const Bytes& data) {
   Bytes f{std::uint8_t(data.size() - 1)};
   std::uint8_t x = f[0];
   for (auto b : data) f.push_back(b), x ^= b;
@@ -71,11 +71,11 @@ struct Session {
   // Microseconds from the last byte sent to the last answer.
   std::int64_t lastAnswerDelayUs() { return out.replies.back().atUs - clock.nowUs(); }
   Bytes write(std::uint32_t address, const Bytes& data) {
-    return send(Cat({kWrite, AddressFrame(address), DataFrame(data)}));
+    return send(Cat({kWrite, addressFrame(address), dataFrame(data)}));
   }
   Bytes read(std::uint32_t address, std::size_t n) {
     const std::uint8_t count = std::uint8_t(n - 1);
-    return send(Cat({kRead, AddressFrame(address), {count, std::uint8_t(~count)}}));
+    return send(Cat({kRead, addressFrame(address), {count, std::uint8_t(~count)}}));
   }
 };
 }  // namespace
@@ -112,7 +112,7 @@ TEST(Stm32Bootloader, WriteAndVerifyRoundTrip) {
   EXPECT_EQ(s.read(0x0801FC00, 8), (Bytes{ACK, ACK, ACK, 0, 0, 0, 0, 0, 0, 0, 5}));
 
   EXPECT_FALSE(s.boot.leftForApplication());
-  EXPECT_EQ(s.send(Cat({kGo, AddressFrame(0x08000000)})), (Bytes{ACK, ACK}));
+  EXPECT_EQ(s.send(Cat({kGo, addressFrame(0x08000000)})), (Bytes{ACK, ACK}));
   EXPECT_TRUE(s.boot.leftForApplication());
   EXPECT_EQ(s.boot.goAddress(), 0x08000000u);
   EXPECT_EQ(s.send({0x7F, 0x00, 0xFF}), Bytes{});  // the application has the line now
@@ -130,25 +130,25 @@ TEST(Stm32Bootloader, MalformedFramesAreRefused) {
     Bytes answer;
   };
   const Bytes data = Pattern(16, 7);
-  Bytes badData = DataFrame(data);
+  Bytes badData = dataFrame(data);
   badData.back() ^= 0x01;
-  Bytes badAddress = AddressFrame(0x08000000);
+  Bytes badAddress = addressFrame(0x08000000);
   badAddress.back() ^= 0x80;
   const Case cases[] = {
       {"command complement", {0x31, 0xCF}, {NACK}},
       {"write address checksum", Cat({kWrite, badAddress}), {ACK, NACK}},
-      {"write address outside flash", Cat({kWrite, AddressFrame(0x08020000)}), {ACK, NACK}},
-      {"write address below flash", Cat({kWrite, AddressFrame(0x07FFFFFC)}), {ACK, NACK}},
-      {"data checksum", Cat({kWrite, AddressFrame(0x08000000), badData}), {ACK, ACK, NACK}},
-      {"write running past the end", Cat({kWrite, AddressFrame(0x0801FFF8), DataFrame(data)}),
+      {"write address outside flash", Cat({kWrite, addressFrame(0x08020000)}), {ACK, NACK}},
+      {"write address below flash", Cat({kWrite, addressFrame(0x07FFFFFC)}), {ACK, NACK}},
+      {"data checksum", Cat({kWrite, addressFrame(0x08000000), badData}), {ACK, ACK, NACK}},
+      {"write running past the end", Cat({kWrite, addressFrame(0x0801FFF8), dataFrame(data)}),
        {ACK, ACK, NACK}},
       {"global erase checksum", Cat({kErase, {0xFF, 0x01}}), {ACK, NACK}},
       {"page list checksum", Cat({kErase, {0x00, 0x03, 0x02}}), {ACK, NACK}},
       {"page out of range", Cat({kErase, {0x00, 0x80, 0x80}}), {ACK, NACK}},
-      {"read count complement", Cat({kRead, AddressFrame(0x08000000), {0x0F, 0xF1}}), {ACK, ACK, NACK}},
-      {"read past the end", Cat({kRead, AddressFrame(0x0801FFF0), {0x1F, 0xE0}}), {ACK, ACK, NACK}},
+      {"read count complement", Cat({kRead, addressFrame(0x08000000), {0x0F, 0xF1}}), {ACK, ACK, NACK}},
+      {"read past the end", Cat({kRead, addressFrame(0x0801FFF0), {0x1F, 0xE0}}), {ACK, ACK, NACK}},
       {"go address checksum", Cat({kGo, badAddress}), {ACK, NACK}},
-      {"go to nowhere", Cat({kGo, AddressFrame(0x40000000)}), {ACK, NACK}},
+      {"go to nowhere", Cat({kGo, addressFrame(0x40000000)}), {ACK, NACK}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -24,7 +24,7 @@
 
 namespace {
 // Waits for `process` to end while this thread keeps serving; false after `ms`.
-bool WaitServing(QProcess& process, int ms) {
+bool waitServing(QProcess& process, int ms) {
   if (process.state() == QProcess::NotRunning) return true;
   QEventLoop loop;
   QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
@@ -35,7 +35,7 @@ bool WaitServing(QProcess& process, int ms) {
 }  // namespace
 
 TEST(EditorUpdates, WithoutAServerAFreshStartShowsNoMessage) {
-  if (!DefaultServerUrl().isEmpty()) GTEST_SKIP() << "this build names an update server";
+  if (!defaultServerUrl().isEmpty()) GTEST_SKIP() << "this build names an update server";
   const QByteArray saved = qgetenv("MARROWEN_SERVER_URL");
   qunsetenv("MARROWEN_SERVER_URL");
   {
@@ -46,15 +46,15 @@ TEST(EditorUpdates, WithoutAServerAFreshStartShowsNoMessage) {
     options.driver = &driver;
     options.dialogs = &dialogs;
     EditorApp editor(options);
-    editor.formMain()->show();
+    editor.mainWindow()->show();
     QCoreApplication::processEvents();
 
     EXPECT_FALSE(editor.updateCheck().TimerCheckWebVersion->isActive());
     EXPECT_TRUE(dialogs.messages.isEmpty());
-    auto* item = editor.formMain()->findChild<QAction*>("menuNewAppVersion");
+    auto* item = editor.mainWindow()->findChild<QAction*>("menuNewAppVersion");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->text(), "The update check is not set up");
-    EXPECT_FALSE(editor.formMain()->findChild<QAction*>("menuUpdateNow")->isEnabled());
+    EXPECT_FALSE(editor.mainWindow()->findChild<QAction*>("menuUpdateNow")->isEnabled());
   }
   if (!saved.isNull()) qputenv("MARROWEN_SERVER_URL", saved);
 }
@@ -63,9 +63,9 @@ TEST(EditorUpdates, UpdateNowWithPanelAndConsoleOpenEndsTheEditorOnceTheUpdaterS
   TlsTestServer server;
   server.setBody(names::kUpdaterVersionPath, "1.0");
   QTemporaryDir folder, home;
-  WriteFile(folder.filePath(names::kUpdater), VersionRecordFile("1.0.0.0"));
+  writeFile(folder.filePath(names::kUpdater), versionRecordFile("1.0.0.0"));
   const QString ca = home.filePath("ca.pem");
-  WriteFile(ca, server.settings().extraCaCertificates.first().toPem());
+  writeFile(ca, server.settings().extraCaCertificates.first().toPem());
 
   QProcess editor;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -73,9 +73,9 @@ TEST(EditorUpdates, UpdateNowWithPanelAndConsoleOpenEndsTheEditorOnceTheUpdaterS
   env.insert("QT_QPA_PLATFORM", "offscreen");
   editor.setProcessEnvironment(env);
   editor.start(MARROWEN_UPDATE_NOW_EDITOR,
-               {folder.path(), server.baseUrl(), ca, QString::fromLatin1(TrustedTestKey().publicKeyLine)});
+               {folder.path(), server.baseUrl(), ca, QString::fromLatin1(trustedTestKey().publicKeyLine)});
 
-  ASSERT_TRUE(WaitServing(editor, 60000)) << "the editor did not end";
+  ASSERT_TRUE(waitServing(editor, 60000)) << "the editor did not end";
   const QString out = QString::fromLocal8Bit(editor.readAllStandardOutput());
   EXPECT_EQ(editor.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(editor.exitCode(), 0) << out.toStdString() << editor.readAllStandardError().toStdString();
@@ -90,22 +90,22 @@ TEST(EditorUpdates, SigningScriptPublishesWhatTheProgramsAccept) {
   QProcess script;
   script.setStandardInputFile(QProcess::nullDevice());
   script.start(QStringLiteral(MARROWEN_SOURCE_DIR "/scripts/sign-release.sh"),
-               {TrustedTestKey().secretKeyPath, MARROWEN_EDITOR_PROGRAM, MARROWEN_UPDATER_PROGRAM, out.path()});
+               {trustedTestKey().secretKeyPath, MARROWEN_EDITOR_PROGRAM, MARROWEN_UPDATER_PROGRAM, out.path()});
   ASSERT_TRUE(script.waitForFinished(60000));
   ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
 
   const QString update = out.filePath("download/update/");
-  EXPECT_EQ(FileBytes(out.filePath("download/marrowen-editor-version.php")), "1.5");
-  EXPECT_EQ(FileBytes(update + "Marrowen_Win_Updater_Version.php"), "1.0");
+  EXPECT_EQ(fileBytes(out.filePath("download/marrowen-editor-version.php")), "1.5");
+  EXPECT_EQ(fileBytes(update + "Marrowen_Win_Updater_Version.php"), "1.0");
   struct Case {
     const char* name;
     const char* installed;
   };
   for (const Case& c : {Case{"Marrowen_Editor_Update", "1.4"}, Case{"Marrowen_Win_Updater", "0.9"}}) {
-    const QByteArray program = FileBytes(update + c.name);
-    const marrowen::UpdateVerdict v = marrowen::CheckSignedUpdate(
-        TrustedTestKey().publicKeyLine.toStdString(), FileBytes(update + c.name + ".minisig").toStdString(),
-        marrowen::HashOf(program.toStdString()), c.name, std::string(c.installed));
+    const QByteArray program = fileBytes(update + c.name);
+    const marrowen::UpdateVerdict v = marrowen::checkSignedUpdate(
+        trustedTestKey().publicKeyLine.toStdString(), fileBytes(update + c.name + ".minisig").toStdString(),
+        marrowen::hashOf(program.toStdString()), c.name, std::string(c.installed));
     EXPECT_TRUE(v.accepted) << c.name << ": " << v.error;
   }
 }

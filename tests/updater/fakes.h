@@ -45,21 +45,21 @@ class RecordingStarter final : public ProgramStarter {
   QList<StartedProgram> started;
 };
 
-inline QByteArray FileBytes(const QString& path) {
+inline QByteArray fileBytes(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-inline void WriteFile(const QString& path, const QByteArray& bytes) {
+inline void writeFile(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
 }
 
 // A program file of the test helper, a real program of this system.
-inline QByteArray RecordingProgramBytes() { return FileBytes(QStringLiteral(MARROWEN_RECORDING_PROGRAM)); }
+inline QByteArray recordingProgramBytes() { return fileBytes(QStringLiteral(MARROWEN_RECORDING_PROGRAM)); }
 
 // A small file carrying only a version record, as an installed program's would be.
-inline QByteArray VersionRecordFile(const char* version) {
+inline QByteArray versionRecordFile(const char* version) {
   return QByteArray("\x7f" "ELF-ish padding ") + QByteArray("\x7f" "MarrowenFileVersion:") +
          version + QByteArray(1, '\0') + "trailer";
 }

@@ -27,7 +27,7 @@ TEST(HttpsClient, RefusesAServerWhoseCertificateItCannotVerify) {
 
 TEST(HttpsClient, ServerAddressComesFromTheEnvironmentOnlyWhenItIsHttpsAndRightsAreNotRaised) {
   const QByteArray saved = qgetenv("MARROWEN_SERVER_URL");
-  const QUrl builtIn = DefaultServerUrl();
+  const QUrl builtIn = defaultServerUrl();
   struct Case {
     const char* env;  // nullptr: not set
     bool raisedRights;
@@ -47,9 +47,9 @@ TEST(HttpsClient, ServerAddressComesFromTheEnvironmentOnlyWhenItIsHttpsAndRights
       qputenv("MARROWEN_SERVER_URL", c.env);
     else
       qunsetenv("MARROWEN_SERVER_URL");
-    const ServerSettings s = ServerSettings::ForThisBuild("ua", c.raisedRights);
+    const ServerSettings s = ServerSettings::forThisBuild("ua", c.raisedRights);
     EXPECT_EQ(s.baseUrl, c.base) << (c.env ? c.env : "unset") << " " << c.raisedRights;
-    EXPECT_EQ(s.publicKey, BuiltInPublicKey());
+    EXPECT_EQ(s.publicKey, builtInPublicKey());
   }
   if (saved.isNull())
     qunsetenv("MARROWEN_SERVER_URL");
@@ -111,7 +111,7 @@ TEST(HttpsClient, BuildWithoutAServerAsksNoOne) {
 }
 
 TEST(HttpsClient, NoReplyGivesTheClientsMessage) {
-  HttpsClient client(TlsTestServer::ClosedPortSettings());
+  HttpsClient client(TlsTestServer::closedPortSettings());
   const HttpReply reply = client.get("/v");
   EXPECT_FALSE(reply.replied);
   EXPECT_TRUE(reply.error.contains("refused", Qt::CaseInsensitive)) << reply.error.toStdString();

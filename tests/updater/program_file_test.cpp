@@ -15,9 +15,9 @@ using marrowen::kUnreadableFileVersion;
 TEST(ProgramFile, VersionIsReadFromTheProgramFilesWithoutRunningThem) {
   QTemporaryDir dir;
   const QString noRecord = dir.filePath("plain");
-  WriteFile(noRecord, "\x7f" "ELF but no version record");
+  writeFile(noRecord, "\x7f" "ELF but no version record");
   const QString fixture = dir.filePath("fixture");
-  WriteFile(fixture, VersionRecordFile("1.1.0.0"));
+  writeFile(fixture, versionRecordFile("1.1.0.0"));
   const QString link = dir.filePath("link");
   ASSERT_TRUE(QFile::link(fixture, link));
   struct Case {
@@ -36,13 +36,13 @@ TEST(ProgramFile, VersionIsReadFromTheProgramFilesWithoutRunningThem) {
       {dir.filePath("missing"), kUnreadableFileVersion},
       {dir.path(), kUnreadableFileVersion},
   };
-  for (const Case& c : cases) EXPECT_EQ(ReadFileVersion(c.path), c.version) << c.path.toStdString();
+  for (const Case& c : cases) EXPECT_EQ(readFileVersion(c.path), c.version) << c.path.toStdString();
 }
 
 TEST(StagedFile, TakesTheOldNameInOneStepOrLeavesItAlone) {
   QTemporaryDir dir;
   const QString to = dir.filePath("old");
-  WriteFile(to, "old program");
+  writeFile(to, "old program");
   QString error;
   {
     auto staged = StagedFile::create(dir.path(), "old", error);
@@ -51,11 +51,11 @@ TEST(StagedFile, TakesTheOldNameInOneStepOrLeavesItAlone) {
     EXPECT_EQ(staged->write("new "), QString());
     EXPECT_EQ(staged->write("program"), QString());
     EXPECT_EQ(staged->finish(), QString());
-    EXPECT_EQ(FileBytes(to), "old program");  // nothing changes before the rename
-    EXPECT_EQ(staged->hashOnDisk(error), marrowen::HashOf("new program"));
+    EXPECT_EQ(fileBytes(to), "old program");  // nothing changes before the rename
+    EXPECT_EQ(staged->hashOnDisk(error), marrowen::hashOf("new program"));
     EXPECT_EQ(staged->installAs("old"), QString());
   }
-  EXPECT_EQ(FileBytes(to), "new program");
+  EXPECT_EQ(fileBytes(to), "new program");
   EXPECT_TRUE(QFileInfo(to).isExecutable());
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old"});
 

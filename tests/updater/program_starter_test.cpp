@@ -66,7 +66,7 @@ TEST(ProgramStarter, RightsAreAskedForOnlyForAFolderAndUpdaterThatRootAloneMayCh
       {"a link as the updater", false, kRootFolder, linkProgram, Elevation::Refuse},
       {"no updater", false, kRootFolder, std::nullopt, Elevation::Refuse},
   };
-  for (const Case& c : cases) EXPECT_EQ(ElevationFor(c.writable, c.folder, c.program), c.elevation) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(elevationFor(c.writable, c.folder, c.program), c.elevation) << c.name;
 }
 
 TEST(ProgramStarter, PkexecIsStartedByItsPathAndCarriesNoAddressOfTheEnvironment) {

@@ -9,12 +9,12 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
+QByteArray readAll_(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool Minisign(const QStringList& args) {
+bool minisign(const QStringList& args) {
   QProcess p;
   p.setStandardInputFile(QProcess::nullDevice());
   p.start(QStringLiteral("minisign"), args);
@@ -27,32 +27,32 @@ bool Minisign(const QStringList& args) {
 }
 
 // The folder lives as long as the test program, so its keys do too.
-QTemporaryDir& KeyFolder() {
+QTemporaryDir& keyFolder() {
   static QTemporaryDir dir;
   return dir;
 }
 
-TestKey MakeKey(const QString& name) {
-  const QString pub = KeyFolder().filePath(name + ".pub");
-  const QString secret = KeyFolder().filePath(name + ".key");
-  Minisign({"-G", "-W", "-p", pub, "-s", secret});
-  const QList<QByteArray> lines = ReadAll(pub).split('\n');
+TestKey makeKey(const QString& name) {
+  const QString pub = keyFolder().filePath(name + ".pub");
+  const QString secret = keyFolder().filePath(name + ".key");
+  minisign({"-G", "-W", "-p", pub, "-s", secret});
+  const QList<QByteArray> lines = readAll_(pub).split('\n');
   return {secret, lines.size() > 1 ? lines[1].trimmed() : QByteArray()};
 }
 
 }  // namespace
 
-const TestKey& TrustedTestKey() {
-  static const TestKey key = MakeKey("trusted");
+const TestKey& trustedTestKey() {
+  static const TestKey key = makeKey("trusted");
   return key;
 }
 
-const TestKey& UntrustedTestKey() {
-  static const TestKey key = MakeKey("untrusted");
+const TestKey& untrustedTestKey() {
+  static const TestKey key = makeKey("untrusted");
   return key;
 }
 
-QByteArray SignWith(const TestKey& key, const QByteArray& file, const QString& trustedComment, bool legacy) {
+QByteArray signWith(const TestKey& key, const QByteArray& file, const QString& trustedComment, bool legacy) {
   QTemporaryDir dir;
   const QString path = dir.filePath("file");
   QFile f(path);
@@ -63,6 +63,6 @@ QByteArray SignWith(const TestKey& key, const QByteArray& file, const QString& t
   f.close();
   QStringList args{"-S", "-s", key.secretKeyPath, "-m", path, "-t", trustedComment, "-x", path + ".minisig"};
   if (legacy) args << "-l";
-  Minisign(args);
-  return ReadAll(path + ".minisig");
+  minisign(args);
+  return readAll_(path + ".minisig");
 }

@@ -9,9 +9,9 @@ struct TestKey {
   QByteArray publicKeyLine;  // the second line of its minisign.pub
 };
 
-const TestKey& TrustedTestKey();
-const TestKey& UntrustedTestKey();
+const TestKey& trustedTestKey();
+const TestKey& untrustedTestKey();
 
 // The .minisig text minisign writes for `file` with `trustedComment`; `legacy` makes the
 // old kind signed over the file itself.
-QByteArray SignWith(const TestKey& key, const QByteArray& file, const QString& trustedComment, bool legacy = false);
+QByteArray signWith(const TestKey& key, const QByteArray& file, const QString& trustedComment, bool legacy = false);

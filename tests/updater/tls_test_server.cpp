@@ -28,7 +28,7 @@ void Openssl(const QString& dir, const QStringList& args) {
   ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 }
 
-QByteArray ReadAll(const QString& path) {
+QByteArray readFileBytes(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -54,9 +54,9 @@ const TestCa& Ca() {
     ext.close();
     Openssl(d, {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
                 "-set_serial", "2", "-days", "2", "-out", "server.pem", "-extfile", "server.ext"});
-    made->ca = QSslCertificate(ReadAll(dir.filePath("ca.pem")));
-    made->serverCert = QSslCertificate(ReadAll(dir.filePath("server.pem")));
-    made->serverKey = QSslKey(ReadAll(dir.filePath("server.key")), QSsl::Ec);
+    made->ca = QSslCertificate(readFileBytes(dir.filePath("ca.pem")));
+    made->serverCert = QSslCertificate(readFileBytes(dir.filePath("server.pem")));
+    made->serverKey = QSslKey(readFileBytes(dir.filePath("server.key")), QSsl::Ec);
     return made;
   }();
   return *ca;
@@ -136,7 +136,7 @@ ServerSettings TlsTestServer::settings(const QString& host) const {
   return s;
 }
 
-ServerSettings TlsTestServer::ClosedPortSettings() {
+ServerSettings TlsTestServer::closedPortSettings() {
   QTcpServer probe;
   EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
   const quint16 port = probe.serverPort();

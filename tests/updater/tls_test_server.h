@@ -38,7 +38,7 @@ class TlsTestServer : public QObject {
   QStringList requestedPaths;
 
   // Settings for an address on which nothing listens.
-  static ServerSettings ClosedPortSettings();
+  static ServerSettings closedPortSettings();
 
  private:
   void serve(QTcpSocket* socket);

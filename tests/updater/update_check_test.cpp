@@ -14,7 +14,7 @@ const QString kQuestion =
     "This action will update the Marrowen Editor to the latest version. Do you want to continue?";
 
 // Runs the start-up check and waits for its end; the check itself returns at once.
-void RunCheck(UpdateCheck& check) {
+void runCheck(UpdateCheck& check) {
   QSignalSpy ended(&check, &UpdateCheck::checkEnded);
   check.checkmostrecentversiononwebsite();
   EXPECT_EQ(ended.count(), 0);
@@ -46,9 +46,9 @@ TEST(WebVersionCheck, ServerVersionAgainstLocalVersion) {
     SCOPED_TRACE(std::string(c.local) + " vs " + c.reply.body.toStdString());
     EditorUpdateFixture f;
     f.server.setRoute(names::kEditorVersionPath, c.reply);
-    f.check.EditorVersion = c.local;
+    f.check.editorVersion = c.local;
 
-    RunCheck(f.check);
+    runCheck(f.check);
 
     EXPECT_EQ(f.server.requestedPaths, QStringList{names::kEditorVersionPath});
     EXPECT_EQ(f.check.newAppVersionText(), c.menuText);
@@ -60,13 +60,13 @@ TEST(WebVersionCheck, ServerVersionAgainstLocalVersion) {
 TEST(WebVersionCheck, NoticeIsShownForANewerVersionOnlyWhenWanted) {
   for (const bool wanted : {true, false}) {
     EditorUpdateFixture f;
-    TformNewVersionMsg notice(f.dialogs, [](const QString&) {});
+    NewVersionWindow notice(f.dialogs, [](const QString&) {});
     f.check.setNotice(&notice);
     f.check.setShowUpdateMessage(wanted);
     f.server.setBody(names::kEditorVersionPath, "1.6");
-    f.check.EditorVersion = "1.5";
+    f.check.editorVersion = "1.5";
 
-    RunCheck(f.check);
+    runCheck(f.check);
 
     EXPECT_EQ(notice.isVisible(), wanted);
     EXPECT_FALSE(notice.isModal());
@@ -74,10 +74,10 @@ TEST(WebVersionCheck, NoticeIsShownForANewerVersionOnlyWhenWanted) {
 }
 
 TEST(WebVersionCheck, ServerDownShowsTheClientsMessageAndKeepsTheMenu) {
-  const ServerSettings closed = TlsTestServer::ClosedPortSettings();
+  const ServerSettings closed = TlsTestServer::closedPortSettings();
   EditorUpdateFixture f(&closed);
   QSignalSpy changed(&f.check, &UpdateCheck::menuChanged);
-  RunCheck(f.check);
+  runCheck(f.check);
   ASSERT_EQ(f.dialogs.messages.size(), 1);
   EXPECT_TRUE(f.dialogs.messages[0].contains("refused", Qt::CaseInsensitive));
   EXPECT_EQ(f.check.newAppVersionText(), "New version available:");
@@ -107,10 +107,10 @@ TEST(WebVersionCheck, AnswersThatAreTooLongOrTooSlowEndTheCheckWithAMessage) {
     quick.textDeadlineMs = 1000;
     f.check.setServer(quick);
     f.server.setRoute(names::kEditorVersionPath, c.route);
-    f.check.EditorVersion = "1.5";
+    f.check.editorVersion = "1.5";
     QSignalSpy changed(&f.check, &UpdateCheck::menuChanged);
 
-    RunCheck(f.check);
+    runCheck(f.check);
 
     EXPECT_EQ(f.dialogs.messages, QStringList{c.message});
     EXPECT_EQ(f.check.newAppVersionText(), "New version available:");
@@ -135,7 +135,7 @@ TEST(WebVersionCheck, WithoutAServerNothingRunsAndNothingIsShown) {
 }
 
 TEST(WebVersionCheck, EditorVersionIsMajorAndMinorOfTheFileVersion) {
-  EXPECT_EQ(EditorVersionText(), "1.5");
+  EXPECT_EQ(editorVersionText(), "1.5");
 }
 
 TEST(UpdateNow, YesStartsTheUpdaterInTheEditorsFolderAndClosesTheEditor) {
@@ -161,10 +161,10 @@ TEST(UpdateNow, BuildWithoutAKeyOrServerSaysUpdatesAreNotSetUp) {
   for (const bool withServer : {true, false}) {
     EditorUpdateFixture f;
     ServerSettings s = withServer ? f.server.settings() : ServerSettings{};
-    if (!withServer) s.publicKey = TrustedTestKey().publicKeyLine;
+    if (!withServer) s.publicKey = trustedTestKey().publicKeyLine;
     f.check.setServer(s);
     f.installUpdater("1.0.0.0");
-    TformNewVersionMsg notice(f.dialogs, [](const QString&) {});
+    NewVersionWindow notice(f.dialogs, [](const QString&) {});
     f.check.setNotice(&notice);
     QSignalSpy closed(&f.check, &UpdateCheck::closeEditor);
 
@@ -235,11 +235,11 @@ TEST(NewVersionNotice, UpdateNowButtonChecksTheUpdaterBeforeAndAfterTheQuestion)
   for (const bool yes : {true, false}) {
     SCOPED_TRACE(yes ? "Yes" : "No");
     EditorUpdateFixture f;
-    TformNewVersionMsg notice(f.dialogs, [](const QString&) {});
+    NewVersionWindow notice(f.dialogs, [](const QString&) {});
     f.check.setNotice(&notice);
     f.dialogs.answer = yes;
     f.server.setBody(names::kUpdaterVersionPath, "1.1");
-    f.serveUpdater(RecordingProgramBytes(), "1.1");
+    f.serveUpdater(recordingProgramBytes(), "1.1");
     f.installUpdater("1.0.0.0");
     QSignalSpy closed(&f.check, &UpdateCheck::closeEditor);
     notice.show();
@@ -249,7 +249,7 @@ TEST(NewVersionNotice, UpdateNowButtonChecksTheUpdaterBeforeAndAfterTheQuestion)
     // The first check installs the new updater; the second finds it current.
     EXPECT_EQ(f.server.requestedPaths.count(names::kUpdaterDownloadPath), 1);
     EXPECT_EQ(f.server.requestedPaths.count(names::kUpdaterDownloadPath + ".minisig"), 1);
-    EXPECT_EQ(FileBytes(f.updater()), RecordingProgramBytes());
+    EXPECT_EQ(fileBytes(f.updater()), recordingProgramBytes());
     EXPECT_EQ(f.server.requestedPaths.count(names::kUpdaterVersionPath), yes ? 2 : 1);
     EXPECT_EQ(f.starter.started.size(), yes ? 1 : 0);
     EXPECT_EQ(closed.count(), yes ? 1 : 0);
@@ -273,22 +273,22 @@ TEST(NewVersionNotice, DontShowAgainWritesNoOnlyIntoAnExistingFile) {
     QTemporaryDir settings;
     const QString file = settings.filePath("ShowMessageVersionAtStartup.txt");
     ScriptedDialogs dialogs;
-    TformNewVersionMsg notice(dialogs, [](const QString&) {});
+    NewVersionWindow notice(dialogs, [](const QString&) {});
     notice.setSettingsFolder(settings.path());
     notice.show();
     auto* box = notice.findChild<QCheckBox*>("CheckBox1");
     ASSERT_NE(box, nullptr);
 
-    if (c.fileExists) WriteFile(file, c.before);
+    if (c.fileExists) writeFile(file, c.before);
     QTest::mouseClick(box, Qt::LeftButton);
     if (c.clicks == 2) {
-      WriteFile(file, c.before);
+      writeFile(file, c.before);
       QTest::mouseClick(box, Qt::LeftButton);
     }
 
     EXPECT_EQ(QFile::exists(file), c.fileExists);
     if (c.fileExists) {
-      EXPECT_EQ(FileBytes(file), c.after);
+      EXPECT_EQ(fileBytes(file), c.after);
     }
     EXPECT_TRUE(dialogs.messages.isEmpty());
   }

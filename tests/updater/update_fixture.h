@@ -19,12 +19,12 @@ struct EditorUpdateFixture {
   ScriptedDialogs dialogs;
   RecordingStarter starter;
   QStringList log;
-  TformUpdateUpdater formUpdateUpdater{dialogs, [this](const QString& l) { log << l; }};
+  UpdaterMaintenanceWindow formUpdateUpdater{dialogs, [this](const QString& l) { log << l; }};
   UpdateCheck check{dialogs, formUpdateUpdater, starter};
 
   explicit EditorUpdateFixture(const ServerSettings* server_settings = nullptr) {
     ServerSettings s = server_settings ? *server_settings : server.settings();
-    s.publicKey = TrustedTestKey().publicKeyLine;
+    s.publicKey = trustedTestKey().publicKeyLine;
     formUpdateUpdater.setProgramFolder(folder.path());
     formUpdateUpdater.setServer(s);
     check.setServer(s);
@@ -33,11 +33,11 @@ struct EditorUpdateFixture {
   QString editor() const { return folder.filePath(names::kEditor); }
   QString updater() const { return folder.filePath(names::kUpdater); }
   QString updaterUpdate() const { return folder.filePath(names::kUpdaterUpdate); }
-  void installUpdater(const char* version) { WriteFile(updater(), VersionRecordFile(version)); }
+  void installUpdater(const char* version) { writeFile(updater(), versionRecordFile(version)); }
   // The server's updater with its signature for `version`.
   void serveUpdater(const QByteArray& program, const char* version) {
     server.setBody(names::kUpdaterDownloadPath, program);
     server.setBody(names::kUpdaterDownloadPath + ".minisig",
-                   SignWith(TrustedTestKey(), program, QStringLiteral("file:Marrowen_Win_Updater version:") + version));
+                   signWith(trustedTestKey(), program, QStringLiteral("file:Marrowen_Win_Updater version:") + version));
   }
 };

@@ -8,12 +8,12 @@
 
 TEST(UpdaterMaintenance, NewerUpdaterOnServerIsDownloadedAndTakesTheInstalledOnesPlace) {
   EditorUpdateFixture f;
-  const QByteArray program = RecordingProgramBytes();
+  const QByteArray program = recordingProgramBytes();
   f.server.setBody(names::kUpdaterVersionPath, "1.1");
   f.serveUpdater(program, "1.1");
   f.installUpdater("1.0.0.0");
 
-  EXPECT_TRUE(f.formUpdateUpdater.CheckUpdater());
+  EXPECT_TRUE(f.formUpdateUpdater.checkUpdater());
 
   EXPECT_EQ(f.log, (QStringList{"updater version on server: 1.1", "local updater exists, check version...",
                                 "currentUpdaterVersion: 1.0", "11", "10",
@@ -21,7 +21,7 @@ TEST(UpdaterMaintenance, NewerUpdaterOnServerIsDownloadedAndTakesTheInstalledOne
   EXPECT_EQ(f.dialogs.messages, QStringList{"New updater downloaded! Click OK to proceed with the update."});
   EXPECT_EQ(f.server.requestedPaths, (QStringList{names::kUpdaterVersionPath, names::kUpdaterDownloadPath + ".minisig",
                                                  names::kUpdaterDownloadPath}));
-  EXPECT_EQ(FileBytes(f.updater()), program);
+  EXPECT_EQ(fileBytes(f.updater()), program);
   EXPECT_EQ(QDir(f.folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{names::kUpdater});
   EXPECT_TRUE(QFileInfo(f.updater()).isExecutable());
   EXPECT_TRUE(f.starter.started.isEmpty());  // the update starts it, once
@@ -32,25 +32,25 @@ TEST(UpdaterMaintenance, UpdaterAsNewAsTheServersStaysWithoutAWord) {
   f.server.setBody(names::kUpdaterVersionPath, "1.0");
   f.installUpdater("1.0.0.0");
 
-  EXPECT_TRUE(f.formUpdateUpdater.CheckUpdater());
+  EXPECT_TRUE(f.formUpdateUpdater.checkUpdater());
 
   EXPECT_EQ(f.log.mid(3), (QStringList{"10", "10"}));
   EXPECT_TRUE(f.dialogs.messages.isEmpty());
   EXPECT_EQ(f.server.requestedPaths, QStringList{names::kUpdaterVersionPath});
-  EXPECT_EQ(FileBytes(f.updater()), VersionRecordFile("1.0.0.0"));
+  EXPECT_EQ(fileBytes(f.updater()), versionRecordFile("1.0.0.0"));
 }
 
 TEST(UpdaterMaintenance, MissingUpdaterIsDownloadedWithoutAVersionCheck) {
   EditorUpdateFixture f;
-  const QByteArray program = RecordingProgramBytes();
+  const QByteArray program = recordingProgramBytes();
   f.server.setBody(names::kUpdaterVersionPath, "1.1");
   f.serveUpdater(program, "1.1");
 
-  EXPECT_TRUE(f.formUpdateUpdater.CheckUpdater());
+  EXPECT_TRUE(f.formUpdateUpdater.checkUpdater());
 
   EXPECT_EQ(f.log, (QStringList{"updater version on server: 1.1",
                                 "Local updater not found, proceed with download..."}));
-  EXPECT_EQ(FileBytes(f.updater()), program);
+  EXPECT_EQ(fileBytes(f.updater()), program);
 }
 
 TEST(UpdaterMaintenance, ChecksThatCannotCompareStopTheUpdate) {
@@ -63,28 +63,28 @@ TEST(UpdaterMaintenance, ChecksThatCannotCompareStopTheUpdate) {
   const Case cases[] = {
       {"updater without a version record", Route{200, "OK", "1.1"}, "\x7f" "ELF no record",
        {"'6553565535' is not a valid integer value"}},
-      {"version file missing", Route{404, "Not Found", "gone"}, VersionRecordFile("1.0.0.0"),
+      {"version file missing", Route{404, "Not Found", "gone"}, versionRecordFile("1.0.0.0"),
        {"Error: Not Found", "'' is not a valid integer value"}},
-      {"version with words", Route{200, "OK", "version 1.1"}, VersionRecordFile("1.0.0.0"),
+      {"version with words", Route{200, "OK", "version 1.1"}, versionRecordFile("1.0.0.0"),
        {"'version 11' is not a valid integer value"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EditorUpdateFixture f;
     f.server.setRoute(names::kUpdaterVersionPath, c.versionRoute);
-    f.serveUpdater(RecordingProgramBytes(), "1.1");
-    WriteFile(f.updater(), c.installed);
+    f.serveUpdater(recordingProgramBytes(), "1.1");
+    writeFile(f.updater(), c.installed);
 
-    EXPECT_FALSE(f.formUpdateUpdater.CheckUpdater());
+    EXPECT_FALSE(f.formUpdateUpdater.checkUpdater());
 
     EXPECT_EQ(f.dialogs.messages, c.messages);
-    EXPECT_EQ(FileBytes(f.updater()), c.installed);
+    EXPECT_EQ(fileBytes(f.updater()), c.installed);
     EXPECT_EQ(f.server.requestedPaths, QStringList{names::kUpdaterVersionPath});
   }
 }
 
 TEST(UpdaterMaintenance, RefusedUpdaterDownloadKeepsTheInstalledOne) {
-  const QByteArray program = RecordingProgramBytes();
+  const QByteArray program = recordingProgramBytes();
   struct Case {
     const char* name;
     std::function<void(EditorUpdateFixture&)> serve;
@@ -97,7 +97,7 @@ TEST(UpdaterMaintenance, RefusedUpdaterDownloadKeepsTheInstalledOne) {
        [&](EditorUpdateFixture& f) {
          f.server.setBody(names::kUpdaterDownloadPath, program);
          f.server.setBody(names::kUpdaterDownloadPath + ".minisig",
-                          SignWith(TrustedTestKey(), program, "file:Marrowen_Editor_Update version:1.1"));
+                          signWith(trustedTestKey(), program, "file:Marrowen_Editor_Update version:1.1"));
        },
        "Download failed: the signature is for another file (Marrowen_Editor_Update)"},
       {"signed as the installed version", [&](EditorUpdateFixture& f) { f.serveUpdater(program, "1.0"); },
@@ -116,20 +116,20 @@ TEST(UpdaterMaintenance, RefusedUpdaterDownloadKeepsTheInstalledOne) {
     c.serve(f);
     f.installUpdater("1.0.0.0");
 
-    EXPECT_TRUE(f.formUpdateUpdater.CheckUpdater());  // the update goes on with the old one
+    EXPECT_TRUE(f.formUpdateUpdater.checkUpdater());  // the update goes on with the old one
 
     EXPECT_EQ(f.dialogs.messages, QStringList{c.message});
-    EXPECT_EQ(FileBytes(f.updater()), VersionRecordFile("1.0.0.0"));
+    EXPECT_EQ(fileBytes(f.updater()), versionRecordFile("1.0.0.0"));
     EXPECT_EQ(QDir(f.folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{names::kUpdater});
   }
 }
 
 TEST(UpdaterMaintenance, ServerDownStopsTheCheckWithTheClientsMessage) {
-  const ServerSettings closed = TlsTestServer::ClosedPortSettings();
+  const ServerSettings closed = TlsTestServer::closedPortSettings();
   EditorUpdateFixture f(&closed);
   f.installUpdater("1.0.0.0");
 
-  EXPECT_FALSE(f.formUpdateUpdater.CheckUpdater());
+  EXPECT_FALSE(f.formUpdateUpdater.checkUpdater());
 
   ASSERT_EQ(f.dialogs.messages.size(), 1);
   EXPECT_TRUE(f.dialogs.messages[0].contains("refused", Qt::CaseInsensitive));

@@ -1,4 +1,4 @@
-#include "updater/main_form.h"
+#include "updater/updater_window.h"
 
 #include <gtest/gtest.h>
 
@@ -18,30 +18,30 @@
 namespace {
 
 const QString kSignature = names::kEditorDownloadPath + ".minisig";
-const QByteArray kInstalledEditor = VersionRecordFile("1.5.0.0");
-const QByteArray kInstalledUpdater = VersionRecordFile("1.0.0.0");
+const QByteArray kInstalledEditor = versionRecordFile("1.5.0.0");
+const QByteArray kInstalledUpdater = versionRecordFile("1.0.0.0");
 
-QString EditorComment(const char* version) { return QStringLiteral("file:Marrowen_Editor_Update version:") + version; }
+QString editorComment(const char* version) { return QStringLiteral("file:Marrowen_Editor_Update version:") + version; }
 
 struct UpdaterRun {
   QTemporaryDir folder;
   TlsTestServer server;
   QStringList messages;
   RecordingStarter starter;
-  std::unique_ptr<TmainForm> form;
+  std::unique_ptr<UpdaterWindow> form;
 
   explicit UpdaterRun(const std::function<void(ServerSettings&)>& adjust = {}) {
     ServerSettings s = server.settings();
-    s.publicKey = TrustedTestKey().publicKeyLine;
+    s.publicKey = trustedTestKey().publicKeyLine;
     if (adjust) adjust(s);
-    form = std::make_unique<TmainForm>(folder.path(), s, [this](const QString& m) { messages << m; }, starter);
-    WriteFile(editor(), kInstalledEditor);
-    WriteFile(folder.filePath(names::kUpdater), kInstalledUpdater);
+    form = std::make_unique<UpdaterWindow>(folder.path(), s, [this](const QString& m) { messages << m; }, starter);
+    writeFile(editor(), kInstalledEditor);
+    writeFile(folder.filePath(names::kUpdater), kInstalledUpdater);
   }
   QString editor() const { return folder.filePath(names::kEditor); }
-  void serveSigned(const QByteArray& program, const QString& comment, const TestKey& key = TrustedTestKey()) {
+  void serveSigned(const QByteArray& program, const QString& comment, const TestKey& key = trustedTestKey()) {
     server.setBody(names::kEditorDownloadPath, program);
-    server.setBody(kSignature, SignWith(key, program, comment));
+    server.setBody(kSignature, signWith(key, program, comment));
   }
   // Every file in the folder, hidden ones too.
   QStringList files() const {
@@ -54,16 +54,16 @@ struct UpdaterRun {
 
 TEST(UpdaterProgram, CorrectlySignedNewerUpdateReplacesTheEditorAndStartsIt) {
   UpdaterRun run;
-  const QByteArray program = RecordingProgramBytes();
+  const QByteArray program = recordingProgramBytes();
   ASSERT_FALSE(program.isEmpty());
-  run.serveSigned(program, EditorComment("1.6"));
-  QSignalSpy finished(run.form.get(), &TmainForm::finished);
+  run.serveSigned(program, editorComment("1.6"));
+  QSignalSpy finished(run.form.get(), &UpdaterWindow::finished);
 
-  run.form->FormCreate();
+  run.form->formCreate();
 
   EXPECT_EQ(run.server.requestedPaths, (QStringList{kSignature, names::kEditorDownloadPath}));
   EXPECT_EQ(run.messages, QStringList{"Update downloaded! Click OK to install."});
-  EXPECT_EQ(FileBytes(run.editor()), program);
+  EXPECT_EQ(fileBytes(run.editor()), program);
   EXPECT_EQ(QFile::permissions(run.editor()) & 0x7077, QFileDevice::Permissions(0x7055));
   EXPECT_EQ(run.files(), (QStringList{names::kEditor, names::kUpdater}));
   ASSERT_EQ(run.starter.started.size(), 1);
@@ -79,8 +79,8 @@ TEST(UpdaterProgram, CorrectlySignedNewerUpdateReplacesTheEditorAndStartsIt) {
 }
 
 TEST(UpdaterProgram, RefusedDownloadsLeaveEveryProgramByteForByteAndTellTheUser) {
-  const QByteArray program = RecordingProgramBytes();
-  const QByteArray signature = SignWith(TrustedTestKey(), program, EditorComment("1.6"));
+  const QByteArray program = recordingProgramBytes();
+  const QByteArray signature = signWith(trustedTestKey(), program, editorComment("1.6"));
   TlsTestServer otherHost;
   otherHost.setBody("/elsewhere", program);
   struct Case {
@@ -97,14 +97,14 @@ TEST(UpdaterProgram, RefusedDownloadsLeaveEveryProgramByteForByteAndTellTheUser)
   const Case cases[] = {
       {"unsigned", [&](UpdaterRun& r) { r.server.setBody(names::kEditorDownloadPath, program); },
        "Download failed: the signature could not be fetched: Not Found"},
-      {"signed with another key", [&](UpdaterRun& r) { r.serveSigned(program, EditorComment("1.6"), UntrustedTestKey()); },
+      {"signed with another key", [&](UpdaterRun& r) { r.serveSigned(program, editorComment("1.6"), untrustedTestKey()); },
        "Download failed: the signature was made with another key"},
       {"signature of another file",
        [&](UpdaterRun& r) { r.serveSigned(program, "file:Marrowen_Win_Updater version:1.6"); },
        "Download failed: the signature is for another file (Marrowen_Win_Updater)"},
-      {"older version", [&](UpdaterRun& r) { r.serveSigned(program, EditorComment("1.4")); },
+      {"older version", [&](UpdaterRun& r) { r.serveSigned(program, editorComment("1.4")); },
        "Download failed: version 1.4 is not newer than the installed 1.5"},
-      {"equal version", [&](UpdaterRun& r) { r.serveSigned(program, EditorComment("1.5")); },
+      {"equal version", [&](UpdaterRun& r) { r.serveSigned(program, editorComment("1.5")); },
        "Download failed: version 1.5 is not newer than the installed 1.5"},
       {"other bytes under a good signature",
        [&](UpdaterRun& r) {
@@ -146,7 +146,7 @@ TEST(UpdaterProgram, RefusedDownloadsLeaveEveryProgramByteForByteAndTellTheUser)
       {"302 to another file of the server",
        [&](UpdaterRun& r) {
          r.server.setBody(kSignature, signature);
-         r.server.setBody("/download/update/other", VersionRecordFile("9.9.0.0"));
+         r.server.setBody("/download/update/other", versionRecordFile("9.9.0.0"));
          Route redirect{302, "Found", ""};
          redirect.location = "/download/update/other";
          r.server.setRoute(names::kEditorDownloadPath, redirect);
@@ -196,17 +196,17 @@ TEST(UpdaterProgram, RefusedDownloadsLeaveEveryProgramByteForByteAndTellTheUser)
     SCOPED_TRACE(c.name);
     UpdaterRun run(c.adjust);
     c.serve(run);
-    QSignalSpy finished(run.form.get(), &TmainForm::finished);
+    QSignalSpy finished(run.form.get(), &UpdaterWindow::finished);
 
-    run.form->FormCreate();
+    run.form->formCreate();
 
     ASSERT_EQ(run.messages.size(), 1);
     EXPECT_TRUE(run.messages[0].startsWith("Download failed: ")) << run.messages[0].toStdString();
     if (!c.message.isEmpty()) {
       EXPECT_EQ(run.messages[0], c.message);
     }
-    EXPECT_EQ(FileBytes(run.editor()), kInstalledEditor);
-    EXPECT_EQ(FileBytes(run.folder.filePath(names::kUpdater)), kInstalledUpdater);
+    EXPECT_EQ(fileBytes(run.editor()), kInstalledEditor);
+    EXPECT_EQ(fileBytes(run.folder.filePath(names::kUpdater)), kInstalledUpdater);
     EXPECT_EQ(run.files(), (QStringList{names::kEditor, names::kUpdater}));
     EXPECT_TRUE(run.starter.started.isEmpty());
     EXPECT_EQ(finished.count(), 0);  // the window stays open
@@ -217,102 +217,102 @@ TEST(UpdaterProgram, RefusedDownloadsLeaveEveryProgramByteForByteAndTellTheUser)
 TEST(UpdaterProgram, LinksAtTheFixedNamesAreNeverFollowed) {
   QTemporaryDir elsewhere;
   const QString victim = elsewhere.filePath("victim");
-  WriteFile(victim, kInstalledEditor);
+  writeFile(victim, kInstalledEditor);
   ASSERT_TRUE(QFile::setPermissions(victim, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-  const QByteArray program = RecordingProgramBytes();
+  const QByteArray program = recordingProgramBytes();
 
   {
     SCOPED_TRACE("a link at the download name");
     UpdaterRun run;
-    run.serveSigned(program, EditorComment("1.6"));
+    run.serveSigned(program, editorComment("1.6"));
     ASSERT_TRUE(QFile::link(victim, run.folder.filePath(names::kEditorUpdate)));
-    run.form->FormCreate();
-    EXPECT_EQ(FileBytes(run.editor()), program);
+    run.form->formCreate();
+    EXPECT_EQ(fileBytes(run.editor()), program);
     EXPECT_EQ(QFileInfo(run.folder.filePath(names::kEditorUpdate)).symLinkTarget(), victim);
   }
   {
     SCOPED_TRACE("a link at the editor's name");
     UpdaterRun run;
-    run.serveSigned(program, EditorComment("1.6"));
+    run.serveSigned(program, editorComment("1.6"));
     QFile::remove(run.editor());
     ASSERT_TRUE(QFile::link(victim, run.editor()));
-    run.form->FormCreate();
+    run.form->formCreate();
     EXPECT_EQ(run.messages, QStringList{"Download failed: the version of the installed program cannot be read"});
     EXPECT_TRUE(QFileInfo(run.editor()).isSymLink());
     EXPECT_TRUE(run.starter.started.isEmpty());
   }
-  EXPECT_EQ(FileBytes(victim), kInstalledEditor);
+  EXPECT_EQ(fileBytes(victim), kInstalledEditor);
   EXPECT_EQ(QFile::permissions(victim) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TEST(UpdaterProgram, BuildWithoutAKeyInstallsNothing) {
   UpdaterRun run([](ServerSettings& s) { s.publicKey.clear(); });
-  run.serveSigned(RecordingProgramBytes(), EditorComment("1.6"));
+  run.serveSigned(recordingProgramBytes(), editorComment("1.6"));
 
-  run.form->FormCreate();
+  run.form->formCreate();
 
   EXPECT_EQ(run.messages, QStringList{"Updates are not set up for this build."});
   EXPECT_TRUE(run.server.requestedPaths.isEmpty());
-  EXPECT_EQ(FileBytes(run.editor()), kInstalledEditor);
+  EXPECT_EQ(fileBytes(run.editor()), kInstalledEditor);
   EXPECT_TRUE(run.starter.started.isEmpty());
 }
 
 TEST(UpdaterProgram, MissingEditorIsReportedAndStillInstalled) {
   UpdaterRun run;
   QFile::remove(run.editor());
-  const QByteArray program = RecordingProgramBytes();
-  run.serveSigned(program, EditorComment("1.0"));
+  const QByteArray program = recordingProgramBytes();
+  run.serveSigned(program, editorComment("1.0"));
 
-  run.form->FormCreate();
+  run.form->formCreate();
 
   EXPECT_EQ(run.messages, (QStringList{"Update downloaded! Click OK to install.", "File not found"}));
-  EXPECT_EQ(FileBytes(run.editor()), program);
+  EXPECT_EQ(fileBytes(run.editor()), program);
   ASSERT_EQ(run.starter.started.size(), 1);
   EXPECT_EQ(run.starter.started[0].program, run.editor());
 }
 
 TEST(UpdaterProgram, EditorThatMayNotBeStartedIsInstalledAndTheUserIsTold) {
   UpdaterRun run;
-  run.serveSigned(RecordingProgramBytes(), EditorComment("1.6"));
+  run.serveSigned(recordingProgramBytes(), editorComment("1.6"));
   run.starter.result = {false, "Marrowen_Editor was not started"};
 
-  run.form->FormCreate();
+  run.form->formCreate();
 
   EXPECT_EQ(run.messages, (QStringList{"Update downloaded! Click OK to install.", "Marrowen_Editor was not started"}));
-  EXPECT_EQ(FileBytes(run.editor()), RecordingProgramBytes());
+  EXPECT_EQ(fileBytes(run.editor()), recordingProgramBytes());
 }
 
 TEST(UpdaterProgram, SecondUpdaterDoesNotWorkWhileTheFirstHoldsTheFolder) {
   UpdaterRun run;
-  run.serveSigned(RecordingProgramBytes(), EditorComment("1.6"));
+  run.serveSigned(recordingProgramBytes(), editorComment("1.6"));
   QLockFile first(run.folder.filePath(names::kUpdaterLock));
   ASSERT_TRUE(first.tryLock(0));
   run.form->setLockWaitMs(0);
-  QSignalSpy finished(run.form.get(), &TmainForm::finished);
+  QSignalSpy finished(run.form.get(), &UpdaterWindow::finished);
 
-  run.form->FormCreate();
+  run.form->formCreate();
 
   EXPECT_EQ(run.messages, QStringList{"Another update is already running."});
   EXPECT_TRUE(run.server.requestedPaths.isEmpty());
-  EXPECT_EQ(FileBytes(run.editor()), kInstalledEditor);
+  EXPECT_EQ(fileBytes(run.editor()), kInstalledEditor);
   EXPECT_TRUE(run.starter.started.isEmpty());
   EXPECT_EQ(finished.count(), 1);
 
   // Once the first is done, the next one does the job.
   first.unlock();
   run.messages.clear();
-  run.form->FormCreate();
+  run.form->formCreate();
   EXPECT_EQ(run.messages, QStringList{"Update downloaded! Click OK to install."});
   EXPECT_EQ(run.starter.started.size(), 1);
 }
 
 TEST(UpdaterProgram, SomethingOtherThanAProgramAtTheEditorsNameIsLeftAlone) {
   UpdaterRun run;
-  run.serveSigned(RecordingProgramBytes(), EditorComment("1.6"));
+  run.serveSigned(recordingProgramBytes(), editorComment("1.6"));
   QFile::remove(run.editor());
   ASSERT_TRUE(QDir(run.folder.path()).mkpath(names::kEditor + "/inside"));
 
-  run.form->FormCreate();
+  run.form->formCreate();
 
   EXPECT_EQ(run.messages, QStringList{"Download failed: the version of the installed program cannot be read"});
   EXPECT_TRUE(QFileInfo(run.editor() + "/inside").isDir());

@@ -14,52 +14,52 @@ class QComboBox;
 class QCheckBox;
 class QRadioButton;
 
-class TformFXsettings : public QWidget {
+class PanelWindow : public QWidget {
   Q_OBJECT
  public:
-  explicit TformFXsettings(EditorApp& app);
+  explicit PanelWindow(EditorApp& app);
 
   // The fifteen parameter objects, created with the window.
-  marrowen::ParameterSet Parameters;
-  std::array<bool, marrowen::ControlCount> ControlAssigned{};
-  std::uint8_t SelectedTuning = 0;
-  std::int8_t PitchVariation = 0;
+  marrowen::ParameterSet parameters;
+  std::array<bool, marrowen::kControlCount> controlAssigned{};
+  std::uint8_t selectedTuning = 0;
+  std::int8_t pitchVariation = 0;
 
-  void SetPanelEnabled(bool enable);
+  void setPanelEnabled(bool enable);
   // Dials that are never enabled, and the switches.
-  std::array<QWidget*, 10> DisplayOnlyControls() const;
+  std::array<QWidget*, 10> displayOnlyControls() const;
 
   // Sets the dial to its snapped angle, sends the write and returns the wire value.
-  std::uint32_t SendDialValue(DialWidget* dial, marrowen::ParameterIndex parameter);
+  std::uint32_t sendDialValue(DialWidget* dial, marrowen::ParameterIndex parameter);
 
   // Puts the fifteen parameter values onto the controls; a control whose state changes
   // runs its change handler, as a user edit does. Values a control cannot show leave it.
-  void ShowParameterValues();
+  void showParameterValues();
 
  public slots:
-  void FormShow();
-  void OnChange_dialInputLevel();
+  void formShow();
+  void dialInputLevelChange();
   void dialClipWaveChange();
   void dialDryChange();
   void dialMinus1OctChange();
   void dialMinus2OctChange();
   void dialSubMixChange();
-  void VariWavePitchOnChange();
+  void variableWavePitchChange();
   void chkDominantNoteCutChange();
   void chkHighNoteCutChange();
   void cmbGuitarTuningChange();
   void cmbSemitonesVariationChange();
-  void ControlUNOassignOnChange();
-  void ControlDUEassignOnChange();
-  void ControlTREassignOnChange();
-  void ControlQUATTROAssignOnChange();
-  void RemoteAssignOnChange();
+  void controlOneAssignChange();
+  void controlTwoAssignChange();
+  void controlThreeAssignChange();
+  void controlFourAssignChange();
+  void remoteAssignChange();
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
-  void FormCreate();
+  void formCreate();
   bool refuseAssigned(marrowen::ParameterIndex parameter);
   void noteCutChanged(QCheckBox* box, marrowen::ParameterIndex parameter);
   void noteCutSlotChanged(marrowen::ControlSlot slot, QComboBox* box);

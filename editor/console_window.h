@@ -16,10 +16,10 @@ namespace marrowen {
 class PedalLink;
 }
 
-class TformPrint : public QWidget {
+class ConsoleWindow : public QWidget {
   Q_OBJECT
  public:
-  explicit TformPrint(QWidget* parent = nullptr);
+  explicit ConsoleWindow(QWidget* parent = nullptr);
 
   // The link and dialogs of the editor, set once after creation; the EEPROM tools and
   // the raw send do nothing without them.
@@ -30,20 +30,20 @@ class TformPrint : public QWidget {
   const marrowen::FilterGeneratorSettings& filterSettings() const { return filter_; }
 
   // One new line at the end; follows the end while scrollDOWN is ticked.
-  void DebugLog(const QString& text);
+  void debugLog(const QString& text);
   // One new line without scrolling.
-  void AppendLogLine(const QString& text);
+  void appendLogLine(const QString& text);
 
-  bool AutoScroll() const { return autoScroll_; }
+  bool autoScroll() const { return autoScroll_; }
   LogView* log() const { return Memo1; }
 
   // The 48 note names from "A1" to "G#5" in rising semitone order.
-  static QStringList NoteNames();
+  static QStringList noteNames();
 
  public slots:
   void btnClearClick();
   void btnScrollTopClick();
-  void CheckBox1Change();
+  void checkBox1Change();
   void btnEraseEepromClick();
   void btnReadEEPROMClick();
   void btnSendClick();
@@ -59,7 +59,7 @@ class TformPrint : public QWidget {
   // The integers in the address fields, refused with a message when they are not
   // integers or not a range within the EEPROM.
   bool eepromRange(std::uint16_t& start, std::uint16_t& end);
-  void logLine(const QString& text) { DebugLog(text); }
+  void logLine(const QString& text) { debugLog(text); }
 
   bool autoScroll_ = true;
   marrowen::PedalLink* link_ = nullptr;

@@ -1,4 +1,4 @@
-#include "editor/debug_console.h"
+#include "editor/console_window.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -22,7 +22,7 @@ T* named(T* widget, const char* name) {
 }
 }  // namespace
 
-QStringList TformPrint::NoteNames() {
+QStringList ConsoleWindow::noteNames() {
   static const char* const kNames[] = {"A", "A#", "B", "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#"};
   QStringList names;
   int octave = 1;
@@ -34,7 +34,7 @@ QStringList TformPrint::NoteNames() {
   return names;
 }
 
-TformPrint::TformPrint(QWidget* parent) : QWidget(parent, Qt::Window) {
+ConsoleWindow::ConsoleWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("formPrint"));
   setWindowTitle(QStringLiteral("Debug Console"));
   resize(506, 652);
@@ -60,7 +60,7 @@ TformPrint::TformPrint(QWidget* parent) : QWidget(parent, Qt::Window) {
   edtData->setAccessibleName(QStringLiteral("Raw send data"));
   btnSend = named(new QPushButton(QStringLiteral("Send")), "btnSend");
   cmbNotePicker = named(new QComboBox, "cmbNotePicker");
-  cmbNotePicker->addItems(NoteNames());
+  cmbNotePicker->addItems(noteNames());
   cmbNotePicker->setCurrentIndex(0);
   cmbNotePicker->setAccessibleName(QStringLiteral("Note"));
   edtQ = named(new QLineEdit(QStringLiteral("1.41")), "edtQ");
@@ -89,37 +89,37 @@ TformPrint::TformPrint(QWidget* parent) : QWidget(parent, Qt::Window) {
   layout->addLayout(row2);
   layout->addWidget(Memo1, 1);
 
-  connect(btnClear, &QPushButton::clicked, this, &TformPrint::btnClearClick);
-  connect(btnScrollTop, &QPushButton::clicked, this, &TformPrint::btnScrollTopClick);
-  connect(CheckBox1, &QCheckBox::toggled, this, &TformPrint::CheckBox1Change);
-  connect(btnEraseEeprom, &QPushButton::clicked, this, &TformPrint::btnEraseEepromClick);
-  connect(btnReadEEPROM, &QPushButton::clicked, this, &TformPrint::btnReadEEPROMClick);
-  connect(btnSend, &QPushButton::clicked, this, &TformPrint::btnSendClick);
-  connect(cmbNotePicker, &QComboBox::currentIndexChanged, this, &TformPrint::cmbNotePickerChange);
-  connect(edtQ, &QLineEdit::editingFinished, this, &TformPrint::edtQChange);
-  connect(edtBoost, &QLineEdit::editingFinished, this, &TformPrint::edtBoostChange);
-  connect(btnGetNoteFrequency, &QPushButton::clicked, this, &TformPrint::btnGetNoteFrequencyClick);
+  connect(btnClear, &QPushButton::clicked, this, &ConsoleWindow::btnClearClick);
+  connect(btnScrollTop, &QPushButton::clicked, this, &ConsoleWindow::btnScrollTopClick);
+  connect(CheckBox1, &QCheckBox::toggled, this, &ConsoleWindow::checkBox1Change);
+  connect(btnEraseEeprom, &QPushButton::clicked, this, &ConsoleWindow::btnEraseEepromClick);
+  connect(btnReadEEPROM, &QPushButton::clicked, this, &ConsoleWindow::btnReadEEPROMClick);
+  connect(btnSend, &QPushButton::clicked, this, &ConsoleWindow::btnSendClick);
+  connect(cmbNotePicker, &QComboBox::currentIndexChanged, this, &ConsoleWindow::cmbNotePickerChange);
+  connect(edtQ, &QLineEdit::editingFinished, this, &ConsoleWindow::edtQChange);
+  connect(edtBoost, &QLineEdit::editingFinished, this, &ConsoleWindow::edtBoostChange);
+  connect(btnGetNoteFrequency, &QPushButton::clicked, this, &ConsoleWindow::btnGetNoteFrequencyClick);
 }
 
-void TformPrint::DebugLog(const QString& text) {
+void ConsoleWindow::debugLog(const QString& text) {
   Memo1->appendLine(text);
   if (autoScroll_) Memo1->scrollToEnd();
 }
 
-void TformPrint::AppendLogLine(const QString& text) { Memo1->appendLine(text); }
+void ConsoleWindow::appendLogLine(const QString& text) { Memo1->appendLine(text); }
 
-void TformPrint::btnClearClick() { Memo1->clear(); }
+void ConsoleWindow::btnClearClick() { Memo1->clear(); }
 
-void TformPrint::btnScrollTopClick() { Memo1->scrollToTop(); }
+void ConsoleWindow::btnScrollTopClick() { Memo1->scrollToTop(); }
 
-void TformPrint::CheckBox1Change() { autoScroll_ = CheckBox1->isChecked(); }
+void ConsoleWindow::checkBox1Change() { autoScroll_ = CheckBox1->isChecked(); }
 
-void TformPrint::closeEvent(QCloseEvent* event) {
+void ConsoleWindow::closeEvent(QCloseEvent* event) {
   hide();  // closing only hides the console; the log survives
   event->ignore();
 }
 
-void TformPrint::setPedal(marrowen::PedalLink* link, Dialogs* dialogs) {
+void ConsoleWindow::setPedal(marrowen::PedalLink* link, Dialogs* dialogs) {
   link_ = link;
   dialogs_ = dialogs;
 }
@@ -130,19 +130,19 @@ constexpr int kEepromLastAddress = 16383;
 bool IsHexText(const QString& text, int digits) {
   if (text.size() != digits) return false;
   for (QChar c : text)
-    if (c.unicode() > 0x7F || marrowen::HexDigitValue(c.toLatin1()) < 0) return false;
+    if (c.unicode() > 0x7F || marrowen::hexDigitValue(c.toLatin1()) < 0) return false;
   return true;
 }
 
-// The first n bytes of text into TxBuffer, transmit queue purged, then written.
+// The first n bytes of text into txBuffer, transmit queue purged, then written.
 void WriteCommand(marrowen::Transport& t, const std::string& text, std::size_t n) {
-  marrowen::HexPairsToBytes(text, t.TxBuffer.data(), n);
-  t.PurgeFTTransmit();
-  t.WriteFTDevice(static_cast<std::uint32_t>(n));
+  marrowen::hexPairsToBytes(text, t.txBuffer.data(), n);
+  t.purgeTransmit();
+  t.writeDevice(static_cast<std::uint32_t>(n));
 }
 }  // namespace
 
-bool TformPrint::eepromRange(std::uint16_t& start, std::uint16_t& end) {
+bool ConsoleWindow::eepromRange(std::uint16_t& start, std::uint16_t& end) {
   int values[2] = {};
   QLineEdit* fields[2] = {edtStartAddress, edtEndAddress};
   for (int i = 0; i < 2; ++i) {
@@ -165,52 +165,52 @@ bool TformPrint::eepromRange(std::uint16_t& start, std::uint16_t& end) {
   return true;
 }
 
-void TformPrint::btnEraseEepromClick() {
+void ConsoleWindow::btnEraseEepromClick() {
   std::uint16_t start = 0, end = 0;
   if (!link_ || !eepromRange(start, end)) return;
   marrowen::PedalLink::Exchange exchange(*link_);
   if (!exchange) {
-    DebugLog(QStringLiteral("busy: the pedal is answering another command; the EEPROM was not erased"));
+    debugLog(QStringLiteral("busy: the pedal is answering another command; the EEPROM was not erased"));
     return;
   }
-  link_->EepromStartAddress = start;
-  const std::string text = "0B" + marrowen::HexField(start, 4) + marrowen::HexField(end, 4);
+  link_->eepromStartAddress = start;
+  const std::string text = "0B" + marrowen::hexField(start, 4) + marrowen::hexField(end, 4);
   const std::size_t n = text.size() / 2;
-  DebugLog(QString::number(n));
-  DebugLog(QString::fromStdString(text));
+  debugLog(QString::number(n));
+  debugLog(QString::fromStdString(text));
   marrowen::Transport& t = link_->transport();
   WriteCommand(t, text, n);
   t.host().sleepMs(100);  // no reply; the pedal needs the time to erase
 }
 
-void TformPrint::btnReadEEPROMClick() {
+void ConsoleWindow::btnReadEEPROMClick() {
   std::uint16_t start = 0, end = 0;
   if (!link_ || !eepromRange(start, end)) return;
   marrowen::PedalLink::Exchange exchange(*link_);
   if (!exchange) {
-    DebugLog(QStringLiteral("busy: the pedal is answering another command; the EEPROM was not read"));
+    debugLog(QStringLiteral("busy: the pedal is answering another command; the EEPROM was not read"));
     return;
   }
   const QString i2c = cmbI2Caddr->currentIndex() >= 0 ? cmbI2Caddr->currentText() : QStringLiteral("50");
-  link_->EepromStartAddress = start;
+  link_->eepromStartAddress = start;
   const std::string text =
-      "0C" + i2c.toStdString() + marrowen::HexField(start, 4) + marrowen::HexField(end, 4);
+      "0C" + i2c.toStdString() + marrowen::hexField(start, 4) + marrowen::hexField(end, 4);
   const std::size_t n = text.size() / 2;
-  DebugLog(QString::number(n));
-  DebugLog(QString::fromStdString(text));
+  debugLog(QString::number(n));
+  debugLog(QString::fromStdString(text));
   marrowen::Transport& t = link_->transport();
-  link_->EepromReadActive = true;
+  link_->eepromReadActive = true;
   WriteCommand(t, text, n);
   t.host().sleepMs(200);
   // The pedal reads the range before it answers; a long range needs a longer limit.
   const int limit = link_->applicationReplyLimitMs;
   link_->applicationReplyLimitMs = limit + (end - start + 1) / 2;
-  link_->ReadDspReply();
+  link_->readDspReply();
   link_->applicationReplyLimitMs = limit;
-  link_->EepromReadActive = false;
+  link_->eepromReadActive = false;
 }
 
-void TformPrint::btnSendClick() {
+void ConsoleWindow::btnSendClick() {
   if (!link_) return;
   if (!IsHexText(edtAddress->text(), 4) || !IsHexText(edtData->text(), 8)) {
     if (dialogs_)
@@ -220,25 +220,25 @@ void TformPrint::btnSendClick() {
   }
   marrowen::PedalLink::Exchange exchange(*link_);
   if (!exchange) {
-    DebugLog(QStringLiteral("busy: the pedal is answering another command; nothing was sent"));
+    debugLog(QStringLiteral("busy: the pedal is answering another command; nothing was sent"));
     return;
   }
   const QString text = QStringLiteral("01") + edtAddress->text() + edtData->text();
-  DebugLog(text);
-  link_->SendHexCommand(text.toStdString(), 7);
+  debugLog(text);
+  link_->sendHexCommand(text.toStdString(), 7);
 }
 
-void TformPrint::cmbNotePickerChange() { SelectFilterNote(cmbNotePicker->currentIndex(), filter_); }
+void ConsoleWindow::cmbNotePickerChange() { selectFilterNote(cmbNotePicker->currentIndex(), filter_); }
 
-void TformPrint::edtQChange() {
-  if (dialogs_) ApplyQField(edtQ->text(), filter_, QLocale(), *dialogs_, [this](const QString& s) { logLine(s); });
+void ConsoleWindow::edtQChange() {
+  if (dialogs_) applyQField(edtQ->text(), filter_, QLocale(), *dialogs_, [this](const QString& s) { logLine(s); });
 }
 
-void TformPrint::edtBoostChange() {
+void ConsoleWindow::edtBoostChange() {
   if (dialogs_)
-    ApplyBoostField(edtBoost->text(), filter_, QLocale(), *dialogs_, [this](const QString& s) { logLine(s); });
+    applyBoostField(edtBoost->text(), filter_, QLocale(), *dialogs_, [this](const QString& s) { logLine(s); });
 }
 
-void TformPrint::btnGetNoteFrequencyClick() {
-  if (dialogs_) CalcCoefficients(filter_, QLocale(), *dialogs_, [this](const QString& s) { logLine(s); });
+void ConsoleWindow::btnGetNoteFrequencyClick() {
+  if (dialogs_) calcCoefficients(filter_, QLocale(), *dialogs_, [this](const QString& s) { logLine(s); });
 }

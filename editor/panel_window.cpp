@@ -1,4 +1,4 @@
-#include "editor/fx_settings_window.h"
+#include "editor/panel_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,14 +48,14 @@ QStringList Items(auto const& texts) {
 }
 }  // namespace
 
-TformFXsettings::TformFXsettings(EditorApp& app) : QWidget(nullptr, Qt::Window), app_(app) {
+PanelWindow::PanelWindow(EditorApp& app) : QWidget(nullptr, Qt::Window), app_(app) {
   setObjectName(QStringLiteral("formFXsettings"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
-  FormCreate();
+  formCreate();
 }
 
-void TformFXsettings::FormCreate() {
+void PanelWindow::formCreate() {
   // Dials with their captions below.
   auto dialBox = [](DialWidget*& dial, const char* name, const char* caption, std::uint32_t fullScale) {
     dial = named(new DialWidget, name);
@@ -63,11 +63,11 @@ void TformFXsettings::FormCreate() {
     dial->setMinimumSize(64, 64);
     if (fullScale == marrowen::kLevelFullScale) {
       dial->setLevelText([](int angle) {
-        return QString::number(marrowen::PositionToLevel(marrowen::AngleToPosition(angle)));
+        return QString::number(marrowen::positionToLevel(marrowen::angleToPosition(angle)));
       });
     } else {
       dial->setLevelText([fullScale](int angle) {
-        const int position = marrowen::AngleToPosition(angle);
+        const int position = marrowen::angleToPosition(angle);
         return QString::number((position * static_cast<int>(fullScale) + marrowen::kDialTravel / 2) /
                                marrowen::kDialTravel);
       });
@@ -118,7 +118,7 @@ void TformFXsettings::FormCreate() {
     d->setEnabled(false);
 
   cmbVariableWavePitch = named(new QComboBox, "cmbVariableWavePitch");
-  cmbVariableWavePitch->addItems(Items(marrowen::HarmonicPitchItems));
+  cmbVariableWavePitch->addItems(Items(marrowen::kHarmonicPitchItems));
   cmbVariableWavePitch->setMaxVisibleItems(12);
   cmbVariableWavePitch->setCurrentIndex(-1);
   cmbVariableWavePitch->setAccessibleName(QStringLiteral("1st Harmonic Pitch"));
@@ -228,115 +228,115 @@ void TformFXsettings::FormCreate() {
   cmbSemitonesVariation->setCurrentIndex(5);
 
   // Handlers run for every actual change, by the player or by program code.
-  connect(dialInputLevel, &DialWidget::valueChanged, this, &TformFXsettings::OnChange_dialInputLevel);
-  connect(dialClipWave, &DialWidget::valueChanged, this, &TformFXsettings::dialClipWaveChange);
-  connect(dialDry, &DialWidget::valueChanged, this, &TformFXsettings::dialDryChange);
-  connect(dialMinus1Oct, &DialWidget::valueChanged, this, &TformFXsettings::dialMinus1OctChange);
-  connect(dialMinus2Oct, &DialWidget::valueChanged, this, &TformFXsettings::dialMinus2OctChange);
-  connect(dialSubMix, &DialWidget::valueChanged, this, &TformFXsettings::dialSubMixChange);
-  connect(cmbVariableWavePitch, &QComboBox::currentIndexChanged, this, &TformFXsettings::VariWavePitchOnChange);
-  connect(chkDominantNoteCut, &QCheckBox::toggled, this, &TformFXsettings::chkDominantNoteCutChange);
-  connect(chkHighNoteCut, &QCheckBox::toggled, this, &TformFXsettings::chkHighNoteCutChange);
-  connect(cmbGuitarTuning, &QComboBox::currentIndexChanged, this, &TformFXsettings::cmbGuitarTuningChange);
+  connect(dialInputLevel, &DialWidget::valueChanged, this, &PanelWindow::dialInputLevelChange);
+  connect(dialClipWave, &DialWidget::valueChanged, this, &PanelWindow::dialClipWaveChange);
+  connect(dialDry, &DialWidget::valueChanged, this, &PanelWindow::dialDryChange);
+  connect(dialMinus1Oct, &DialWidget::valueChanged, this, &PanelWindow::dialMinus1OctChange);
+  connect(dialMinus2Oct, &DialWidget::valueChanged, this, &PanelWindow::dialMinus2OctChange);
+  connect(dialSubMix, &DialWidget::valueChanged, this, &PanelWindow::dialSubMixChange);
+  connect(cmbVariableWavePitch, &QComboBox::currentIndexChanged, this, &PanelWindow::variableWavePitchChange);
+  connect(chkDominantNoteCut, &QCheckBox::toggled, this, &PanelWindow::chkDominantNoteCutChange);
+  connect(chkHighNoteCut, &QCheckBox::toggled, this, &PanelWindow::chkHighNoteCutChange);
+  connect(cmbGuitarTuning, &QComboBox::currentIndexChanged, this, &PanelWindow::cmbGuitarTuningChange);
   connect(cmbSemitonesVariation, &QComboBox::currentIndexChanged, this,
-          &TformFXsettings::cmbSemitonesVariationChange);
-  connect(cmbAssignCtrlUNO, &QComboBox::currentIndexChanged, this, &TformFXsettings::ControlUNOassignOnChange);
-  connect(cmbAssignCtrlDUE, &QComboBox::currentIndexChanged, this, &TformFXsettings::ControlDUEassignOnChange);
-  connect(cmbAssignCtrlTRE, &QComboBox::currentIndexChanged, this, &TformFXsettings::ControlTREassignOnChange);
+          &PanelWindow::cmbSemitonesVariationChange);
+  connect(cmbAssignCtrlUNO, &QComboBox::currentIndexChanged, this, &PanelWindow::controlOneAssignChange);
+  connect(cmbAssignCtrlDUE, &QComboBox::currentIndexChanged, this, &PanelWindow::controlTwoAssignChange);
+  connect(cmbAssignCtrlTRE, &QComboBox::currentIndexChanged, this, &PanelWindow::controlThreeAssignChange);
   connect(cmbAssignCtrlQUATTRO, &QComboBox::currentIndexChanged, this,
-          &TformFXsettings::ControlQUATTROAssignOnChange);
-  connect(cmbAssignRemote, &QComboBox::currentIndexChanged, this, &TformFXsettings::RemoteAssignOnChange);
+          &PanelWindow::controlFourAssignChange);
+  connect(cmbAssignRemote, &QComboBox::currentIndexChanged, this, &PanelWindow::remoteAssignChange);
 }
 
-std::array<QWidget*, 10> TformFXsettings::DisplayOnlyControls() const {
+std::array<QWidget*, 10> PanelWindow::displayOnlyControls() const {
   return {dialDry, dialMinus1Oct, dialSubMix, dialMinus2Oct, dialLowPass,
           dialHighPass, dialRange, dial1stHarmonic, swtWave, swtSplit};
 }
 
-void TformFXsettings::SetPanelEnabled(bool enable) {
+void PanelWindow::setPanelEnabled(bool enable) {
   for (QWidget* child : findChildren<QWidget*>()) child->setEnabled(enable);
-  for (QWidget* control : DisplayOnlyControls()) control->setEnabled(false);
+  for (QWidget* control : displayOnlyControls()) control->setEnabled(false);
 }
 
-void TformFXsettings::showEvent(QShowEvent* event) {
+void PanelWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  FormShow();
+  formShow();
 }
 
-void TformFXsettings::FormShow() {
+void PanelWindow::formShow() {
   const QString name =
-      QString::fromStdString(marrowen::AlgorithmResourceName(app_.SelectedEffectName.toStdString()));
-  app_.DebugLog(QStringLiteral("resource name: ") + name);
-  if (!app_.LoadResourceLines(name)) return;
-  const QString header = app_.ResourceLines.value(0);
-  app_.DebugLog(header);
-  if (!marrowen::AssignParameterAddresses(Parameters, header.toStdString())) {
+      QString::fromStdString(marrowen::algorithmResourceName(app_.selectedEffectName.toStdString()));
+  app_.debugLog(QStringLiteral("resource name: ") + name);
+  if (!app_.loadResourceLines(name)) return;
+  const QString header = app_.resourceLines.value(0);
+  app_.debugLog(header);
+  if (!marrowen::assignParameterAddresses(parameters, header.toStdString())) {
     app_.dialogs().message(QStringLiteral(
         "The algorithm image of \"%1\" has no valid header; the parameter addresses were left as they were.")
-                               .arg(app_.SelectedEffectName));
+                               .arg(app_.selectedEffectName));
   }
 }
 
-void TformFXsettings::sendParameter(ParameterIndex parameter, std::uint32_t value) {
+void PanelWindow::sendParameter(ParameterIndex parameter, std::uint32_t value) {
   marrowen::PedalLink::Exchange exchange(app_.link());
   if (!exchange) {
-    app_.DebugLog(QStringLiteral("busy: the pedal is answering another command; the change was not sent"));
+    app_.debugLog(QStringLiteral("busy: the pedal is answering another command; the change was not sent"));
     return;
   }
-  app_.link().SendHexCommand(marrowen::ParameterWriteText(Parameters.Address(parameter), value), 7);
+  app_.link().sendHexCommand(marrowen::parameterWriteText(parameters.address(parameter), value), 7);
 }
 
-std::uint32_t TformFXsettings::SendDialValue(DialWidget* dial, ParameterIndex parameter) {
-  dial->setAngle(marrowen::SnapDialAngle(dial->angle()));
-  const std::uint32_t value = marrowen::DialAngleToValue(dial->angle());
+std::uint32_t PanelWindow::sendDialValue(DialWidget* dial, ParameterIndex parameter) {
+  dial->setAngle(marrowen::snapDialAngle(dial->angle()));
+  const std::uint32_t value = marrowen::dialAngleToValue(dial->angle());
   sendParameter(parameter, value);
   return value;
 }
 
-bool TformFXsettings::refuseAssigned(ParameterIndex parameter) {
-  if (Parameters.Assignable(parameter).is_assigned && !app_.ReadoutInProgress) {
+bool PanelWindow::refuseAssigned(ParameterIndex parameter) {
+  if (parameters.assignableOf(parameter).is_assigned && !app_.readoutInProgress) {
     app_.dialogs().message(kAssignedMessage);
     return true;
   }
   return false;
 }
 
-void TformFXsettings::OnChange_dialInputLevel() {
+void PanelWindow::dialInputLevelChange() {
   if (refuseAssigned(ParameterIndex::InputLevel)) return;
-  Parameters.SetValue(ParameterIndex::InputLevel, SendDialValue(dialInputLevel, ParameterIndex::InputLevel));
+  parameters.setValue(ParameterIndex::InputLevel, sendDialValue(dialInputLevel, ParameterIndex::InputLevel));
 }
 
-void TformFXsettings::dialClipWaveChange() {
+void PanelWindow::dialClipWaveChange() {
   if (refuseAssigned(ParameterIndex::WaveClip)) return;
-  Parameters.SetValue(ParameterIndex::WaveClip, SendDialValue(dialClipWave, ParameterIndex::WaveClip));
+  parameters.setValue(ParameterIndex::WaveClip, sendDialValue(dialClipWave, ParameterIndex::WaveClip));
 }
 
-void TformFXsettings::dialDryChange() {
-  Parameters.SetValue(ParameterIndex::Dry, SendDialValue(dialDry, ParameterIndex::Dry));
+void PanelWindow::dialDryChange() {
+  parameters.setValue(ParameterIndex::Dry, sendDialValue(dialDry, ParameterIndex::Dry));
 }
 
-void TformFXsettings::dialMinus1OctChange() {
-  Parameters.SetValue(ParameterIndex::Minus1Oct, SendDialValue(dialMinus1Oct, ParameterIndex::Minus1Oct));
+void PanelWindow::dialMinus1OctChange() {
+  parameters.setValue(ParameterIndex::Minus1Oct, sendDialValue(dialMinus1Oct, ParameterIndex::Minus1Oct));
 }
 
-void TformFXsettings::dialMinus2OctChange() {
-  Parameters.SetValue(ParameterIndex::Minus2Oct, SendDialValue(dialMinus2Oct, ParameterIndex::Minus2Oct));
+void PanelWindow::dialMinus2OctChange() {
+  parameters.setValue(ParameterIndex::Minus2Oct, sendDialValue(dialMinus2Oct, ParameterIndex::Minus2Oct));
 }
 
-void TformFXsettings::dialSubMixChange() {
-  Parameters.SetValue(ParameterIndex::SubMix, SendDialValue(dialSubMix, ParameterIndex::SubMix));
+void PanelWindow::dialSubMixChange() {
+  parameters.setValue(ParameterIndex::SubMix, sendDialValue(dialSubMix, ParameterIndex::SubMix));
 }
 
-void TformFXsettings::VariWavePitchOnChange() {
+void PanelWindow::variableWavePitchChange() {
   const int item = cmbVariableWavePitch->currentIndex();
   if (item < 0) return;
   if (refuseAssigned(ParameterIndex::HarmonicPitch)) return;
-  const std::uint32_t value = marrowen::HarmonicPitchTable[static_cast<std::size_t>(item)];
+  const std::uint32_t value = marrowen::kHarmonicPitchTable[static_cast<std::size_t>(item)];
   sendParameter(ParameterIndex::HarmonicPitch, value);
-  Parameters.SetValue(ParameterIndex::HarmonicPitch, value);
+  parameters.setValue(ParameterIndex::HarmonicPitch, value);
 }
 
-void TformFXsettings::noteCutChanged(QCheckBox* box, ParameterIndex parameter) {
+void PanelWindow::noteCutChanged(QCheckBox* box, ParameterIndex parameter) {
   if (refuseAssigned(parameter)) return;
   if (cmbGuitarTuning->currentIndex() == 0 && box->isChecked()) {
     app_.dialogs().message(kNoTuningForNoteCut);
@@ -344,60 +344,60 @@ void TformFXsettings::noteCutChanged(QCheckBox* box, ParameterIndex parameter) {
     return;
   }
   const std::uint32_t value = box->isChecked() ? 1 : 0;
-  Parameters.SetValue(parameter, value);
+  parameters.setValue(parameter, value);
   marrowen::PedalLink::Exchange exchange(app_.link());
   if (!exchange) {
-    app_.DebugLog(QStringLiteral("busy: the pedal is answering another command; the change was not sent"));
+    app_.debugLog(QStringLiteral("busy: the pedal is answering another command; the change was not sent"));
     return;
   }
-  app_.link().WriteDspMessage("01", Parameters.Address(parameter), static_cast<std::int32_t>(value));
+  app_.link().writeDspMessage("01", parameters.address(parameter), static_cast<std::int32_t>(value));
 }
 
-void TformFXsettings::chkDominantNoteCutChange() { noteCutChanged(chkDominantNoteCut, ParameterIndex::DominantNoteCut); }
+void PanelWindow::chkDominantNoteCutChange() { noteCutChanged(chkDominantNoteCut, ParameterIndex::DominantNoteCut); }
 
-void TformFXsettings::chkHighNoteCutChange() { noteCutChanged(chkHighNoteCut, ParameterIndex::HighNotesCut); }
+void PanelWindow::chkHighNoteCutChange() { noteCutChanged(chkHighNoteCut, ParameterIndex::HighNotesCut); }
 
-void TformFXsettings::cmbGuitarTuningChange() {
-  SelectedTuning = static_cast<std::uint8_t>(std::max(0, cmbGuitarTuning->currentIndex()));
+void PanelWindow::cmbGuitarTuningChange() {
+  selectedTuning = static_cast<std::uint8_t>(std::max(0, cmbGuitarTuning->currentIndex()));
 }
 
-void TformFXsettings::cmbSemitonesVariationChange() {
-  PitchVariation = static_cast<std::int8_t>(cmbSemitonesVariation->currentText().toInt());
-  app_.DebugLog(QStringLiteral("Semitones variation: ") +
-                QString::fromStdString(marrowen::HexField(static_cast<std::uint8_t>(PitchVariation), 2)));
+void PanelWindow::cmbSemitonesVariationChange() {
+  pitchVariation = static_cast<std::int8_t>(cmbSemitonesVariation->currentText().toInt());
+  app_.debugLog(QStringLiteral("Semitones variation: ") +
+                QString::fromStdString(marrowen::hexField(static_cast<std::uint8_t>(pitchVariation), 2)));
 }
 
-void TformFXsettings::ControlUNOassignOnChange() {
-  ControlAssigned[static_cast<int>(ControlSlot::One)] = cmbAssignCtrlUNO->currentIndex() > 0;
+void PanelWindow::controlOneAssignChange() {
+  controlAssigned[static_cast<int>(ControlSlot::One)] = cmbAssignCtrlUNO->currentIndex() > 0;
 }
 
-void TformFXsettings::ControlDUEassignOnChange() {
-  ControlAssigned[static_cast<int>(ControlSlot::Two)] = cmbAssignCtrlDUE->currentIndex() > 0;
+void PanelWindow::controlTwoAssignChange() {
+  controlAssigned[static_cast<int>(ControlSlot::Two)] = cmbAssignCtrlDUE->currentIndex() > 0;
 }
 
-void TformFXsettings::RemoteAssignOnChange() {
-  ControlAssigned[static_cast<int>(ControlSlot::Remote)] = cmbAssignRemote->currentIndex() > 0;
+void PanelWindow::remoteAssignChange() {
+  controlAssigned[static_cast<int>(ControlSlot::Remote)] = cmbAssignRemote->currentIndex() > 0;
 }
 
-void TformFXsettings::noteCutSlotChanged(ControlSlot slot, QComboBox* box) {
-  ControlAssigned[static_cast<int>(slot)] = box->currentIndex() > 0;
-  if (app_.ReadoutInProgress) return;
-  if (box->currentIndex() > 0 && SelectedTuning == 0) {
+void PanelWindow::noteCutSlotChanged(ControlSlot slot, QComboBox* box) {
+  controlAssigned[static_cast<int>(slot)] = box->currentIndex() > 0;
+  if (app_.readoutInProgress) return;
+  if (box->currentIndex() > 0 && selectedTuning == 0) {
     // Either note cut needs a tuning first.
     app_.dialogs().message(kNoTuningForAssign);
     box->setCurrentIndex(0);
   }
 }
 
-void TformFXsettings::ControlTREassignOnChange() { noteCutSlotChanged(ControlSlot::Three, cmbAssignCtrlTRE); }
+void PanelWindow::controlThreeAssignChange() { noteCutSlotChanged(ControlSlot::Three, cmbAssignCtrlTRE); }
 
-void TformFXsettings::ControlQUATTROAssignOnChange() {
+void PanelWindow::controlFourAssignChange() {
   noteCutSlotChanged(ControlSlot::Four, cmbAssignCtrlQUATTRO);
 }
 
-void TformFXsettings::ShowParameterValues() {
-  const auto values = Parameters.Values();
-  const marrowen::PanelSettings s = marrowen::PanelSettingsOfValues(values);
+void PanelWindow::showParameterValues() {
+  const auto values = parameters.values();
+  const marrowen::PanelSettings s = marrowen::panelSettingsOfValues(values);
   // A value beyond its dial's full scale is not shown rather than pinned to the end.
   auto dial = [&](DialWidget* d, ParameterIndex parameter, std::uint32_t fullScale, int angle) {
     if (values[static_cast<std::size_t>(parameter)] <= fullScale) d->setAngle(angle);

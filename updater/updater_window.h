@@ -11,23 +11,23 @@
 
 class StagedFile;
 
-class TmainForm : public QWidget {
+class UpdaterWindow : public QWidget {
   Q_OBJECT
  public:
   using ShowMessage = std::function<void(const QString&)>;
 
   // `folder`: the editor's folder, where every file is read and written.
-  TmainForm(const QString& folder, ServerSettings server, ShowMessage showMessage,
+  UpdaterWindow(const QString& folder, ServerSettings server, ShowMessage showMessage,
             ProgramStarter& starter, QWidget* parent = nullptr);
-  ~TmainForm() override;
+  ~UpdaterWindow() override;
 
   // How long a second updater waits for the first before it gives up.
   void setLockWaitMs(int ms) { lockWaitMs_ = ms; }
 
   // The whole job, run once the window is shown.
-  void FormCreate();
-  void DownloadEditorUpdate();
-  void InstallEditorUpdate();
+  void formCreate();
+  void downloadEditorUpdate();
+  void installEditorUpdate();
 
   QLabel* Label1 = nullptr;
 

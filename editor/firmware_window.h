@@ -16,10 +16,10 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-class TformFirmwareUpgrade : public QWidget {
+class FirmwareWindow : public QWidget {
   Q_OBJECT
  public:
-  explicit TformFirmwareUpgrade(EditorApp& app);
+  explicit FirmwareWindow(EditorApp& app);
 
   QComboBox* cmbFirmwareChoose;
   QPushButton* btnUpgradeFirmware;
@@ -35,8 +35,8 @@ class TformFirmwareUpgrade : public QWidget {
   bool upgrading() const { return upgrading_; }
 
  public slots:
-  void FirmwareSelect(int index);
-  bool LoadFirmwareImage();
+  void firmwareSelect(int index);
+  bool loadFirmwareImage();
   void btnUpgradeFirmwareClick();
 
  protected:

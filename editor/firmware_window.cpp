@@ -1,4 +1,4 @@
-#include "editor/firmware_upgrade_window.h"
+#include "editor/firmware_window.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -19,7 +19,7 @@ constexpr int kRestartPauseMs = 2000;
 QString Text(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
-TformFirmwareUpgrade::TformFirmwareUpgrade(EditorApp& app)
+FirmwareWindow::FirmwareWindow(EditorApp& app)
     : QWidget(nullptr, Qt::Window),
       app_(app),
       port_(app.link(), app.host()),
@@ -48,31 +48,31 @@ TformFirmwareUpgrade::TformFirmwareUpgrade(EditorApp& app)
   layout->addWidget(ProgressBar1);
   layout->addWidget(lblUpgradeStatus);
 
-  connect(cmbFirmwareChoose, &QComboBox::currentIndexChanged, this, &TformFirmwareUpgrade::FirmwareSelect);
-  connect(btnUpgradeFirmware, &QPushButton::clicked, this, &TformFirmwareUpgrade::btnUpgradeFirmwareClick);
+  connect(cmbFirmwareChoose, &QComboBox::currentIndexChanged, this, &FirmwareWindow::firmwareSelect);
+  connect(btnUpgradeFirmware, &QPushButton::clicked, this, &FirmwareWindow::btnUpgradeFirmwareClick);
 }
 
-void TformFirmwareUpgrade::FirmwareSelect(int index) {
+void FirmwareWindow::firmwareSelect(int index) {
   if (index < 0) return;
   FirmwareResourceName = cmbFirmwareChoose->itemText(index);
   FirmwareNumber = FirmwareResourceName.right(1).toInt();
-  app_.DebugLog(QStringLiteral("Firmware Version: %1").arg(FirmwareNumber));
-  app_.DebugLog(FirmwareResourceName);
+  app_.debugLog(QStringLiteral("Firmware Version: %1").arg(FirmwareNumber));
+  app_.debugLog(FirmwareResourceName);
 }
 
-bool TformFirmwareUpgrade::LoadFirmwareImage() {
-  const std::optional<QByteArray> bytes = ReadCarriedResource(FirmwareResourceName);
+bool FirmwareWindow::loadFirmwareImage() {
+  const std::optional<QByteArray> bytes = readCarriedResource(FirmwareResourceName);
   if (!bytes) {
     app_.dialogs().message(QStringLiteral("Resource %1 not found").arg(FirmwareResourceName));
     return false;
   }
   Image = *bytes;
   ImageSize = static_cast<int>(Image.size());
-  app_.DebugLog(QStringLiteral("Firmware num of bytes: %1").arg(ImageSize));
+  app_.debugLog(QStringLiteral("Firmware num of bytes: %1").arg(ImageSize));
   return true;
 }
 
-void TformFirmwareUpgrade::showProgress(int value, int maximum) {
+void FirmwareWindow::showProgress(int value, int maximum) {
   ProgressBar1->setMaximum(maximum);
   ProgressBar1->setValue(value);
   if (value >= maximum) {
@@ -92,15 +92,15 @@ void TformFirmwareUpgrade::showProgress(int value, int maximum) {
   lblUpgradeStatus->setText(text);
 }
 
-void TformFirmwareUpgrade::failed(const QString& what) {
+void FirmwareWindow::failed(const QString& what) {
   lblUpgradeStatus->setText(QStringLiteral("Upgrade failed"));
-  app_.DebugLog(QStringLiteral("Firmware upgrade failed: ") + what);
+  app_.debugLog(QStringLiteral("Firmware upgrade failed: ") + what);
   app_.dialogs().message(QStringLiteral("Firmware upgrade failed: ") + what +
                          QStringLiteral(" The pedal was not restarted and stays in its bootloader; "
                                         "click Upgrade Firmware to try again."));
 }
 
-void TformFirmwareUpgrade::btnUpgradeFirmwareClick() {
+void FirmwareWindow::btnUpgradeFirmwareClick() {
   if (upgrading_) return;
   marrowen::PedalLink& link = app_.link();
   marrowen::PedalLink::Exchange exchange(link);
@@ -108,7 +108,7 @@ void TformFirmwareUpgrade::btnUpgradeFirmwareClick() {
     app_.dialogs().message(QStringLiteral("The pedal is busy with another command; try again when it has finished."));
     return;
   }
-  if (!LoadFirmwareImage()) return;
+  if (!loadFirmwareImage()) return;
   if (std::size_t(ImageSize) > marrowen::kMaxImageSize) {
     app_.dialogs().message(QStringLiteral("%1 holds %2 bytes, more than the %3 bytes the pedal's flash takes; "
                                           "nothing was sent.")
@@ -127,7 +127,7 @@ void TformFirmwareUpgrade::btnUpgradeFirmwareClick() {
   lblUpgradeStatus->setText(QStringLiteral("Erasing the pedal's flash"));
   const auto* data = reinterpret_cast<const std::uint8_t*>(Image.constData());
   const marrowen::BootloaderResult result =
-      client_.WriteFirmware({data, static_cast<std::size_t>(Image.size())}, static_cast<std::uint8_t>(FirmwareNumber),
+      client_.writeFirmware({data, static_cast<std::size_t>(Image.size())}, static_cast<std::uint8_t>(FirmwareNumber),
                             [this](int value, int maximum) { showProgress(value, maximum); });
   upgrading_ = false;
 
@@ -146,25 +146,25 @@ void TformFirmwareUpgrade::btnUpgradeFirmwareClick() {
 
   app_.host().sleepMs(kRestartPauseMs);
   app_.dialogs().message(QStringLiteral("Firmware Upgrade Complete, device will now restart"));
-  const marrowen::BootloaderResult go = client_.SendGoCommand();
+  const marrowen::BootloaderResult go = client_.sendGoCommand();
   if (!go)
     app_.dialogs().message(QStringLiteral("The firmware is written, but the pedal did not confirm its restart: ") +
                            Text(go.failure) + QStringLiteral(" Switch the pedal off and on to start it."));
   finishUpgrade();
 }
 
-void TformFirmwareUpgrade::finishUpgrade() {
+void FirmwareWindow::finishUpgrade() {
   btnUpgradeFirmware->setEnabled(false);
   lblUpgradeStatus->setText(QStringLiteral("Upgrade complete"));
   hide();
-  TformMain* main = app_.formMain();
+  MainWindow* main = app_.mainWindow();
   main->menuFirmwareUpgradeMode->setChecked(false);
-  app_.link().BootloaderMode = false;
+  app_.link().bootloaderMode = false;
   main->btnRequest->setEnabled(true);
   main->btnUpload->setEnabled(true);
 }
 
-void TformFirmwareUpgrade::closeEvent(QCloseEvent* event) {
+void FirmwareWindow::closeEvent(QCloseEvent* event) {
   if (!upgrading_) {
     event->accept();
     return;

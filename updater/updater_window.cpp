@@ -1,4 +1,4 @@
-#include "updater/main_form.h"
+#include "updater/updater_window.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,7 +8,7 @@
 #include "webupdate/program_names.h"
 #include "webupdate/signed_download.h"
 
-TmainForm::TmainForm(const QString& folder, ServerSettings server, ShowMessage showMessage,
+UpdaterWindow::UpdaterWindow(const QString& folder, ServerSettings server, ShowMessage showMessage,
                      ProgramStarter& starter, QWidget* parent)
     : QWidget(parent),
       folder_(folder),
@@ -24,11 +24,11 @@ TmainForm::TmainForm(const QString& folder, ServerSettings server, ShowMessage s
   resize(240, 80);
 }
 
-TmainForm::~TmainForm() = default;
+UpdaterWindow::~UpdaterWindow() = default;
 
-QString TmainForm::path(const QString& name) const { return QDir(folder_).filePath(name); }
+QString UpdaterWindow::path(const QString& name) const { return QDir(folder_).filePath(name); }
 
-void TmainForm::FormCreate() {
+void UpdaterWindow::formCreate() {
   if (!NetHTTPClient1.settings().canInstall()) {
     showMessage_(QStringLiteral("Updates are not set up for this build."));
     return;
@@ -39,12 +39,12 @@ void TmainForm::FormCreate() {
     emit finished();
     return;
   }
-  DownloadEditorUpdate();
+  downloadEditorUpdate();
 }
 
-void TmainForm::DownloadEditorUpdate() {
-  VerifiedDownload got = DownloadSignedProgram(NetHTTPClient1, names::kEditorDownloadPath, folder_,
-                                               InstalledVersion(path(names::kEditor)));
+void UpdaterWindow::downloadEditorUpdate() {
+  VerifiedDownload got = downloadSignedProgram(NetHTTPClient1, names::kEditorDownloadPath, folder_,
+                                               installedVersion(path(names::kEditor)));
   if (!got.file) {
     // The installed editor stays as it is; the window stays open until the user closes it.
     showMessage_(QStringLiteral("Download failed: ") + got.error);
@@ -52,10 +52,10 @@ void TmainForm::DownloadEditorUpdate() {
   }
   download_ = std::move(got.file);
   showMessage_(QStringLiteral("Update downloaded! Click OK to install."));
-  InstallEditorUpdate();
+  installEditorUpdate();
 }
 
-void TmainForm::InstallEditorUpdate() {
+void UpdaterWindow::installEditorUpdate() {
   if (!download_) return;
   const QString editor = path(names::kEditor);
   const QFileInfo before(editor);
