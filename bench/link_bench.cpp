@@ -26,7 +26,6 @@ class RealTimeHost final : public Host {
   void processEvents() override {}
   void sleepMs(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
   std::int64_t nowMs() override { return static_cast<std::int64_t>(wallMs()); }
-  void showMessage(std::string_view text) override { std::printf("message: %.*s\n", int(text.size()), text.data()); }
   void log(std::string_view, bool) override {}
 };
 

@@ -32,8 +32,20 @@ std::string SlotAddressText(ControlSlot slot, int item, ParameterSet& parameters
 
 }  // namespace
 
+std::string opcodeText(Opcode opcode) { return hexField(static_cast<std::uint8_t>(opcode), 2); }
+
+std::vector<std::uint8_t> PedalMessage::bytes() const {
+  std::vector<std::uint8_t> out(byteCount());
+  out.resize(hexPairsToBytes(text, out.data(), out.size()));
+  return out;
+}
+
+PedalMessage buildStateRequest() { return {std::string(kStateRequestText), {}}; }
+
+PedalMessage buildUploadPreamble() { return {opcodeText(Opcode::UploadPreamble) + "00", {}}; }
+
 std::string parameterWriteText(std::uint16_t address, std::uint32_t value) {
-  return "01" + hexField(address, 4) + hexField(value, 8);
+  return opcodeText(Opcode::ParameterWrite) + hexField(address, 4) + hexField(value, 8);
 }
 
 PedalMessage loggedParameterWrite(std::uint16_t address, std::uint32_t value) {
@@ -43,7 +55,7 @@ PedalMessage loggedParameterWrite(std::uint16_t address, std::uint32_t value) {
 }
 
 PedalMessage buildAssignMessage(const SlotItems& items, ParameterSet& parameters, std::uint8_t selected_tuning) {
-  PedalMessage message{"04", {}};
+  PedalMessage message{opcodeText(Opcode::Assign), {}};
   // A slot's flag follows its combo box, as controlAssigned does.
   for (int item : items) message.text += item != kNotAssignedItem ? "01" : "00";
   for (int slot = 0; slot < kControlCount; ++slot)
@@ -55,7 +67,7 @@ PedalMessage buildAssignMessage(const SlotItems& items, ParameterSet& parameters
 }
 
 PedalMessage buildFootswitchMessage(FootswitchChoice choice) {
-  PedalMessage message{"08", {}};
+  PedalMessage message{opcodeText(Opcode::Footswitch), {}};
   message.text += choice.short_press_change_preset ? "01" : "00";
   message.text += choice.long_press_bypass ? "01" : "00";
   message.log.push_back({"footswitch behaviour message: " + message.text});
@@ -64,7 +76,7 @@ PedalMessage buildFootswitchMessage(FootswitchChoice choice) {
 }
 
 PedalMessage buildStoreSettingsMessage(const ParameterSet& parameters) {
-  PedalMessage message{"03", {}};
+  PedalMessage message{opcodeText(Opcode::StoreSettings), {}};
   for (const auto& parameter : parameters.assignable) message.text += hexField(parameter.value, 8);
   message.log.push_back({"Store settings message (HEX): " + message.text});
   message.log.push_back({std::to_string(message.byteCount())});
@@ -72,7 +84,7 @@ PedalMessage buildStoreSettingsMessage(const ParameterSet& parameters) {
 }
 
 PedalMessage buildTuningMessage(std::uint8_t selected_tuning, std::int8_t pitch_variation) {
-  PedalMessage message{"09" + hexField(selected_tuning, 2) + hexField(static_cast<std::uint8_t>(pitch_variation), 2),
+  PedalMessage message{opcodeText(Opcode::Tuning) + hexField(selected_tuning, 2) + hexField(static_cast<std::uint8_t>(pitch_variation), 2),
                        {}};
   message.log.push_back({"Tuning Message: " + message.text});
   return message;
@@ -90,12 +102,68 @@ std::optional<PedalMessage> buildMidiChannelMessage(std::string_view item_text) 
   const auto items = midiChannelItems();
   for (int code = 0; code < kMidiChannelItemCount; ++code) {
     if (items[static_cast<std::size_t>(code)] != item_text) continue;
-    PedalMessage message{"07" + hexField(static_cast<std::uint64_t>(code), 2), {}};
+    PedalMessage message{opcodeText(Opcode::MidiChannel) + hexField(static_cast<std::uint64_t>(code), 2), {}};
     message.log.push_back({"Midi channel: " + std::string(item_text), false});
     message.log.push_back({message.text});
     return message;
   }
   return std::nullopt;
+}
+
+namespace {
+PedalMessage countedMessage(std::string text) {
+  PedalMessage message{std::move(text), {}};
+  message.log.push_back({std::to_string(message.byteCount())});
+  message.log.push_back({message.text});
+  return message;
+}
+
+bool isHexOfLength(std::string_view text, std::size_t digits) {
+  if (text.size() != digits) return false;
+  for (char c : text)
+    if (hexDigitValue(c) < 0) return false;
+  return true;
+}
+
+std::optional<int> decimalField(std::string_view text) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  std::size_t i = 0;
+  const bool negative = text[0] == '-' || text[0] == '+' ? (text[i++] == '-') : false;
+  if (i == text.size()) return std::nullopt;
+  int value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    value = value * 10 + (text[i] - '0');
+  }
+  return negative ? -value : value;
+}
+}  // namespace
+
+PedalMessage buildEepromEraseMessage(std::uint16_t start, std::uint16_t end) {
+  return countedMessage(opcodeText(Opcode::EepromErase) + hexField(start, 4) + hexField(end, 4));
+}
+
+PedalMessage buildEepromReadMessage(std::string_view i2cAddress, std::uint16_t start, std::uint16_t end) {
+  return countedMessage(opcodeText(Opcode::EepromRead) + std::string(i2cAddress) + hexField(start, 4) +
+                        hexField(end, 4));
+}
+
+EepromRange eepromRangeOf(std::string_view startText, std::string_view endText) {
+  const std::optional<int> start = decimalField(startText);
+  if (!start) return {std::nullopt, "'" + std::string(startText) + "' is not a valid integer value"};
+  const std::optional<int> end = decimalField(endText);
+  if (!end) return {std::nullopt, "'" + std::string(endText) + "' is not a valid integer value"};
+  if (*start < 0 || *end > kEepromLastAddress || *end < *start)
+    return {std::nullopt, "The EEPROM addresses run from 0 to " + std::to_string(kEepromLastAddress) +
+                              " and the end address must not be below the start address."};
+  return {std::pair{static_cast<std::uint16_t>(*start), static_cast<std::uint16_t>(*end)}, {}};
+}
+
+std::optional<PedalMessage> buildRawSendMessage(std::string_view address, std::string_view data) {
+  if (!isHexOfLength(address, 4) || !isHexOfLength(data, 8)) return std::nullopt;
+  PedalMessage message{opcodeText(Opcode::ParameterWrite) + std::string(address) + std::string(data), {}};
+  message.log.push_back({message.text});
+  return message;
 }
 
 }  // namespace marrowen

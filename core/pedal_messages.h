@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/control_slots.h"
@@ -20,11 +21,30 @@ struct LogLine {
   bool operator==(const LogLine&) const = default;
 };
 
+// The first byte of every message to the pedal's application.
+enum class Opcode : std::uint8_t {
+  ParameterWrite = 0x01,
+  StateRequest = 0x02,
+  StoreSettings = 0x03,
+  Assign = 0x04,
+  MidiChannel = 0x07,
+  Footswitch = 0x08,
+  Tuning = 0x09,
+  EepromErase = 0x0B,
+  EepromRead = 0x0C,
+  UploadPreamble = 0x0D,
+  TuningData = 0x0E,
+};
+// The opcode as the two hex digits that start a message's text.
+std::string opcodeText(Opcode opcode);
+
 struct PedalMessage {
   std::string text;           // hex command text, two digits per byte
   std::vector<LogLine> log;   // written in this order before any question or send
 
   std::size_t byteCount() const { return text.size() / 2; }
+  // The bytes that go on the wire: the text's pairs, up to the first pair that is not hex.
+  std::vector<std::uint8_t> bytes() const;
 };
 
 // Questions asked before a message that changes what the pedal keeps.
@@ -39,6 +59,9 @@ PedalMessage loggedParameterWrite(std::uint16_t address, std::uint32_t value);
 
 // State request, answered by the state reply.
 inline constexpr std::string_view kStateRequestText = "0200";
+PedalMessage buildStateRequest();
+// Upload preamble (2 bytes, not logged), sent ahead of an algorithm image or tuning data.
+PedalMessage buildUploadPreamble();
 
 // Assign message (16 bytes) from the slots' selected items. A note cut put on Control III
 // while a tuning is selected takes the tuning index << 8 as its value in `parameters`.
@@ -61,5 +84,23 @@ inline constexpr int kMidiChannelItemCount = 17;
 std::array<std::string, kMidiChannelItemCount> midiChannelItems();
 // MIDI channel message (2 bytes) for a menu item's text; none for any other text.
 std::optional<PedalMessage> buildMidiChannelMessage(std::string_view item_text);
+
+// EEPROM tools of the console. Erase: "0B" + start + end (5 bytes); read: "0C" + the
+// I2C address's two digits + start + end (6 bytes). Each is logged as its byte count, then its text.
+inline constexpr int kEepromLastAddress = 16383;
+PedalMessage buildEepromEraseMessage(std::uint16_t start, std::uint16_t end);
+PedalMessage buildEepromReadMessage(std::string_view i2cAddress, std::uint16_t start, std::uint16_t end);
+// The range the address fields give, or the message that refuses them.
+struct EepromRange {
+  std::optional<std::pair<std::uint16_t, std::uint16_t>> range;
+  std::string refusal;
+};
+EepromRange eepromRangeOf(std::string_view startText, std::string_view endText);
+
+// Raw send: "01" + 4 address digits + 8 data digits (7 bytes), logged as its text; none
+// unless both fields are hex of exactly that length.
+std::optional<PedalMessage> buildRawSendMessage(std::string_view address, std::string_view data);
+inline constexpr std::string_view kRawSendRefusal =
+    "Send needs an address of 4 and data of 8 hexadecimal digits, for example 0012 and 00400000.";
 
 }  // namespace marrowen

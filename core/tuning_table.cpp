@@ -13,7 +13,7 @@ std::string buildTuningData() { return bytesToHex(TuningFilterTable.data(), Tuni
 std::string tuningDataLogLine(std::string_view tuning_data) { return "tuning data: " + std::string(tuning_data); }
 
 PedalMessage buildTuningDataMessage(std::string_view tuning_data) {
-  PedalMessage message{"0E" + std::string(tuning_data), {}};
+  PedalMessage message{opcodeText(Opcode::TuningData) + std::string(tuning_data), {}};
   message.log.push_back({"num_of_bytes: " + std::to_string(message.byteCount())});
   return message;
 }

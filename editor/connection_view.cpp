@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include "editor/dialogs.h"
 #include "editor/editor_app.h"
 #include "editor/panel_window.h"
 #include "editor/main_window.h"
@@ -29,6 +30,7 @@ void MainWindowConnectionView::setEnabled(marrowen::LinkControl control, bool en
     case LinkControl::menuConnect: window_.menuConnect->setEnabled(enabled); break;
     case LinkControl::menuDisconnect: window_.menuDisconnect->setEnabled(enabled); break;
     case LinkControl::menuStartFirmwareUpgrade: window_.menuStartFirmwareUpgrade->setEnabled(enabled); break;
+    case LinkControl::menuFirmwareUpgradeMode: window_.menuFirmwareUpgradeMode->setEnabled(enabled); break;
     case LinkControl::menuMIDI: window_.menuMIDI->menuAction()->setEnabled(enabled); break;
     case LinkControl::menuUploadTuningsData: window_.menuUploadTuningsData->setEnabled(enabled); break;
     case LinkControl::btnUpload: window_.btnUpload->setEnabled(enabled); break;
@@ -41,3 +43,7 @@ void MainWindowConnectionView::setEnabled(marrowen::LinkControl control, bool en
 }
 
 void MainWindowConnectionView::setPanelEnabled(bool enabled) { app_.panelWindow()->setPanelEnabled(enabled); }
+
+void MainWindowConnectionView::showMessage(const std::string& text) {
+  app_.dialogs().message(Text(text));
+}

@@ -15,6 +15,7 @@ class MainWindowConnectionView final : public marrowen::ConnectionView {
   void appendToSerialMenu(const std::string& text) override;
   void setEnabled(marrowen::LinkControl control, bool enabled) override;
   void setPanelEnabled(bool enabled) override;
+  void showMessage(const std::string& text) override;
 
  private:
   MainWindow& window_;

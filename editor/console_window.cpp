@@ -7,12 +7,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "core/hex_text.h"
 #include "editor/dialogs.h"
 #include "editor/filter_generator.h"
 #include "editor/log_view.h"
-#include "link/pedal_link.h"
+#include "link/pedal_session.h"
 
 namespace {
 template <typename T>
@@ -21,18 +22,6 @@ T* named(T* widget, const char* name) {
   return widget;
 }
 }  // namespace
-
-QStringList ConsoleWindow::noteNames() {
-  static const char* const kNames[] = {"A", "A#", "B", "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#"};
-  QStringList names;
-  int octave = 1;
-  for (int i = 0; i < 48; ++i) {
-    const int pitch = i % 12;
-    if (pitch == 3) ++octave;  // the octave number rises at each C
-    names << QString::fromLatin1(kNames[pitch]) + QString::number(octave);
-  }
-  return names;
-}
 
 ConsoleWindow::ConsoleWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("formPrint"));
@@ -60,7 +49,8 @@ ConsoleWindow::ConsoleWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   edtData->setAccessibleName(QStringLiteral("Raw send data"));
   btnSend = named(new QPushButton(QStringLiteral("Send")), "btnSend");
   cmbNotePicker = named(new QComboBox, "cmbNotePicker");
-  cmbNotePicker->addItems(noteNames());
+  for (std::string_view note : marrowen::kFilterNoteNames)
+    cmbNotePicker->addItem(QString::fromLatin1(note.data(), static_cast<qsizetype>(note.size())));
   cmbNotePicker->setCurrentIndex(0);
   cmbNotePicker->setAccessibleName(QStringLiteral("Note"));
   edtQ = named(new QLineEdit(QStringLiteral("1.41")), "edtQ");
@@ -119,113 +109,47 @@ void ConsoleWindow::closeEvent(QCloseEvent* event) {
   event->ignore();
 }
 
-void ConsoleWindow::setPedal(marrowen::PedalLink* link, Dialogs* dialogs) {
-  link_ = link;
+void ConsoleWindow::setPedal(marrowen::PedalSession* session, Dialogs* dialogs) {
+  session_ = session;
   dialogs_ = dialogs;
 }
 
 namespace {
-constexpr int kEepromLastAddress = 16383;
-
-bool IsHexText(const QString& text, int digits) {
-  if (text.size() != digits) return false;
-  for (QChar c : text)
-    if (c.unicode() > 0x7F || marrowen::hexDigitValue(c.toLatin1()) < 0) return false;
-  return true;
-}
-
-// The first n bytes of text into txBuffer, transmit queue purged, then written.
-void WriteCommand(marrowen::Transport& t, const std::string& text, std::size_t n) {
-  marrowen::hexPairsToBytes(text, t.txBuffer.data(), n);
-  t.purgeTransmit();
-  t.writeDevice(static_cast<std::uint32_t>(n));
-}
+QString Text(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 }  // namespace
 
+void ConsoleWindow::tell(const marrowen::CommandResult& result) {
+  const bool quiet = result.outcome == marrowen::Outcome::Busy || result.outcome == marrowen::Outcome::Cancelled;
+  if (!result.ok() && !quiet && !result.message.empty() && dialogs_) dialogs_->message(Text(result.message));
+}
+
 bool ConsoleWindow::eepromRange(std::uint16_t& start, std::uint16_t& end) {
-  int values[2] = {};
-  QLineEdit* fields[2] = {edtStartAddress, edtEndAddress};
-  for (int i = 0; i < 2; ++i) {
-    bool ok = false;
-    values[i] = fields[i]->text().toInt(&ok, 10);
-    if (!ok) {
-      if (dialogs_) dialogs_->message(QStringLiteral("'%1' is not a valid integer value").arg(fields[i]->text()));
-      return false;
-    }
-  }
-  if (values[0] < 0 || values[1] > kEepromLastAddress || values[1] < values[0]) {
-    if (dialogs_)
-      dialogs_->message(QStringLiteral("The EEPROM addresses run from 0 to %1 and the end address must not be "
-                                       "below the start address.")
-                            .arg(kEepromLastAddress));
+  const marrowen::EepromRange range =
+      marrowen::eepromRangeOf(edtStartAddress->text().toStdString(), edtEndAddress->text().toStdString());
+  if (!range.range) {
+    if (dialogs_) dialogs_->message(Text(range.refusal));
     return false;
   }
-  start = static_cast<std::uint16_t>(values[0]);
-  end = static_cast<std::uint16_t>(values[1]);
+  std::tie(start, end) = *range.range;
   return true;
 }
 
 void ConsoleWindow::btnEraseEepromClick() {
   std::uint16_t start = 0, end = 0;
-  if (!link_ || !eepromRange(start, end)) return;
-  marrowen::PedalLink::Exchange exchange(*link_);
-  if (!exchange) {
-    debugLog(QStringLiteral("busy: the pedal is answering another command; the EEPROM was not erased"));
-    return;
-  }
-  link_->eepromStartAddress = start;
-  const std::string text = "0B" + marrowen::hexField(start, 4) + marrowen::hexField(end, 4);
-  const std::size_t n = text.size() / 2;
-  debugLog(QString::number(n));
-  debugLog(QString::fromStdString(text));
-  marrowen::Transport& t = link_->transport();
-  WriteCommand(t, text, n);
-  t.host().sleepMs(100);  // no reply; the pedal needs the time to erase
+  if (!session_ || !eepromRange(start, end)) return;
+  tell(session_->eraseEeprom(start, end));
 }
 
 void ConsoleWindow::btnReadEEPROMClick() {
   std::uint16_t start = 0, end = 0;
-  if (!link_ || !eepromRange(start, end)) return;
-  marrowen::PedalLink::Exchange exchange(*link_);
-  if (!exchange) {
-    debugLog(QStringLiteral("busy: the pedal is answering another command; the EEPROM was not read"));
-    return;
-  }
+  if (!session_ || !eepromRange(start, end)) return;
   const QString i2c = cmbI2Caddr->currentIndex() >= 0 ? cmbI2Caddr->currentText() : QStringLiteral("50");
-  link_->eepromStartAddress = start;
-  const std::string text =
-      "0C" + i2c.toStdString() + marrowen::hexField(start, 4) + marrowen::hexField(end, 4);
-  const std::size_t n = text.size() / 2;
-  debugLog(QString::number(n));
-  debugLog(QString::fromStdString(text));
-  marrowen::Transport& t = link_->transport();
-  link_->eepromReadActive = true;
-  WriteCommand(t, text, n);
-  t.host().sleepMs(200);
-  // The pedal reads the range before it answers; a long range needs a longer limit.
-  const int limit = link_->applicationReplyLimitMs;
-  link_->applicationReplyLimitMs = limit + (end - start + 1) / 2;
-  link_->readDspReply();
-  link_->applicationReplyLimitMs = limit;
-  link_->eepromReadActive = false;
+  tell(session_->readEeprom(i2c.toStdString(), start, end));
 }
 
 void ConsoleWindow::btnSendClick() {
-  if (!link_) return;
-  if (!IsHexText(edtAddress->text(), 4) || !IsHexText(edtData->text(), 8)) {
-    if (dialogs_)
-      dialogs_->message(QStringLiteral("Send needs an address of 4 and data of 8 hexadecimal digits, "
-                                       "for example 0012 and 00400000."));
-    return;
-  }
-  marrowen::PedalLink::Exchange exchange(*link_);
-  if (!exchange) {
-    debugLog(QStringLiteral("busy: the pedal is answering another command; nothing was sent"));
-    return;
-  }
-  const QString text = QStringLiteral("01") + edtAddress->text() + edtData->text();
-  debugLog(text);
-  link_->sendHexCommand(text.toStdString(), 7);
+  if (!session_) return;
+  tell(session_->rawSend(edtAddress->text().toStdString(), edtData->text().toStdString()));
 }
 
 void ConsoleWindow::cmbNotePickerChange() { selectFilterNote(cmbNotePicker->currentIndex(), filter_); }

@@ -13,7 +13,8 @@ class QComboBox;
 class Dialogs;
 
 namespace marrowen {
-class PedalLink;
+class PedalSession;
+struct CommandResult;
 }
 
 class ConsoleWindow : public QWidget {
@@ -21,9 +22,9 @@ class ConsoleWindow : public QWidget {
  public:
   explicit ConsoleWindow(QWidget* parent = nullptr);
 
-  // The link and dialogs of the editor, set once after creation; the EEPROM tools and
-  // the raw send do nothing without them.
-  void setPedal(marrowen::PedalLink* link, Dialogs* dialogs);
+  // The pedal session and dialogs of the editor, set once after creation; the EEPROM
+  // tools and the raw send do nothing without them.
+  void setPedal(marrowen::PedalSession* session, Dialogs* dialogs);
 
   // The settings the coefficient generator works with: Q 11, boost -6 and A1 until a
   // field or the note is changed.
@@ -37,8 +38,6 @@ class ConsoleWindow : public QWidget {
   bool autoScroll() const { return autoScroll_; }
   LogView* log() const { return Memo1; }
 
-  // The 48 note names from "A1" to "G#5" in rising semitone order.
-  static QStringList noteNames();
 
  public slots:
   void btnClearClick();
@@ -60,13 +59,15 @@ class ConsoleWindow : public QWidget {
   // integers or not a range within the EEPROM.
   bool eepromRange(std::uint16_t& start, std::uint16_t& end);
   void logLine(const QString& text) { debugLog(text); }
+  // Shows a failed command's message.
+  void tell(const marrowen::CommandResult& result);
 
   bool autoScroll_ = true;
-  marrowen::PedalLink* link_ = nullptr;
+  marrowen::PedalSession* session_ = nullptr;
   Dialogs* dialogs_ = nullptr;
   marrowen::FilterGeneratorSettings filter_;
 
- public:
+ private:
   QPushButton* btnClear;
   QPushButton* btnScrollTop;
   QCheckBox* CheckBox1;

@@ -28,17 +28,23 @@ EditorApp::EditorApp(const EditorOptions& options)
       ownDialogs_(options.dialogs ? nullptr : std::make_unique<QtDialogs>()),
       dialogs_(options.dialogs ? options.dialogs : ownDialogs_.get()),
       ownDriver_(makeDriver(options)),
-      host_(*dialogs_),
       transport_(options.driver ? *options.driver : *ownDriver_, host_),
-      link_(transport_, host_) {
+      link_(transport_, host_),
+      session_(transport_, link_, host_) {
   // The windows in their fixed order; the main window's creation handler runs before
   // any other window exists and therefore logs nothing.
   mainWindow_ = std::make_unique<MainWindow>(*this);
   mainWindow_->formCreate();
   firmwareWindow_ = std::make_unique<FirmwareWindow>(*this);
   consoleWindow_ = std::make_unique<ConsoleWindow>();
-  host_.setConsole(consoleWindow_.get());
-  consoleWindow_->setPedal(&link_, dialogs_);
+  host_.setLog([console = consoleWindow_.get()](std::string_view line, bool scroll) {
+    const QString text = QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
+    if (scroll)
+      console->debugLog(text);
+    else
+      console->appendLogLine(text);
+  });
+  consoleWindow_->setPedal(&session_, dialogs_);
   panelWindow_ = std::make_unique<PanelWindow>(*this);
   const auto log = [this](const QString& line) { debugLog(line); };
   newVersionWindow_ = std::make_unique<NewVersionWindow>(*dialogs_, log, mainWindow_.get());
@@ -51,10 +57,10 @@ EditorApp::EditorApp(const EditorOptions& options)
 }
 
 EditorApp::~EditorApp() {
-  host_.setConsole(nullptr);
+  host_.setLog({});
 }
 
-bool EditorApp::deviceConnected() const { return mainWindow_->connection().DeviceConnected; }
+bool EditorApp::deviceConnected() const { return mainWindow_->connection().deviceConnected; }
 
 void EditorApp::debugLog(const QString& text) { consoleWindow_->debugLog(text); }
 

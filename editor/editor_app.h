@@ -6,9 +6,11 @@
 #include <QStringList>
 #include <memory>
 
-#include "editor/qt_host.h"
+#include "link/qt/qt_host.h"
 #include "link/ft_driver.h"
+#include "core/pedal_settings.h"
 #include "link/pedal_link.h"
+#include "link/pedal_session.h"
 #include "link/transport.h"
 
 class Dialogs;
@@ -44,9 +46,13 @@ class EditorApp {
   ~EditorApp();
 
   Dialogs& dialogs() { return *dialogs_; }
-  QtHost& host() { return host_; }
+  marrowen::QtHost& host() { return host_; }
   marrowen::Transport& transport() { return transport_; }
   marrowen::PedalLink& link() { return link_; }
+  // Every command to the pedal goes through the session.
+  marrowen::PedalSession& session() { return session_; }
+  // What the editor knows of the pedal's settings; the windows render it.
+  marrowen::PedalSettings& settings() { return settings_; }
   const EditorOptions& options() const { return options_; }
 
   MainWindow* mainWindow() const { return mainWindow_.get(); }
@@ -59,8 +65,6 @@ class EditorApp {
 
   // True from a successful Connect on; a Disconnect does not clear it.
   bool deviceConnected() const;
-  // Set while the Request readout puts the pedal's state on the panel.
-  bool readoutInProgress = false;
 
   // The effect chosen last in the effect list; empty until the first choice.
   QString selectedEffectName;
@@ -80,9 +84,11 @@ class EditorApp {
   std::unique_ptr<Dialogs> ownDialogs_;
   Dialogs* dialogs_;
   std::unique_ptr<marrowen::FtDriver> ownDriver_;
-  QtHost host_;
+  marrowen::QtHost host_;
   marrowen::Transport transport_;
   marrowen::PedalLink link_;
+  marrowen::PedalSession session_;
+  marrowen::PedalSettings settings_;
   std::unique_ptr<MainWindow> mainWindow_;
   std::unique_ptr<FirmwareWindow> firmwareWindow_;
   std::unique_ptr<ConsoleWindow> consoleWindow_;

@@ -14,16 +14,13 @@
 #include "editor/main_window.h"
 
 namespace {
-constexpr int kRestartPauseMs = 2000;
 
 QString Text(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 FirmwareWindow::FirmwareWindow(EditorApp& app)
     : QWidget(nullptr, Qt::Window),
-      app_(app),
-      port_(app.link(), app.host()),
-      client_(port_, [&app](std::string_view line, bool scroll) { app.host().log(line, scroll); }) {
+      app_(app) {
   setObjectName(QStringLiteral("formFirmwareUpgrade"));
   setWindowTitle(QStringLiteral("Firmware Upgrade"));
 
@@ -54,21 +51,21 @@ FirmwareWindow::FirmwareWindow(EditorApp& app)
 
 void FirmwareWindow::firmwareSelect(int index) {
   if (index < 0) return;
-  FirmwareResourceName = cmbFirmwareChoose->itemText(index);
-  FirmwareNumber = FirmwareResourceName.right(1).toInt();
-  app_.debugLog(QStringLiteral("Firmware Version: %1").arg(FirmwareNumber));
-  app_.debugLog(FirmwareResourceName);
+  firmwareResourceName = cmbFirmwareChoose->itemText(index);
+  firmwareNumber = firmwareResourceName.right(1).toInt();
+  app_.debugLog(QStringLiteral("Firmware Version: %1").arg(firmwareNumber));
+  app_.debugLog(firmwareResourceName);
 }
 
 bool FirmwareWindow::loadFirmwareImage() {
-  const std::optional<QByteArray> bytes = readCarriedResource(FirmwareResourceName);
+  const std::optional<QByteArray> bytes = readCarriedResource(firmwareResourceName);
   if (!bytes) {
-    app_.dialogs().message(QStringLiteral("Resource %1 not found").arg(FirmwareResourceName));
+    app_.dialogs().message(QStringLiteral("Resource %1 not found").arg(firmwareResourceName));
     return false;
   }
-  Image = *bytes;
-  ImageSize = static_cast<int>(Image.size());
-  app_.debugLog(QStringLiteral("Firmware num of bytes: %1").arg(ImageSize));
+  image = *bytes;
+  imageSize = static_cast<int>(image.size());
+  app_.debugLog(QStringLiteral("Firmware num of bytes: %1").arg(imageSize));
   return true;
 }
 
@@ -102,54 +99,51 @@ void FirmwareWindow::failed(const QString& what) {
 
 void FirmwareWindow::btnUpgradeFirmwareClick() {
   if (upgrading_) return;
-  marrowen::PedalLink& link = app_.link();
-  marrowen::PedalLink::Exchange exchange(link);
-  if (!exchange) {
+  if (app_.session().busy()) {
     app_.dialogs().message(QStringLiteral("The pedal is busy with another command; try again when it has finished."));
     return;
   }
   if (!loadFirmwareImage()) return;
-  if (std::size_t(ImageSize) > marrowen::kMaxImageSize) {
+  if (std::size_t(imageSize) > marrowen::kMaxImageSize) {
     app_.dialogs().message(QStringLiteral("%1 holds %2 bytes, more than the %3 bytes the pedal's flash takes; "
                                           "nothing was sent.")
-                               .arg(FirmwareResourceName)
-                               .arg(ImageSize)
+                               .arg(firmwareResourceName)
+                               .arg(imageSize)
                                .arg(marrowen::kMaxImageSize));
     return;
   }
 
   upgrading_ = true;
-  port_.resume();
   btnUpgradeFirmware->setEnabled(false);
   cmbFirmwareChoose->setEnabled(false);
   firstTimedBlock_ = -1;
   ProgressBar1->setValue(0);
   lblUpgradeStatus->setText(QStringLiteral("Erasing the pedal's flash"));
-  const auto* data = reinterpret_cast<const std::uint8_t*>(Image.constData());
-  const marrowen::BootloaderResult result =
-      client_.writeFirmware({data, static_cast<std::size_t>(Image.size())}, static_cast<std::uint8_t>(FirmwareNumber),
-                            [this](int value, int maximum) { showProgress(value, maximum); });
+  const auto* data = reinterpret_cast<const std::uint8_t*>(image.constData());
+  const marrowen::CommandResult result =
+      app_.session().writeFirmware({data, static_cast<std::size_t>(image.size())},
+                                   static_cast<std::uint8_t>(firmwareNumber),
+                                   [this](int value, int maximum) { showProgress(value, maximum); });
   upgrading_ = false;
 
   if (!result) {
     btnUpgradeFirmware->setEnabled(true);
     cmbFirmwareChoose->setEnabled(true);
-    if (port_.stopped()) {
+    if (result.outcome == marrowen::Outcome::Cancelled) {
       lblUpgradeStatus->setText(QStringLiteral("Upgrade stopped"));
       app_.dialogs().message(QStringLiteral("Firmware upgrade stopped. The pedal stays in its bootloader; "
                                             "start the upgrade again to give it working firmware."));
     } else {
-      failed(Text(result.failure));
+      failed(Text(result.message));
     }
     return;
   }
 
-  app_.host().sleepMs(kRestartPauseMs);
-  app_.dialogs().message(QStringLiteral("Firmware Upgrade Complete, device will now restart"));
-  const marrowen::BootloaderResult go = client_.sendGoCommand();
+  const marrowen::CommandResult go = app_.session().restartPedal(
+      [this] { app_.dialogs().message(QStringLiteral("Firmware Upgrade Complete, device will now restart")); });
   if (!go)
     app_.dialogs().message(QStringLiteral("The firmware is written, but the pedal did not confirm its restart: ") +
-                           Text(go.failure) + QStringLiteral(" Switch the pedal off and on to start it."));
+                           Text(go.message) + QStringLiteral(" Switch the pedal off and on to start it."));
   finishUpgrade();
 }
 
@@ -157,11 +151,7 @@ void FirmwareWindow::finishUpgrade() {
   btnUpgradeFirmware->setEnabled(false);
   lblUpgradeStatus->setText(QStringLiteral("Upgrade complete"));
   hide();
-  MainWindow* main = app_.mainWindow();
-  main->menuFirmwareUpgradeMode->setChecked(false);
-  app_.link().bootloaderMode = false;
-  main->btnRequest->setEnabled(true);
-  main->btnUpload->setEnabled(true);
+  app_.mainWindow()->upgradeFinished();
 }
 
 void FirmwareWindow::closeEvent(QCloseEvent* event) {
@@ -175,6 +165,6 @@ void FirmwareWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  port_.stop();
+  app_.session().stopUpgrade();
   event->accept();
 }

@@ -7,8 +7,6 @@
 #include <QWidget>
 #include <memory>
 
-#include "link/bootloader_client.h"
-#include "link/transport_bootloader_port.h"
 
 class EditorApp;
 class QComboBox;
@@ -21,15 +19,10 @@ class FirmwareWindow : public QWidget {
  public:
   explicit FirmwareWindow(EditorApp& app);
 
-  QComboBox* cmbFirmwareChoose;
-  QPushButton* btnUpgradeFirmware;
-  QProgressBar* ProgressBar1;
-  QLabel* lblUpgradeStatus;  // the block being written and the time left, or the outcome
-
-  QString FirmwareResourceName;
-  int FirmwareNumber = 0;
-  int ImageSize = 0;
-  QByteArray Image;
+  QString firmwareResourceName;
+  int firmwareNumber = 0;
+  int imageSize = 0;
+  QByteArray image;
 
   // True while an upgrade writes to the pedal.
   bool upgrading() const { return upgrading_; }
@@ -48,8 +41,10 @@ class FirmwareWindow : public QWidget {
   void finishUpgrade();
 
   EditorApp& app_;
-  marrowen::TransportBootloaderPort port_;
-  marrowen::BootloaderClient client_;
+  QComboBox* cmbFirmwareChoose;
+  QPushButton* btnUpgradeFirmware;
+  QProgressBar* ProgressBar1;
+  QLabel* lblUpgradeStatus;  // the block being written and the time left, or the outcome
   bool upgrading_ = false;
   QElapsedTimer writeClock_;
   int firstTimedBlock_ = -1;

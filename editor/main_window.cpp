@@ -65,6 +65,7 @@ MainWindow::MainWindow(EditorApp& app)
   connect(UploadCheckTimer, &QTimer::timeout, this, &MainWindow::uploadCheckTimerTimer);
 
   DeviceWatchTimer = new QTimer(this);
+  DeviceWatchTimer->setObjectName(QStringLiteral("DeviceWatchTimer"));
   DeviceWatchTimer->setInterval(1000);
   connect(DeviceWatchTimer, &QTimer::timeout, this, &MainWindow::checkDevicePresent);
 
@@ -204,9 +205,10 @@ void MainWindow::formCreate() {
   buildLookMenu(menuLook, [this](int look) { menuLookClickItem(look); });
   applySavedLook(UserSettings());
   // 13: the MIDI channel menu.
-  for (int channel = 0; channel <= 16; ++channel) {
-    QAction* action = menuMIDIchannel->addAction(channel == 0 ? QStringLiteral("OMNI") : QString::number(channel));
-    connect(action, &QAction::triggered, this, [this, channel] { menuMIDIchannelsClickItem(channel); });
+  const auto channels = marrowen::midiChannelItems();
+  for (int item = 0; item < marrowen::kMidiChannelItemCount; ++item) {
+    QAction* action = menuMIDIchannel->addAction(QString::fromStdString(channels[static_cast<std::size_t>(item)]));
+    connect(action, &QAction::triggered, this, [this, item] { menuMIDIchannelsClickItem(item); });
   }
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "link/connection.h"
+#include "link/pedal_session.h"
 
 class EditorApp;
 class MainWindowConnectionView;
@@ -43,6 +44,8 @@ class MainWindow : public QMainWindow {
   // Connection-dependent enabled states.
   void setConnectedCommands(bool connected);
   void setReadoutCommands(bool enabled);
+  // After a firmware upgrade: Upgrade Mode off, Request and Upload usable again.
+  void upgradeFinished();
 
   // Effect list and algorithm upload.
   void fillEffectList();
@@ -51,8 +54,6 @@ class MainWindow : public QMainWindow {
   // Device state readout (Request): sends the request and puts the reply on the panel;
   // false when there was no complete reply (nothing was changed then).
   bool requestDeviceState();
-  // The footswitch behaviour code of the last state reply.
-  std::uint16_t footswitchMode = 0;
 
  public slots:
   void menuInfoClick();
@@ -89,13 +90,19 @@ class MainWindow : public QMainWindow {
   void fitToLook();
 
   void buildMenus();
+  // Shows a failed command's message; true when the command succeeded.
+  bool showOutcome(const marrowen::CommandResult& result);
+  // Yes/No questions of the session's commands, asked through the dialogs.
+  marrowen::Confirm confirmer();
   void buildClientArea();
 
   EditorApp& app_;
   std::unique_ptr<MainWindowConnectionView> connectionView_;
   std::unique_ptr<marrowen::Connection> connection_;
 
- public:
+ private:
+  // The view applies the connection's states to these controls.
+  friend class MainWindowConnectionView;
   // Menus and items.
   QMenu* menuFile;
   QAction* menuLoadPreset;

@@ -10,26 +10,25 @@
 
 void MainWindow::menuSavePresetClick() {
   const UserSettings settings;
-  savePreset(app_.dialogs(), settings.documentsFolder(), app_.panelWindow()->parameters.values());
+  savePreset(app_.dialogs(), settings.documentsFolder(), app_.settings().values());
 }
 
 void MainWindow::menuLoadPresetClick() {
   const UserSettings settings;
-  PanelWindow& panel = *app_.panelWindow();
-  marrowen::PresetValues values = panel.parameters.values();
+  marrowen::PresetValues values = app_.settings().values();
   if (!loadPreset(app_.dialogs(), settings.documentsFolder(), values,
                   [this](const QString& text) { app_.debugLog(text); }))
     return;
-  panel.parameters.setValues(values);
-  panel.showParameterValues();
+  // The values go onto the panel as loaded; the controls that change send them exactly.
+  const marrowen::PanelEffects effects = marrowen::applyPreset(app_.settings(), values);
+  app_.panelWindow()->render();
+  for (const std::string& message : effects.messages) app_.dialogs().message(QString::fromStdString(message));
+  if (app_.session().connected()) showOutcome(app_.session().writeParameters(effects.writes));
 }
 
 void MainWindow::menuLookClickItem(int look) {
-  // The look changes only once the choice is kept.
   UserSettings settings;
-  if (!settings.saveLook(look, app_.dialogs())) return;
-  applyLook(look);
-  fitToLook();
+  if (chooseLook(look, settings, app_.dialogs())) fitToLook();
 }
 
 void MainWindow::menuShowUpdateMsgClick() {

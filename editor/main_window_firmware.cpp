@@ -4,10 +4,19 @@
 #include "editor/main_window.h"
 
 #include <QAction>
+#include <QPushButton>
 
 // The item checks itself when triggered; the link follows its mark.
 void MainWindow::menuFirmwareUpgradeModeClick() {
   app_.link().bootloaderMode = menuFirmwareUpgradeMode->isChecked();
+}
+
+void MainWindow::upgradeFinished() {
+  // The pedal runs its application again: the link talks to it as such.
+  menuFirmwareUpgradeMode->setChecked(false);
+  app_.link().bootloaderMode = false;
+  btnRequest->setEnabled(true);
+  btnUpload->setEnabled(true);
 }
 
 void MainWindow::menuStartFirmwareUpgradeClick() {

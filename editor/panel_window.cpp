@@ -7,11 +7,16 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QButtonGroup>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <memory>
+#include <vector>
 
 #include "core/algorithm_catalogue.h"
 #include "core/hex_text.h"
 #include "core/pedal_messages.h"
+#include "core/panel_rules.h"
+#include "core/pedal_settings.h"
 #include "core/state_readout.h"
 #include "editor/dial_widget.h"
 #include "editor/dialogs.h"
@@ -22,13 +27,6 @@ using marrowen::ControlSlot;
 using marrowen::ParameterIndex;
 
 namespace {
-const QString kAssignedMessage =
-    QStringLiteral("This parameter is currently assigned and cannot be controlled from here");
-const QString kNoTuningForNoteCut =
-    QStringLiteral("Make sure you have uploaded a tuning before setting this parameter");
-const QString kNoTuningForAssign =
-    QStringLiteral("No tuning selected, Select a tuning before assigning this parameter");
-
 QString HintLines(std::initializer_list<const char*> lines) {
   QStringList list;
   for (const char* l : lines) list << QString::fromLatin1(l);
@@ -130,11 +128,10 @@ void PanelWindow::formCreate() {
 
   // Tracking functions.
   cmbGuitarTuning = named(new QComboBox, "cmbGuitarTuning");
-  cmbGuitarTuning->addItems({"No Tuning Selected", "Standard (EADGBE)", "Drop D (DADGBE)", "DADGAD",
-                             "open D (DADF#AD)", "Blues G (DGDGBD)", "Open A (EAC#EAE)", "Baritone (BEADF#B)"});
+  cmbGuitarTuning->addItems(Items(marrowen::kTuningItems));
   cmbGuitarTuning->setAccessibleName(QStringLiteral("Tuning"));
   cmbSemitonesVariation = named(new QComboBox, "cmbSemitonesVariation");
-  cmbSemitonesVariation->addItems({"-5", "-4", "-3", "-2", "-1", "0", "+1", "+2", "+3"});
+  cmbSemitonesVariation->addItems(Items(marrowen::kPitchVariationItems));
   cmbSemitonesVariation->setAccessibleName(QStringLiteral("Pitch Variation"));
   chkDominantNoteCut = named(new QCheckBox(QStringLiteral("Dominant Notes Cut")), "chkDominantNoteCut");
   chkHighNoteCut = named(new QCheckBox(QStringLiteral("High Notes Cut")), "chkHighNoteCut");
@@ -224,16 +221,13 @@ void PanelWindow::formCreate() {
       {"Set level of input signal to the octave down effect. It does not affect dry.",
        "Adjust if you hear too much distortion on the sub. By deafult it is set to mid position."}));
 
-  cmbGuitarTuning->setCurrentIndex(0);
-  cmbSemitonesVariation->setCurrentIndex(5);
+  cmbGuitarTuning->setCurrentIndex(marrowen::kNoTuningSelected);
+  cmbSemitonesVariation->setCurrentIndex(marrowen::kInitialPitchVariationItem);
 
-  // Handlers run for every actual change, by the player or by program code.
+  // Handlers run for the player's changes; render() sets the controls with their signals
+  // blocked, so showing the model never sends.
   connect(dialInputLevel, &DialWidget::valueChanged, this, &PanelWindow::dialInputLevelChange);
   connect(dialClipWave, &DialWidget::valueChanged, this, &PanelWindow::dialClipWaveChange);
-  connect(dialDry, &DialWidget::valueChanged, this, &PanelWindow::dialDryChange);
-  connect(dialMinus1Oct, &DialWidget::valueChanged, this, &PanelWindow::dialMinus1OctChange);
-  connect(dialMinus2Oct, &DialWidget::valueChanged, this, &PanelWindow::dialMinus2OctChange);
-  connect(dialSubMix, &DialWidget::valueChanged, this, &PanelWindow::dialSubMixChange);
   connect(cmbVariableWavePitch, &QComboBox::currentIndexChanged, this, &PanelWindow::variableWavePitchChange);
   connect(chkDominantNoteCut, &QCheckBox::toggled, this, &PanelWindow::chkDominantNoteCutChange);
   connect(chkHighNoteCut, &QCheckBox::toggled, this, &PanelWindow::chkHighNoteCutChange);
@@ -246,6 +240,10 @@ void PanelWindow::formCreate() {
   connect(cmbAssignCtrlQUATTRO, &QComboBox::currentIndexChanged, this,
           &PanelWindow::controlFourAssignChange);
   connect(cmbAssignRemote, &QComboBox::currentIndexChanged, this, &PanelWindow::remoteAssignChange);
+  for (QRadioButton* button : {chkBypassShortPress, chkChangePresetShortPress, chkBypassLongPress,
+                               chkChangePresetLongPress})
+    connect(button, &QRadioButton::toggled, this, &PanelWindow::footswitchChange);
+  render();
 }
 
 std::array<QWidget*, 10> PanelWindow::displayOnlyControls() const {
@@ -270,134 +268,73 @@ void PanelWindow::formShow() {
   if (!app_.loadResourceLines(name)) return;
   const QString header = app_.resourceLines.value(0);
   app_.debugLog(header);
-  if (!marrowen::assignParameterAddresses(parameters, header.toStdString())) {
+  if (!marrowen::takeAddresses(app_.settings(), header.toStdString())) {
     app_.dialogs().message(QStringLiteral(
         "The algorithm image of \"%1\" has no valid header; the parameter addresses were left as they were.")
                                .arg(app_.selectedEffectName));
   }
 }
 
-void PanelWindow::sendParameter(ParameterIndex parameter, std::uint32_t value) {
-  marrowen::PedalLink::Exchange exchange(app_.link());
-  if (!exchange) {
-    app_.debugLog(QStringLiteral("busy: the pedal is answering another command; the change was not sent"));
-    return;
+void PanelWindow::apply(const marrowen::EditOutcome& outcome) {
+  if (!outcome.message.empty()) app_.dialogs().message(QString::fromStdString(outcome.message));
+  if (outcome.write) {
+    const marrowen::CommandResult result = app_.session().writeParameter(*outcome.write);
+    if (!result.ok() && result.outcome != marrowen::Outcome::Busy && !result.message.empty())
+      app_.dialogs().message(QString::fromStdString(result.message));
   }
-  app_.link().sendHexCommand(marrowen::parameterWriteText(parameters.address(parameter), value), 7);
+  // The controls show the model: a refused edit returns to the value the pedal keeps.
+  render();
 }
 
-std::uint32_t PanelWindow::sendDialValue(DialWidget* dial, ParameterIndex parameter) {
-  dial->setAngle(marrowen::snapDialAngle(dial->angle()));
-  const std::uint32_t value = marrowen::dialAngleToValue(dial->angle());
-  sendParameter(parameter, value);
-  return value;
+void PanelWindow::turnLiveDial(DialWidget* dial, ParameterIndex parameter) {
+  const int level = marrowen::positionToLevel(marrowen::angleToPosition(dial->angle()));
+  apply(marrowen::turnDial(app_.settings(), parameter, level));
 }
 
-bool PanelWindow::refuseAssigned(ParameterIndex parameter) {
-  if (parameters.assignableOf(parameter).is_assigned && !app_.readoutInProgress) {
-    app_.dialogs().message(kAssignedMessage);
-    return true;
-  }
-  return false;
-}
+void PanelWindow::dialInputLevelChange() { turnLiveDial(dialInputLevel, ParameterIndex::InputLevel); }
 
-void PanelWindow::dialInputLevelChange() {
-  if (refuseAssigned(ParameterIndex::InputLevel)) return;
-  parameters.setValue(ParameterIndex::InputLevel, sendDialValue(dialInputLevel, ParameterIndex::InputLevel));
-}
-
-void PanelWindow::dialClipWaveChange() {
-  if (refuseAssigned(ParameterIndex::WaveClip)) return;
-  parameters.setValue(ParameterIndex::WaveClip, sendDialValue(dialClipWave, ParameterIndex::WaveClip));
-}
-
-void PanelWindow::dialDryChange() {
-  parameters.setValue(ParameterIndex::Dry, sendDialValue(dialDry, ParameterIndex::Dry));
-}
-
-void PanelWindow::dialMinus1OctChange() {
-  parameters.setValue(ParameterIndex::Minus1Oct, sendDialValue(dialMinus1Oct, ParameterIndex::Minus1Oct));
-}
-
-void PanelWindow::dialMinus2OctChange() {
-  parameters.setValue(ParameterIndex::Minus2Oct, sendDialValue(dialMinus2Oct, ParameterIndex::Minus2Oct));
-}
-
-void PanelWindow::dialSubMixChange() {
-  parameters.setValue(ParameterIndex::SubMix, sendDialValue(dialSubMix, ParameterIndex::SubMix));
-}
+void PanelWindow::dialClipWaveChange() { turnLiveDial(dialClipWave, ParameterIndex::WaveClip); }
 
 void PanelWindow::variableWavePitchChange() {
-  const int item = cmbVariableWavePitch->currentIndex();
-  if (item < 0) return;
-  if (refuseAssigned(ParameterIndex::HarmonicPitch)) return;
-  const std::uint32_t value = marrowen::kHarmonicPitchTable[static_cast<std::size_t>(item)];
-  sendParameter(ParameterIndex::HarmonicPitch, value);
-  parameters.setValue(ParameterIndex::HarmonicPitch, value);
+  apply(marrowen::choosePitchStep(app_.settings(), cmbVariableWavePitch->currentIndex()));
 }
 
-void PanelWindow::noteCutChanged(QCheckBox* box, ParameterIndex parameter) {
-  if (refuseAssigned(parameter)) return;
-  if (cmbGuitarTuning->currentIndex() == 0 && box->isChecked()) {
-    app_.dialogs().message(kNoTuningForNoteCut);
-    box->setChecked(false);  // runs this handler again, which sends the 0
-    return;
-  }
-  const std::uint32_t value = box->isChecked() ? 1 : 0;
-  parameters.setValue(parameter, value);
-  marrowen::PedalLink::Exchange exchange(app_.link());
-  if (!exchange) {
-    app_.debugLog(QStringLiteral("busy: the pedal is answering another command; the change was not sent"));
-    return;
-  }
-  app_.link().writeDspMessage("01", parameters.address(parameter), static_cast<std::int32_t>(value));
+void PanelWindow::chkDominantNoteCutChange() {
+  apply(marrowen::setNoteCut(app_.settings(), ParameterIndex::DominantNoteCut, chkDominantNoteCut->isChecked()));
 }
 
-void PanelWindow::chkDominantNoteCutChange() { noteCutChanged(chkDominantNoteCut, ParameterIndex::DominantNoteCut); }
-
-void PanelWindow::chkHighNoteCutChange() { noteCutChanged(chkHighNoteCut, ParameterIndex::HighNotesCut); }
-
-void PanelWindow::cmbGuitarTuningChange() {
-  selectedTuning = static_cast<std::uint8_t>(std::max(0, cmbGuitarTuning->currentIndex()));
+void PanelWindow::chkHighNoteCutChange() {
+  apply(marrowen::setNoteCut(app_.settings(), ParameterIndex::HighNotesCut, chkHighNoteCut->isChecked()));
 }
+
+void PanelWindow::cmbGuitarTuningChange() { marrowen::chooseTuning(app_.settings(), cmbGuitarTuning->currentIndex()); }
 
 void PanelWindow::cmbSemitonesVariationChange() {
-  pitchVariation = static_cast<std::int8_t>(cmbSemitonesVariation->currentText().toInt());
-  app_.debugLog(QStringLiteral("Semitones variation: ") +
-                QString::fromStdString(marrowen::hexField(static_cast<std::uint8_t>(pitchVariation), 2)));
+  if (const auto line = marrowen::choosePitchVariation(app_.settings(), cmbSemitonesVariation->currentText().toStdString()))
+    app_.debugLog(QString::fromStdString(*line));
 }
 
-void PanelWindow::controlOneAssignChange() {
-  controlAssigned[static_cast<int>(ControlSlot::One)] = cmbAssignCtrlUNO->currentIndex() > 0;
+void PanelWindow::slotChanged(ControlSlot slot, QComboBox* box) {
+  apply(marrowen::chooseSlotItem(app_.settings(), slot, box->currentIndex()));
 }
 
-void PanelWindow::controlTwoAssignChange() {
-  controlAssigned[static_cast<int>(ControlSlot::Two)] = cmbAssignCtrlDUE->currentIndex() > 0;
+void PanelWindow::controlOneAssignChange() { slotChanged(ControlSlot::One, cmbAssignCtrlUNO); }
+void PanelWindow::controlTwoAssignChange() { slotChanged(ControlSlot::Two, cmbAssignCtrlDUE); }
+void PanelWindow::controlThreeAssignChange() { slotChanged(ControlSlot::Three, cmbAssignCtrlTRE); }
+void PanelWindow::controlFourAssignChange() { slotChanged(ControlSlot::Four, cmbAssignCtrlQUATTRO); }
+void PanelWindow::remoteAssignChange() { slotChanged(ControlSlot::Remote, cmbAssignRemote); }
+
+void PanelWindow::footswitchChange() {
+  app_.settings().footswitch = {chkChangePresetShortPress->isChecked(), chkBypassLongPress->isChecked()};
 }
 
-void PanelWindow::remoteAssignChange() {
-  controlAssigned[static_cast<int>(ControlSlot::Remote)] = cmbAssignRemote->currentIndex() > 0;
-}
-
-void PanelWindow::noteCutSlotChanged(ControlSlot slot, QComboBox* box) {
-  controlAssigned[static_cast<int>(slot)] = box->currentIndex() > 0;
-  if (app_.readoutInProgress) return;
-  if (box->currentIndex() > 0 && selectedTuning == 0) {
-    // Either note cut needs a tuning first.
-    app_.dialogs().message(kNoTuningForAssign);
-    box->setCurrentIndex(0);
-  }
-}
-
-void PanelWindow::controlThreeAssignChange() { noteCutSlotChanged(ControlSlot::Three, cmbAssignCtrlTRE); }
-
-void PanelWindow::controlFourAssignChange() {
-  noteCutSlotChanged(ControlSlot::Four, cmbAssignCtrlQUATTRO);
-}
-
-void PanelWindow::showParameterValues() {
-  const auto values = parameters.values();
+void PanelWindow::render() {
+  const marrowen::PedalSettings& settings = app_.settings();
+  const auto values = settings.values();
   const marrowen::PanelSettings s = marrowen::panelSettingsOfValues(values);
+  std::vector<std::unique_ptr<QSignalBlocker>> blocked;
+  for (QObject* child : findChildren<QWidget*>()) blocked.push_back(std::make_unique<QSignalBlocker>(child));
+
   // A value beyond its dial's full scale is not shown rather than pinned to the end.
   auto dial = [&](DialWidget* d, ParameterIndex parameter, std::uint32_t fullScale, int angle) {
     if (values[static_cast<std::size_t>(parameter)] <= fullScale) d->setAngle(angle);
@@ -417,4 +354,14 @@ void PanelWindow::showParameterValues() {
   if (s.pitch_item) cmbVariableWavePitch->setCurrentIndex(*s.pitch_item);
   chkDominantNoteCut->setChecked(s.dominant_note_cut_checked);
   chkHighNoteCut->setChecked(s.high_note_cut_checked);
+
+  (settings.footswitch.short_press_change_preset ? chkChangePresetShortPress : chkBypassShortPress)->setChecked(true);
+  (settings.footswitch.long_press_bypass ? chkBypassLongPress : chkChangePresetLongPress)->setChecked(true);
+  QComboBox* const slotBoxes[marrowen::kControlCount] = {cmbAssignCtrlUNO, cmbAssignCtrlDUE, cmbAssignCtrlTRE,
+                                                        cmbAssignCtrlQUATTRO, cmbAssignRemote};
+  for (int i = 0; i < marrowen::kControlCount; ++i) slotBoxes[i]->setCurrentIndex(settings.slotItems[static_cast<std::size_t>(i)]);
+  cmbGuitarTuning->setCurrentIndex(settings.tuning);
+  cmbSemitonesVariation->setCurrentIndex(settings.pitchVariation + marrowen::kInitialPitchVariationItem);
+  // Repaint the dials whose angles were set while their signals were blocked.
+  update();
 }

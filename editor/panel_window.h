@@ -6,6 +6,7 @@
 
 #include "core/control_slots.h"
 #include "core/parameter_model.h"
+#include "core/pedal_settings.h"
 
 class EditorApp;
 class DialWidget;
@@ -19,31 +20,18 @@ class PanelWindow : public QWidget {
  public:
   explicit PanelWindow(EditorApp& app);
 
-  // The fifteen parameter objects, created with the window.
-  marrowen::ParameterSet parameters;
-  std::array<bool, marrowen::kControlCount> controlAssigned{};
-  std::uint8_t selectedTuning = 0;
-  std::int8_t pitchVariation = 0;
-
   void setPanelEnabled(bool enable);
   // Dials that are never enabled, and the switches.
   std::array<QWidget*, 10> displayOnlyControls() const;
 
-  // Sets the dial to its snapped angle, sends the write and returns the wire value.
-  std::uint32_t sendDialValue(DialWidget* dial, marrowen::ParameterIndex parameter);
-
-  // Puts the fifteen parameter values onto the controls; a control whose state changes
-  // runs its change handler, as a user edit does. Values a control cannot show leave it.
-  void showParameterValues();
+  // Puts the editor's settings onto the controls. Nothing is sent and no handler runs:
+  // showing a value never changes it.
+  void render();
 
  public slots:
   void formShow();
   void dialInputLevelChange();
   void dialClipWaveChange();
-  void dialDryChange();
-  void dialMinus1OctChange();
-  void dialMinus2OctChange();
-  void dialSubMixChange();
   void variableWavePitchChange();
   void chkDominantNoteCutChange();
   void chkHighNoteCutChange();
@@ -54,20 +42,21 @@ class PanelWindow : public QWidget {
   void controlThreeAssignChange();
   void controlFourAssignChange();
   void remoteAssignChange();
+  void footswitchChange();
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
   void formCreate();
-  bool refuseAssigned(marrowen::ParameterIndex parameter);
-  void noteCutChanged(QCheckBox* box, marrowen::ParameterIndex parameter);
-  void noteCutSlotChanged(marrowen::ControlSlot slot, QComboBox* box);
-  void sendParameter(marrowen::ParameterIndex parameter, std::uint32_t value);
+  // Runs the rules' answer to a player's edit: message, write, and the controls redrawn.
+  void apply(const marrowen::EditOutcome& outcome);
+  void turnLiveDial(DialWidget* dial, marrowen::ParameterIndex parameter);
+  void slotChanged(marrowen::ControlSlot slot, QComboBox* box);
 
   EditorApp& app_;
 
- public:
+ private:
   DialWidget* dialDry;
   DialWidget* dialMinus1Oct;
   DialWidget* dialSubMix;

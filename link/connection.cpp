@@ -1,5 +1,6 @@
 #include "link/connection.h"
 
+#include "core/bootloader_frames.h"
 #include "core/hex_text.h"
 
 namespace marrowen {
@@ -7,8 +8,14 @@ namespace marrowen {
 Connection::Connection(Transport& transport, PedalLink& link, Host& host, ConnectionView& view)
     : transport_(transport), link_(link), host_(host), view_(view) {}
 
+void Connection::tell(const std::string& text) { view_.showMessage(text); }
+
+void Connection::tellTransportError() {
+  if (transport_.hasError()) tell(transport_.takeError());
+}
+
 void Connection::listAttachedDevices() {
-  if (transport_.getDeviceCount() != FT_OK) return;
+  if (transport_.getDeviceCount() != FT_OK) return tellTransportError();
   for (std::uint32_t i = 0; i < transport_.deviceCount; ++i) {
     // A bridge that cannot be read (unplugged meanwhile) adds nothing.
     if (transport_.getDeviceSerialNo(i) == FT_OK) {
@@ -18,15 +25,17 @@ void Connection::listAttachedDevices() {
     if (transport_.getDeviceDescription(i) == FT_OK)
       view_.setDeviceLabel(transport_.lastListedText == kFactoryDescription ? kProductName
                                                                             : transport_.lastListedText);
+    tellTransportError();
   }
 }
 
 void Connection::scanForDevices() {
   view_.setDeviceLabel("Device Name");
   transport_.getDeviceCount();
+  tellTransportError();
   host_.log("FT device count: " + std::to_string(transport_.deviceCount), true);
   if (transport_.deviceCount == 0) {
-    host_.showMessage("No device found");
+    tell("No device found");
     view_.setDeviceLabel("No device found");
     return;
   }
@@ -35,19 +44,22 @@ void Connection::scanForDevices() {
     host_.log("FT_Device_String: " + transport_.lastListedText, true);
     serialNumber = transport_.lastListedText;
     transport_.getDeviceDescription(i);
+    tellTransportError();
     view_.setDeviceLabel(transport_.lastListedText);
-    host_.showMessage(transport_.lastListedText + " found, click Connect");
+    tell(transport_.lastListedText + " found, click Connect");
   }
 }
 
 bool Connection::connectDevice() {
   host_.log("serial number: " + serialNumber, true);
   const bool opened = transport_.openBySerialNumber(serialNumber) == FT_OK;
+  tellTransportError();
   if (opened) {
     open_ = true;
     view_.setDeviceLabel(view_.deviceLabel() + " connected");
     transport_.setBaudRate();
     transport_.setDataCharacteristics();
+    tellTransportError();
     host_.log("FT_HANDLE: 0x" + hexField(transport_.deviceHandle, 8), true);
     host_.log("baud rate = " + std::to_string(transport_.linkSettings.baudRate), false);
     view_.setEnabled(LinkControl::btnUpload, true);
@@ -55,6 +67,7 @@ bool Connection::connectDevice() {
     view_.setEnabled(LinkControl::menuScan, false);
     view_.setEnabled(LinkControl::menuConnect, false);
     view_.setEnabled(LinkControl::menuDisconnect, true);
+    view_.setEnabled(LinkControl::menuFirmwareUpgradeMode, false);
   }
   if (link_.bootloaderMode) bootloaderHandshake();
   // A Disconnect while the bootloader's answer was awaited has closed the device again.
@@ -65,34 +78,44 @@ void Connection::bootloaderHandshake() {
   // Commands clicked while the bootloader's answer is awaited must not interleave.
   PedalLink::Exchange exchange(link_);
   if (!exchange) {
-    host_.showMessage("Connection to bootloader failed");
+    tell("Connection to bootloader failed");
     return;
   }
-  transport_.txBuffer[0] = 0x7F;
+  if (link_.drainStale() != ReplyResult::Ok) {
+    tell(link_.failureText());
+    tell("Connection to bootloader failed");
+    return;
+  }
+  transport_.txBuffer[0] = kBootloaderSync;
   transport_.writeDevice(1);
+  tellTransportError();
   std::string text;
-  const ReplyResult result = link_.readReplyText(text);
+  const ReplyResult result = link_.readReplyText(text, limitsForReply(link_.bootloaderReplyLimitMs, 64));
   if (result == ReplyResult::Cancelled) return;  // Disconnect ended the handshake
+  if (result != ReplyResult::Ok) tell(link_.failureText());
   host_.log("received Byte: " + text, false);
   if (result == ReplyResult::Ok && text == "79") {
-    host_.showMessage("Connection to bootloader succeeded, ready for firmware upgrade");
+    tell("Connection to bootloader succeeded, ready for firmware upgrade");
     view_.setEnabled(LinkControl::menuStartFirmwareUpgrade, true);
     view_.setEnabled(LinkControl::btnRequest, false);
     view_.setEnabled(LinkControl::btnUpload, false);
   } else {
-    host_.showMessage("Connection to bootloader failed");
+    tell("Connection to bootloader failed");
   }
 }
 
 void Connection::connectOnClick() {
   if (!connectDevice()) return;
-  DeviceConnected = true;
+  deviceConnected = true;
   view_.setPanelEnabled(true);
 }
 
 bool Connection::menuDisconnectClick() {
   link_.cancelWait();
-  if (transport_.closeDevice() != FT_OK) return false;
+  if (transport_.closeDevice() != FT_OK) {
+    tellTransportError();
+    return false;
+  }
   open_ = false;
   showDisconnected();
   return true;
@@ -103,11 +126,12 @@ bool Connection::checkDevicePresent() {
   std::uint32_t queued = 0;
   if (transport_.driver().queueStatus(transport_.deviceHandle, queued) == FT_OK) return true;
   transport_.driver().takeFailureAdvice();
-  transport_.driver().close(transport_.deviceHandle);
+  transport_.closeDevice();
+  transport_.takeError();  // the device is gone: the one message below says so
   open_ = false;
   showDisconnected();
   host_.log("device lost", true);
-  host_.showMessage(kDeviceLostMessage);
+  tell(kDeviceLostMessage);
   return false;
 }
 
@@ -117,6 +141,7 @@ void Connection::showDisconnected() {
   view_.setDeviceLabel(label);
   view_.setEnabled(LinkControl::menuScan, true);
   view_.setEnabled(LinkControl::menuConnect, true);
+  view_.setEnabled(LinkControl::menuFirmwareUpgradeMode, true);
   for (LinkControl c : {LinkControl::menuDisconnect, LinkControl::btnUpload, LinkControl::btnRequest,
                         LinkControl::btnAssign, LinkControl::btnSaveParameters,
                         LinkControl::btnSetFootswitchMode, LinkControl::btnSetTuning,

@@ -15,6 +15,7 @@ enum class LinkControl {
   menuConnect,
   menuDisconnect,
   menuStartFirmwareUpgrade,
+  menuFirmwareUpgradeMode,  // Upgrade Mode: fixed while a pedal is connected
   menuMIDI,
   menuUploadTuningsData,
   btnUpload,
@@ -34,6 +35,8 @@ class ConnectionView {
   virtual void appendToSerialMenu(const std::string& text) = 0;
   virtual void setEnabled(LinkControl control, bool enabled) = 0;
   virtual void setPanelEnabled(bool enabled) = 0;
+  // A message for the user (a window shows it in a box, a terminal prints it).
+  virtual void showMessage(const std::string& text) = 0;
 };
 
 inline constexpr const char* kProductName = "Marrowen MK3";
@@ -66,10 +69,13 @@ class Connection {
 
   std::string serialNumber;
   // Set by Connect and, as the window has always had it, kept after a Disconnect.
-  bool DeviceConnected = false;
+  bool deviceConnected = false;
 
  private:
   void bootloaderHandshake();
+  void tell(const std::string& text);
+  // Passes a failed driver call's message on to the user.
+  void tellTransportError();
   void showDisconnected();
 
   Transport& transport_;

@@ -71,26 +71,73 @@ std::uint32_t PedalLink::writeDspMessage(std::string_view prefix, std::uint16_t 
   return sendHexCommand(text, n);
 }
 
+ReplyLimits limitsForReply(int firstByteMs, std::size_t maxBytes) {
+  // 10 bits a byte at 115200 baud: 11.52 bytes a millisecond.
+  const auto wireMs = static_cast<int>(maxBytes * 10 / 115 + 1);
+  return {firstByteMs, firstByteMs + 2 * wireMs + 1000, maxBytes};
+}
+
+ReplyLimits PedalLink::defaultLimits() const {
+  // Without a known length, a reply may be as long as a whole EEPROM read (about 82 KB).
+  return limitsForReply(replyLimitMs(), 2 * kLinkBufferSize);
+}
+
+ReplyResult PedalLink::fail(ReplyResult result, std::string text) {
+  if (result == ReplyResult::LinkFailed) {
+    text = transport_.takeError();
+    if (text.empty()) text = "The connection to the pedal failed. Check the USB cable, then Scan and Connect again.";
+  }
+  if (result != ReplyResult::Cancelled) failure_ = std::move(text);
+  unsettled_ = true;
+  return result;
+}
+
 ReplyResult PedalLink::waitForFirstByte(int limitMs) {
   WaitScope scope(*this);
+  failure_.clear();
   const std::int64_t start = host_.nowMs();
   const std::int64_t deadline = start + limitMs;
   while (true) {
     host_.processEvents();
-    if (cancelRequested_) return ReplyResult::Cancelled;
-    if (transport_.getQueueStatus() != FT_OK) return ReplyResult::LinkFailed;
+    if (cancelRequested_) return fail(ReplyResult::Cancelled, {});
+    if (transport_.getQueueStatus() != FT_OK) return fail(ReplyResult::LinkFailed, {});
     if (transport_.rxQueueCount > 0) return ReplyResult::Ok;
-    if (host_.nowMs() >= deadline) {
-      host_.showMessage(replyTimeoutText(limitMs, bootloaderMode));
-      return ReplyResult::Timeout;
-    }
+    if (host_.nowMs() >= deadline) return fail(ReplyResult::Timeout, replyTimeoutText(limitMs, bootloaderMode));
     const std::int64_t now = host_.nowMs();
     const int pause = now - start < kPromptAnswerMs ? kPollPauseMs : kSlowPollPauseMs;
     host_.sleepMs(static_cast<int>(std::min<std::int64_t>(pause, deadline - now)));
   }
 }
 
-ReplyResult PedalLink::readUntilDry(int pauseMs,
+ReplyResult PedalLink::drainStale(int limitMs) {
+  WaitScope scope(*this);
+  failure_.clear();
+  if (transport_.getQueueStatus() != FT_OK) return fail(ReplyResult::LinkFailed, {});
+  if (transport_.rxQueueCount == 0 && !unsettled_) return ReplyResult::Ok;
+  const std::int64_t start = host_.nowMs();
+  std::int64_t lastDataMs = start;
+  std::uint64_t discarded = 0;
+  while (host_.nowMs() - lastDataMs < replyQuietMs) {
+    host_.processEvents();
+    if (cancelRequested_) return fail(ReplyResult::Cancelled, {});
+    if (host_.nowMs() - start >= limitMs)
+      return fail(ReplyResult::BadReply,
+                  "The pedal keeps sending data and does not take a new command. Switch the pedal off and on, "
+                  "then try again.");
+    const std::uint32_t n = transport_.readDevice(static_cast<std::uint32_t>(transport_.rxBuffer.size()));
+    if (transport_.lastReadStatus() != FT_OK) return fail(ReplyResult::LinkFailed, {});
+    if (n > 0) {
+      discarded += n;
+      lastDataMs = host_.nowMs();
+    }
+    host_.sleepMs(kPollPauseMs);
+  }
+  if (discarded > 0) host_.log("discarded " + std::to_string(discarded) + " bytes of an earlier reply", true);
+  unsettled_ = false;
+  return ReplyResult::Ok;
+}
+
+ReplyResult PedalLink::readUntilDry(int pauseMs, const ReplyLimits& limits, std::int64_t startMs,
                                     const std::function<void(const std::uint8_t*, std::size_t)>& take,
                                     std::uint64_t& total) {
   WaitScope scope(*this);
@@ -99,54 +146,71 @@ ReplyResult PedalLink::readUntilDry(int pauseMs,
   std::int64_t lastDataMs = host_.nowMs();
   while (true) {
     host_.processEvents();
-    if (cancelRequested_) return ReplyResult::Cancelled;
+    if (cancelRequested_) return fail(ReplyResult::Cancelled, {});
     const std::int64_t readAtMs = host_.nowMs();
     const std::uint32_t n = transport_.readDevice(static_cast<std::uint32_t>(rx.size()), offset);
-    if (transport_.lastReadStatus() != FT_OK) return ReplyResult::LinkFailed;
+    if (transport_.lastReadStatus() != FT_OK) return fail(ReplyResult::LinkFailed, {});
     if (n > 0) {
       take(rx.data() + offset, n);
       total += n;
       offset += n;
       if (offset >= rx.size()) offset = 0;
       lastDataMs = readAtMs;
+      if (total > limits.maxBytes)
+        return fail(ReplyResult::BadReply, "The pedal's reply is longer than the " + std::to_string(limits.maxBytes) +
+                                               " bytes this command expects; it was not used. Try again.");
     }
     if (!bootloaderMode) host_.sleepMs(pauseMs);
     if (n == 0 && (bootloaderMode || host_.nowMs() - lastDataMs >= replyQuietMs)) break;
+    if (host_.nowMs() - startMs >= limits.totalMs)
+      return fail(ReplyResult::Timeout, "The pedal's reply did not end within " + secondsText(limits.totalMs) +
+                                            "; it was not used. Check the USB cable, then try again.");
   }
   return ReplyResult::Ok;
 }
 
-ReplyResult PedalLink::readDspReply() {
+ReplyResult PedalLink::readDspReply() { return readDspReply(defaultLimits()); }
+
+ReplyResult PedalLink::readDspReply(const ReplyLimits& limits) {
   WaitScope scope(*this);
-  ReplyResult result = waitForFirstByte(replyLimitMs());
+  decoder_.reset();
+  const std::int64_t start = host_.nowMs();
+  ReplyResult result = waitForFirstByte(limits.firstByteMs);
   if (result != ReplyResult::Ok) return result;
   transport_.purgeTransmit();
-  decoder_.reset();
   std::uint64_t total = 0;
   result = readUntilDry(
-      kDspReadPauseMs, [this](const std::uint8_t* p, std::size_t n) { decoder_.feed(p, n); }, total);
-  if (result != ReplyResult::Ok) return result;
+      kDspReadPauseMs, limits, start, [this](const std::uint8_t* p, std::size_t n) { decoder_.feed(p, n); }, total);
+  if (result != ReplyResult::Ok) {
+    decoder_.reset();
+    return result;
+  }
   if (decoder_.failed()) {
     transport_.purgeReceive();
-    host_.showMessage(decoder_.errorText());
-    return ReplyResult::BadReply;
+    const std::string text = decoder_.errorText();
+    decoder_.reset();
+    return fail(ReplyResult::BadReply, text);
   }
   const std::size_t count = decoder_.entries().size();
   if (count > 0) replyBytes = decoder_.entries();
   for (const std::string& line : replyLogLines(count, replyBytes, eepromReadActive, eepromStartAddress))
     host_.log(line, true);
   transport_.purgeReceive();
+  unsettled_ = false;
   return ReplyResult::Ok;
 }
 
-ReplyResult PedalLink::readReplyText(std::string& text) {
+ReplyResult PedalLink::readReplyText(std::string& text) { return readReplyText(text, defaultLimits()); }
+
+ReplyResult PedalLink::readReplyText(std::string& text, const ReplyLimits& limits) {
   WaitScope scope(*this);
-  ReplyResult result = waitForFirstByte(replyLimitMs());
+  const std::int64_t start = host_.nowMs();
+  ReplyResult result = waitForFirstByte(limits.firstByteMs);
   if (result != ReplyResult::Ok) return result;
   std::string collected;
   std::uint64_t total = 0;
   result = readUntilDry(
-      kTextReadPauseMs,
+      kTextReadPauseMs, limits, start,
       [&](const std::uint8_t* p, std::size_t n) {
         if (bootloaderMode) {
           if (collected.empty()) collected = bytesToHex(p, 1);
@@ -158,6 +222,7 @@ ReplyResult PedalLink::readReplyText(std::string& text) {
   if (result != ReplyResult::Ok) return result;
   host_.log("num of bytes received: " + std::to_string(total), true);
   transport_.purgeReceive();
+  unsettled_ = false;
   text = std::move(collected);
   return ReplyResult::Ok;
 }

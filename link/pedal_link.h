@@ -19,11 +19,22 @@ namespace marrowen {
 
 enum class ReplyResult {
   Ok,
-  Timeout,     // no byte came within the limit; the user has been told
-  LinkFailed,  // a driver call failed (unplugged, closed); the transport showed why
-  BadReply,    // the reply held a value that is not a decimal number; the user has been told
+  Timeout,     // no byte came within the limit, or the reply did not end by its deadline
+  LinkFailed,  // a driver call failed (unplugged, closed)
+  BadReply,    // a value that is not a decimal number, or a reply past its size cap
   Cancelled,   // cancelWait() ended the wait (Disconnect)
 };
+
+// Bounds of one reply: the wait for its first byte, an overall deadline and a size cap.
+struct ReplyLimits {
+  int firstByteMs = 2000;
+  int totalMs = 5000;            // from the start of the wait to the reply's end
+  std::size_t maxBytes = 65536;  // a reply that grows past this is refused
+};
+
+// Limits for a reply of at most maxBytes at 115200 baud: the first-byte limit, then twice
+// the reply's wire time and a second of slack for a pedal that pauses between lines.
+ReplyLimits limitsForReply(int firstByteMs, std::size_t maxBytes);
 
 class PedalLink {
  public:
@@ -37,13 +48,28 @@ class PedalLink {
   std::uint32_t writeDspMessage(std::string_view prefix, std::uint16_t word, std::int32_t value);
 
   // Waits for a reply, decodes it into replyBytes and logs it. On any result but Ok,
-  // replyBytes is left as it was.
+  // replyBytes is left as it was; a reply without any value leaves it too, while
+  // lastEntries() always holds the values of this reply alone.
   ReplyResult readDspReply();
+  ReplyResult readDspReply(const ReplyLimits& limits);
+  const std::vector<std::uint8_t>& lastEntries() const { return decoder_.entries(); }
   // Waits for a reply and returns it as text in `text` (in bootloaderMode: the two hex
   // digits of its first byte). On any result but Ok, `text` is left as it was.
   ReplyResult readReplyText(std::string& text);
+  ReplyResult readReplyText(std::string& text, const ReplyLimits& limits);
   // Waits until the receive queue holds a byte, at most limitMs.
   ReplyResult waitForFirstByte(int limitMs);
+  // Discards what an earlier reply still sends: the queue is emptied and read until the
+  // line has been quiet for replyQuietMs. A line that never goes quiet within limitMs
+  // gives BadReply. Costs no wait when nothing is queued and the last reply ended cleanly.
+  ReplyResult drainStale(int limitMs = 1000);
+
+  // Marks the last reply as not ended cleanly (its caller found it cut short), so the
+  // next drainStale() waits for the line to go quiet.
+  void markUnsettled() { unsettled_ = true; }
+
+  // Why the last wait or read failed, for the user (empty after a success or a cancel).
+  const std::string& failureText() const { return failure_; }
 
   // The first-byte limit in force for the current mode.
   int replyLimitMs() const { return bootloaderMode ? bootloaderReplyLimitMs : applicationReplyLimitMs; }
@@ -88,8 +114,10 @@ class PedalLink {
  private:
   class WaitScope;
   // Reads until the reply has ended, handing each piece to `take`.
-  ReplyResult readUntilDry(int pauseMs, const std::function<void(const std::uint8_t*, std::size_t)>& take,
-                           std::uint64_t& total);
+  ReplyResult readUntilDry(int pauseMs, const ReplyLimits& limits, std::int64_t startMs,
+                           const std::function<void(const std::uint8_t*, std::size_t)>& take, std::uint64_t& total);
+  ReplyResult fail(ReplyResult result, std::string text);
+  ReplyLimits defaultLimits() const;
 
   Transport& transport_;
   Host& host_;
@@ -97,6 +125,8 @@ class PedalLink {
   bool busy_ = false;
   int waitDepth_ = 0;
   bool cancelRequested_ = false;
+  bool unsettled_ = false;  // the last reply ended abnormally: bytes of it may still come
+  std::string failure_;
 };
 
 // "within 2 seconds" and the like, for the timeout message.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace marrowen {
 
@@ -46,8 +47,11 @@ void Transport::reportDeviceError(std::string_view context, FtStatus status) {
   message += deviceStatusText(status);
   std::string advice = driver_.takeFailureAdvice();
   if (!advice.empty()) message += "\n\n" + advice;
-  host_.showMessage(message);
+  // The first failure of an operation is the one the user needs; later ones follow from it.
+  if (error_.empty()) error_ = std::move(message);
 }
+
+std::string Transport::takeError() { return std::exchange(error_, std::string()); }
 
 FtStatus Transport::getDeviceCount() {
   FtStatus status = driver_.countDevices(deviceCount);
@@ -76,12 +80,14 @@ FtStatus Transport::openBySerialNumber(std::string_view serial) {
   std::memset(serialCopy_, 0, sizeof serialCopy_);
   std::memcpy(serialCopy_, serial.data(), std::min<std::size_t>(serial.size(), 49));
   FtStatus status = driver_.openBySerial(serialCopy_, deviceHandle);
+  open_ = status == FT_OK;
   reportDeviceError("Open_USB_Device_By_Serial_Number", status);
   return status;
 }
 
 FtStatus Transport::closeDevice() {
   FtStatus status = driver_.close(deviceHandle);
+  open_ = false;
   reportDeviceError("FT_Close", status);
   return status;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The thin layer over the bridge driver: the one device handle, the single transmit and
 // receive buffers and the link settings. Every driver call goes through one operation
-// that reports a failure to the user with that operation's context text.
+// that keeps a failure's message, with that operation's context text, for the front end.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,6 +29,8 @@ class Transport {
   Transport(FtDriver& driver, Host& host);
 
   FtDriver& driver() { return driver_; }
+  // True from a successful open until the device is closed.
+  bool isOpen() const { return open_; }
   Host& host() { return host_; }
 
   void initLinkSettings();
@@ -51,7 +53,12 @@ class Transport {
   FtStatus lastReadStatus() const { return lastReadStatus_; }
   // Writes the first n bytes of txBuffer; returns the count the driver reported.
   std::uint32_t writeDevice(std::uint32_t n);
+  // Keeps a failed driver call's message (the operation's context and the status text)
+  // for whoever runs the operation; the first failure since the last takeError() is kept.
   void reportDeviceError(std::string_view context, FtStatus status);
+  // The kept failure message, emptied; empty when no driver call failed.
+  std::string takeError();
+  bool hasError() const { return !error_.empty(); }
 
   FtHandle deviceHandle = 0;
   LinkSettingsRecord linkSettings;
@@ -69,6 +76,8 @@ class Transport {
   char listBuffer_[kListTextSize] = {};
   char serialCopy_[50] = {};
   FtStatus lastReadStatus_ = FT_OK;
+  std::string error_;
+  bool open_ = false;
 };
 
 }  // namespace marrowen

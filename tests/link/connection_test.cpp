@@ -20,11 +20,13 @@ class RecordingView final : public ConnectionView {
   void appendToSerialMenu(const std::string& text) override { serialMenu += text; }
   void setEnabled(LinkControl control, bool on) override { enabled[control] = on; }
   void setPanelEnabled(bool on) override { panel = on; }
+  void showMessage(const std::string& text) override { messages.push_back(text); }
 
   std::string label = "No device found";
   std::string serialMenu = "Device Serial: ";
   std::map<LinkControl, bool> enabled;
   std::optional<bool> panel;
+  std::vector<std::string> messages;
 };
 
 // Answers the sync byte with ACK, as the pedal's system bootloader does.
@@ -72,7 +74,7 @@ TEST_F(ConnectionTest, TwoBridgesRunTogetherAndScanTellsEach) {
   EXPECT_EQ(connection.serialNumber, "BBB");
   EXPECT_EQ(view.label, "Other UART");
   connection.scanForDevices();
-  EXPECT_EQ(host.messages, (std::vector<std::string>{"FT230X Basic UART found, click Connect",
+  EXPECT_EQ(view.messages, (std::vector<std::string>{"FT230X Basic UART found, click Connect",
                                                      "Other UART found, click Connect"}));
   EXPECT_EQ(host.logLines, (std::vector<std::string>{"FT device count: 2", "FT_Device_String: AAA",
                                                      "FT_Device_String: BBB"}));
@@ -83,7 +85,7 @@ TEST_F(ConnectionTest, NothingAttached) {
   EXPECT_EQ(view.label, "No device found");
   EXPECT_EQ(view.serialMenu, "Device Serial: ");
   connection.scanForDevices();
-  EXPECT_EQ(host.messages, std::vector<std::string>{"No device found"});
+  EXPECT_EQ(view.messages, std::vector<std::string>{"No device found"});
   EXPECT_EQ(view.label, "No device found");
   EXPECT_EQ(host.logLines, std::vector<std::string>{"FT device count: 0"});
 }
@@ -91,9 +93,9 @@ TEST_F(ConnectionTest, NothingAttached) {
 TEST_F(ConnectionTest, ConnectWithoutListingFailsAndChangesNothing) {
   addPedal("MK3-0001", false);
   connection.connectOnClick();
-  EXPECT_EQ(host.messages,
+  EXPECT_EQ(view.messages,
             std::vector<std::string>{"Open_USB_Device_By_Serial_Number - Device not found..."});
-  EXPECT_FALSE(connection.DeviceConnected);
+  EXPECT_FALSE(connection.deviceConnected);
   EXPECT_FALSE(view.panel.has_value());
   EXPECT_TRUE(view.enabled.empty());
 }
@@ -102,7 +104,7 @@ TEST_F(ConnectionTest, ConnectThenDisconnect) {
   addPedal("MK3-0001", false);
   connection.listAttachedDevices();
   connection.connectOnClick();
-  EXPECT_TRUE(connection.DeviceConnected);
+  EXPECT_TRUE(connection.deviceConnected);
   EXPECT_EQ(view.label, "Marrowen MK3 connected");
   EXPECT_EQ(view.panel, true);
   EXPECT_TRUE(view.enabled[LinkControl::btnRequest]);
@@ -119,12 +121,12 @@ TEST_F(ConnectionTest, ConnectThenDisconnect) {
   EXPECT_TRUE(view.enabled[LinkControl::menuConnect]);
   EXPECT_FALSE(view.enabled[LinkControl::btnRequest]);
   EXPECT_FALSE(view.enabled[LinkControl::menuUploadTuningsData]);
-  EXPECT_TRUE(connection.DeviceConnected);  // stays set
+  EXPECT_TRUE(connection.deviceConnected);  // stays set
   // A second Disconnect fails in the driver and leaves the window as it is.
   view.label = "Marrowen MK3 connected";
   EXPECT_FALSE(connection.menuDisconnectClick());
   EXPECT_EQ(view.label, "Marrowen MK3 connected");
-  EXPECT_EQ(host.messages, std::vector<std::string>{"FT_Close - Invalid handle..."});
+  EXPECT_EQ(view.messages, std::vector<std::string>{"FT_Close - Invalid handle..."});
 }
 
 TEST_F(ConnectionTest, BootloaderHandshakeSucceeds) {
@@ -134,7 +136,7 @@ TEST_F(ConnectionTest, BootloaderHandshakeSucceeds) {
   connection.connectOnClick();
   EXPECT_TRUE(pedal->inBootloader());
   EXPECT_EQ(host.logLines.back(), "received Byte: 79");
-  EXPECT_EQ(host.messages,
+  EXPECT_EQ(view.messages,
             std::vector<std::string>{"Connection to bootloader succeeded, ready for firmware upgrade"});
   EXPECT_TRUE(view.enabled[LinkControl::menuStartFirmwareUpgrade]);
   EXPECT_FALSE(view.enabled[LinkControl::btnRequest]);
@@ -147,10 +149,10 @@ TEST_F(ConnectionTest, ApplicationThatIgnoresSyncFailsTheHandshakeAfterTheLimit)
   connection.listAttachedDevices();
   link.bootloaderMode = true;
   connection.connectOnClick();
-  EXPECT_TRUE(connection.DeviceConnected);  // the device stays open
-  ASSERT_EQ(host.messages.size(), 2u);
-  EXPECT_EQ(host.messages[0].rfind("The pedal's bootloader did not answer within 3 seconds.", 0), 0u);
-  EXPECT_EQ(host.messages[1], "Connection to bootloader failed");
+  EXPECT_TRUE(connection.deviceConnected);  // the device stays open
+  ASSERT_EQ(view.messages.size(), 2u);
+  EXPECT_EQ(view.messages[0].rfind("The pedal's bootloader did not answer within 3 seconds.", 0), 0u);
+  EXPECT_EQ(view.messages[1], "Connection to bootloader failed");
   EXPECT_FALSE(view.enabled[LinkControl::menuStartFirmwareUpgrade]);
 }
 
@@ -162,10 +164,10 @@ TEST_F(ConnectionTest, DisconnectDuringTheHandshakeEndsItQuietly) {
     if (host.nowMs() >= 100 && link.waiting()) connection.menuDisconnectClick();
   };
   connection.connectOnClick();
-  EXPECT_TRUE(host.messages.empty());
+  EXPECT_TRUE(view.messages.empty());
   EXPECT_LT(host.nowMs(), 200);
   EXPECT_EQ(view.label, "Marrowen MK3 ");
-  EXPECT_FALSE(connection.DeviceConnected);
+  EXPECT_FALSE(connection.deviceConnected);
   EXPECT_EQ(view.panel, false);
 }
 
@@ -175,7 +177,7 @@ TEST_F(ConnectionTest, AnUnpluggedDeviceIsClosedAndShownDisconnectedOnce) {
   EXPECT_TRUE(connection.checkDevicePresent());  // nothing open: nothing to check
   connection.connectOnClick();
   EXPECT_TRUE(connection.checkDevicePresent());
-  EXPECT_TRUE(host.messages.empty());
+  EXPECT_TRUE(view.messages.empty());
 
   pedal->unplug();
   {
@@ -189,10 +191,10 @@ TEST_F(ConnectionTest, AnUnpluggedDeviceIsClosedAndShownDisconnectedOnce) {
   EXPECT_EQ(view.panel, false);
   EXPECT_TRUE(view.enabled[LinkControl::menuConnect]);
   EXPECT_FALSE(view.enabled[LinkControl::btnRequest]);
-  EXPECT_EQ(host.messages, std::vector<std::string>{kDeviceLostMessage});
+  EXPECT_EQ(view.messages, std::vector<std::string>{kDeviceLostMessage});
   EXPECT_EQ(host.logLines.back(), "device lost");
   EXPECT_TRUE(connection.checkDevicePresent());  // told once
-  EXPECT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(view.messages.size(), 1u);
 }
 
 }  // namespace

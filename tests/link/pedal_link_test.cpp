@@ -91,7 +91,7 @@ TEST_F(PedalLinkTest, ReplyInThreePiecesDecodesWhole) {
   EXPECT_EQ(link.replyBytes, (Bytes{6, 0, 8, 1, 2, 255}));
   EXPECT_EQ(host.logLines, (std::vector<std::string>{"num of bytes received: 6", "0:    06", "1:    00",
                                                       "2:    08", "3:    01", "4:    02", "5:    FF"}));
-  EXPECT_TRUE(host.messages.empty());
+  EXPECT_TRUE(link.failureText().empty());
   transport.getQueueStatus();
   EXPECT_EQ(transport.rxQueueCount, 0u);
 }
@@ -158,9 +158,8 @@ TEST_F(PedalLinkTest, SilenceTimesOutWithOneMessageAndKeepsReplyBytes) {
   link.replyBytes = {1, 2, 3};
   const std::int64_t start = host.nowMs();
   EXPECT_EQ(request(), ReplyResult::Timeout);
-  EXPECT_EQ(host.messages,
-            std::vector<std::string>{"The pedal did not answer within 2 seconds. Check the USB cable "
-                                     "and that the pedal is powered, then try again."});
+  EXPECT_EQ(link.failureText(), "The pedal did not answer within 2 seconds. Check the USB cable "
+                                     "and that the pedal is powered, then try again.");
   EXPECT_EQ(link.replyBytes, (Bytes{1, 2, 3}));
   EXPECT_TRUE(host.logLines.empty());
   EXPECT_GE(host.nowMs() - start, 2200);
@@ -178,7 +177,7 @@ TEST_F(PedalLinkTest, LimitIsSettableAndBootloaderHasItsOwn) {
   std::string text = "unchanged";
   EXPECT_EQ(link.readReplyText(text), ReplyResult::Timeout);
   EXPECT_EQ(text, "unchanged");
-  EXPECT_EQ(host.messages.back(),
+  EXPECT_EQ(link.failureText(),
             "The pedal's bootloader did not answer within 3 seconds. Check the USB cable and that "
             "the pedal is in upgrade mode, then try again.");
 }
@@ -189,7 +188,7 @@ TEST_F(PedalLinkTest, UnplugDuringWaitAbandonsWithTheDriverMessageOnly) {
     if (host.nowMs() >= 300) device->unplug();
   };
   EXPECT_EQ(request(), ReplyResult::LinkFailed);
-  EXPECT_EQ(host.messages, std::vector<std::string>{"FT_GetQueueStatus - General IO error..."});
+  EXPECT_EQ(link.failureText(), "FT_GetQueueStatus - General IO error...");
   EXPECT_EQ(link.replyBytes, Bytes{7});
   EXPECT_FALSE(link.waiting());
 }
@@ -199,7 +198,7 @@ TEST_F(PedalLinkTest, UnplugInTheMiddleOfAReplyKeepsReplyBytes) {
   device->on(kState, {{"10\r\n20\r\n30\r\n", 2000}});
   device->faults().unplugAfterBytesSent = 6;
   EXPECT_EQ(request(), ReplyResult::LinkFailed);
-  EXPECT_EQ(host.messages, std::vector<std::string>{"FT_Read - General IO error..."});
+  EXPECT_EQ(link.failureText(), "FT_Read - General IO error...");
   EXPECT_EQ(link.replyBytes, Bytes{7});
 }
 
@@ -208,7 +207,7 @@ TEST_F(PedalLinkTest, CancelEndsTheWaitSilently) {
     if (host.nowMs() >= 250) link.cancelWait();
   };
   EXPECT_EQ(request(), ReplyResult::Cancelled);
-  EXPECT_TRUE(host.messages.empty());
+  EXPECT_TRUE(link.failureText().empty());
   EXPECT_LT(host.nowMs(), 260);
   // A cancel outside a wait does not linger into the next one.
   host.onEvents = nullptr;
@@ -222,7 +221,7 @@ TEST_F(PedalLinkTest, NonDigitValueIsToldAndLeavesReplyBytes) {
   link.replyBytes = {7};
   device->on(kState, {{"6\r\n1;\r\n5\r\n", 2000}});
   EXPECT_EQ(request(), ReplyResult::BadReply);
-  EXPECT_EQ(host.messages, std::vector<std::string>{"'1B' is not a valid integer value"});
+  EXPECT_EQ(link.failureText(), "'1B' is not a valid integer value");
   EXPECT_EQ(link.replyBytes, Bytes{7});
   // The rest of the bad reply does not spill into the next exchange.
   transport.getQueueStatus();

@@ -24,9 +24,7 @@ class RealTimeHost final : public Host {
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
   }
-  void showMessage(std::string_view text) override { messages.emplace_back(text); }
   void log(std::string_view line, bool) override { logLines.emplace_back(line); }
-  std::vector<std::string> messages;
   std::vector<std::string> logLines;
 };
 
@@ -88,7 +86,7 @@ TEST_F(SerialPtyTest, RawStateExchange) {
     host.sleepMs(1);
   }
   EXPECT_EQ(reply.substr(0, 9), "6\r\n0\r\n8\r\n");
-  EXPECT_TRUE(host.messages.empty());
+  EXPECT_FALSE(transport.hasError());
 }
 
 TEST_F(SerialPtyTest, ReadDspReplyDecodesTheState) {
@@ -98,7 +96,7 @@ TEST_F(SerialPtyTest, ReadDspReplyDecodesTheState) {
   host.sleepMs(200);
   ASSERT_EQ(link.readDspReply(), ReplyResult::Ok);
   EXPECT_EQ(link.replyBytes, expected);
-  EXPECT_TRUE(host.messages.empty());
+  EXPECT_FALSE(transport.hasError());
 
   // A live write reaches the pedal and shows in the next reply.
   link.writeDspMessage("01", 0x000B, 0x00123456);

@@ -34,18 +34,17 @@ TEST_F(TransportTest, NoDeviceCountsZeroSilently) {
   transport.deviceCount = 7;
   EXPECT_EQ(transport.getDeviceCount(), FT_OK);
   EXPECT_EQ(transport.deviceCount, 0u);
-  EXPECT_TRUE(host.messages.empty());
+  EXPECT_FALSE(transport.hasError());
 }
 
 TEST_F(TransportTest, SerialIsCutTo49CharactersAndEmptyOneIsPassedEmpty) {
   const std::string serial60(60, 'S');
   driver.addDevice(echo, std::string(49, 'S'));
   EXPECT_EQ(transport.openBySerialNumber(serial60), FT_OK);
-  EXPECT_TRUE(host.messages.empty());
+  EXPECT_FALSE(transport.hasError());
 
   EXPECT_EQ(transport.openBySerialNumber(""), FT_DEVICE_NOT_FOUND);
-  EXPECT_EQ(host.messages, std::vector<std::string>{
-                               "Open_USB_Device_By_Serial_Number - Device not found..."});
+  EXPECT_EQ(transport.takeError(), "Open_USB_Device_By_Serial_Number - Device not found...");
 }
 
 TEST_F(TransportTest, ShorterReadOverwritesOnlyTheStartOfRxBuffer) {
@@ -85,7 +84,7 @@ TEST_F(TransportTest, FailingWriteShowsContextAndReturnsDriverCount) {
   openEcho();
   driver.failNextWrite(FT_IO_ERROR);
   EXPECT_EQ(transport.writeDevice(3), 0u);
-  EXPECT_EQ(host.messages, std::vector<std::string>{"FT_Write - General IO error..."});
+  EXPECT_EQ(transport.takeError(), "FT_Write - General IO error...");
   EXPECT_TRUE(echo->received().empty());
 }
 
@@ -93,7 +92,7 @@ TEST_F(TransportTest, SecondCloseShowsInvalidHandle) {
   openEcho();
   EXPECT_EQ(transport.closeDevice(), FT_OK);
   EXPECT_EQ(transport.closeDevice(), FT_INVALID_HANDLE);
-  EXPECT_EQ(host.messages, std::vector<std::string>{"FT_Close - Invalid handle..."});
+  EXPECT_EQ(transport.takeError(), "FT_Close - Invalid handle...");
 }
 
 TEST_F(TransportTest, FailedReadIsReportedAndTold) {
@@ -101,7 +100,7 @@ TEST_F(TransportTest, FailedReadIsReportedAndTold) {
   echo->unplug();
   EXPECT_EQ(transport.readDevice(65536), 0u);
   EXPECT_EQ(transport.lastReadStatus(), FT_IO_ERROR);
-  EXPECT_EQ(host.messages, std::vector<std::string>{"FT_Read - General IO error..."});
+  EXPECT_EQ(transport.takeError(), "FT_Read - General IO error...");
 }
 
 TEST(DeviceStatusText, TextsOfTheStatusCodes) {

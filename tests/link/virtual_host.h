@@ -23,7 +23,6 @@ class VirtualHost final : public Host {
     clock_.advanceMs(ms);
   }
   std::int64_t nowMs() override { return clock_.nowUs() / 1000; }
-  void showMessage(std::string_view text) override { messages.emplace_back(text); }
   void log(std::string_view line, bool scroll) override {
     logLines.emplace_back(line);
     scrolled.push_back(scroll);
@@ -32,7 +31,6 @@ class VirtualHost final : public Host {
   std::function<void()> onEvents;
   long eventRounds = 0;
   std::vector<int> sleeps;
-  std::vector<std::string> messages;
   std::vector<std::string> logLines;
   std::vector<bool> scrolled;
 
