@@ -6,7 +6,7 @@
 # run's own folder (MARROWEN_FUZZ_OUT, default build-fuzz/runs), findings beside them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh fuzz
 seconds=${1:-60}
 shift || true
 targets=("$@")

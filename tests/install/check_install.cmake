@@ -16,6 +16,7 @@ set(expected
   share/metainfo/${app_id}.metainfo.xml
   share/icons/hicolor/scalable/apps/${app_id}.svg
   lib/udev/rules.d/60-marrowen-mk3.rules
+  share/polkit-1/actions/org.marrowen.editor.updater.policy
   share/doc/marrowen-mk3-editor/copyright
   share/doc/marrowen-mk3-editor/changelog.gz)
 if(WITH_CLI)
