@@ -148,11 +148,23 @@ PedalMessage buildEepromReadMessage(std::string_view i2cAddress, std::uint16_t s
                         hexField(end, 4));
 }
 
+namespace {
+
+// Built piece by piece: "'" + std::string&& trips GCC 12's -Wrestrict.
+std::string notAnIntegerText(std::string_view text) {
+  std::string message = "'";
+  message += text;
+  message += "' is not a valid integer value";
+  return message;
+}
+
+}  // namespace
+
 EepromRange eepromRangeOf(std::string_view startText, std::string_view endText) {
   const std::optional<int> start = decimalField(startText);
-  if (!start) return {std::nullopt, "'" + std::string(startText) + "' is not a valid integer value"};
+  if (!start) return {std::nullopt, notAnIntegerText(startText)};
   const std::optional<int> end = decimalField(endText);
-  if (!end) return {std::nullopt, "'" + std::string(endText) + "' is not a valid integer value"};
+  if (!end) return {std::nullopt, notAnIntegerText(endText)};
   if (*start < 0 || *end > kEepromLastAddress || *end < *start)
     return {std::nullopt, "The EEPROM addresses run from 0 to " + std::to_string(kEepromLastAddress) +
                               " and the end address must not be below the start address."};
