@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "core/time_left.h"
 
 class EditorApp;
 class QComboBox;
@@ -48,5 +49,5 @@ class FirmwareWindow : public QWidget {
   EditorApp& app_;
   bool upgrading_ = false;
   QElapsedTimer writeClock_;
-  int firstTimedBlock_ = -1;
+  marrowen::TimeLeftEstimate timeLeft_;
 };

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "editor/carried_resources.h"
+#include "resources/carried_resources.h"
 #include "editor/firmware_window.h"
 #include "editor_fixture.h"
 #include "pedal/emulated_pedal.h"

@@ -1,4 +1,4 @@
-#include "editor/carried_resources.h"
+#include "resources/carried_resources.h"
 
 #include <QDir>
 #include <QFile>
