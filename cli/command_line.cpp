@@ -264,7 +264,11 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
   if (!spec) return usageError("Unknown command \"" + restored(positional.first()).toStdString() + "\"", nullptr);
 
   Parser parser(spec->options);
-  if (!parser.parse(arguments)) return usageError(parser.parser.errorText().toStdString(), spec);
+  if (!parser.parse(arguments)) {
+    std::string error = parser.parser.errorText().toStdString();
+    while (!error.empty() && error.back() == '.') error.pop_back();
+    return usageError(error, spec);
+  }
   if (parser.parser.isSet(parser.help)) return {std::nullopt, kExitOk, commandHelp(*spec), false};
 
   Invocation inv;

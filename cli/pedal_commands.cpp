@@ -279,8 +279,12 @@ int runUpload(CommandRun& run) {
     result = run.session().uploadAlgorithm(name, *image, limit);
   }
   const int code = finish(run, result, "The algorithm");
-  if (code == kExitOk) run.terminal.print(result.message);
-  return code;
+  if (code != kExitOk) return code;
+  // The pedal's answer as it sent it, without its line end.
+  std::string answer = result.message;
+  while (!answer.empty() && (answer.back() == '\r' || answer.back() == '\n')) answer.pop_back();
+  run.terminal.print(answer);
+  return kExitOk;
 }
 
 int runUploadTuningData(CommandRun& run) {
