@@ -1,0 +1,123 @@
+// The program over its serial back end, against emulated pedals served on
+// pseudo-terminals (listed through MARROWEN_SERIAL_PORTS), and as a program of its own.
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <cstdlib>
+
+#include "cli/command_line.h"
+#include "resources/carried_resources.h"
+#include "tests/cli/cli_rig.h"
+
+namespace marrowen::cli::test {
+namespace {
+
+class CliPtyTest : public ::testing::Test {
+ protected:
+  std::vector<std::unique_ptr<PtyPedal>> pedals;
+
+  // Serves `count` pedals, listed as MK3-PTY-1, MK3-PTY-2 ...
+  void serve(int count) {
+    std::string ports;
+    for (int i = 0; i < count; ++i) {
+      pedals.push_back(std::make_unique<PtyPedal>());
+      std::string error;
+      ASSERT_TRUE(pedals.back()->open(error)) << error;
+      ports += pedals.back()->path() + "=" + serial(i) + "=FT230X Basic UART;";
+    }
+    ::setenv("MARROWEN_SERIAL_PORTS", ports.c_str(), 1);
+  }
+  static std::string serial(int i) { return "MK3-PTY-" + std::to_string(i + 1); }
+  void TearDown() override {
+    for (auto& p : pedals) p->stop();
+    ::unsetenv("MARROWEN_SERIAL_PORTS");
+  }
+  // What a pedal received; its server stops first, so nothing else touches it.
+  std::string received(int i) {
+    pedals[static_cast<std::size_t>(i)]->stop();
+    return hexOf(pedals[static_cast<std::size_t>(i)]->set.device->received());
+  }
+};
+
+TEST_F(CliPtyTest, StateAndSetOverTheSerialBackEnd) {
+  serve(1);
+  const CliOutput state = runMarrowen({"state", "--json"}, nullptr);
+  ASSERT_EQ(state.code, kExitOk) << state.err;
+  EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(state.out)).object()["effectNumber"].toString(), "01");
+  const CliOutput set = runMarrowen({"set", "Wave Clip", "512"}, nullptr);
+  ASSERT_EQ(set.code, kExitOk) << set.err;
+  EXPECT_EQ(received(0), "0200" "0200" "0100E700400000");
+}
+
+TEST_F(CliPtyTest, APortIsNamedBySerialNumberOrPath) {
+  serve(2);
+  EXPECT_EQ(runMarrowen({"midi", "3"}, nullptr).code, kExitUsage);  // two bridges, none named
+  EXPECT_EQ(runMarrowen({"midi", "3", "--port", pedals[1]->path().c_str()}, nullptr).code, kExitOk);
+  EXPECT_EQ(runMarrowen({"midi", "4", "--port", "MK3-PTY-1"}, nullptr).code, kExitOk);
+  // A path that is not listed is opened by its path.
+  ::unsetenv("MARROWEN_SERIAL_PORTS");
+  EXPECT_EQ(runMarrowen({"midi", "5", "--port", pedals[1]->path().c_str()}, nullptr).code, kExitOk);
+  EXPECT_EQ(received(0), "0704");
+  EXPECT_EQ(received(1), "0703" "0705");
+}
+
+TEST_F(CliPtyTest, FlashesTwoPedalsAtOnce) {
+  serve(2);
+  const QByteArray carried = readCarriedResource("FIRMWARE_5").value_or(QByteArray());
+  const std::vector<std::uint8_t> image(carried.begin(), carried.end());
+  const CliOutput r = runMarrowen({"flash", "Firmware_5", "--all"}, nullptr, {}, /*terminal=*/true);
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  for (int i = 0; i < 2; ++i) {
+    pedals[static_cast<std::size_t>(i)]->stop();
+    const EmulatedPedalSet& p = pedals[static_cast<std::size_t>(i)]->set;
+    EXPECT_EQ(p.flash.read(pedal::FlashMemory::kBase, image.size()), image) << i;
+    EXPECT_EQ(p.bootloader->goAddress(), std::optional<std::uint32_t>(pedal::FlashMemory::kBase)) << i;
+    EXPECT_NE(r.out.find(serial(i) + ": Firmware_5 written and the pedal restarted"), std::string::npos) << r.out;
+  }
+  // On a terminal the progress line rewrites itself and tells the time left.
+  EXPECT_NE(r.out.find("\rFirmware_5  MK3-PTY-1 "), std::string::npos);
+  EXPECT_NE(r.out.find(" s left"), std::string::npos);
+}
+
+TEST_F(CliPtyTest, ANackOnOnePedalFailsTheRunAndSparesTheOther) {
+  serve(2);
+  pedals[1]->set.bootloader->faults().nackStep = pedal::BootloaderStep::WriteData;
+  pedals[1]->set.bootloader->faults().nackOccurrence = 2;
+  const CliOutput r = runMarrowen({"flash", "6", "--port", "MK3-PTY-1", "--port", "MK3-PTY-2"}, nullptr);
+  EXPECT_EQ(r.code, kExitFailed);
+  for (auto& p : pedals) p->stop();
+  EXPECT_TRUE(pedals[0]->set.bootloader->goAddress().has_value());
+  EXPECT_FALSE(pedals[1]->set.bootloader->goAddress().has_value());
+  EXPECT_TRUE(pedals[1]->set.device->inBootloader());
+  EXPECT_NE(r.out.find("MK3-PTY-2: failed: Firmware upgrade failed"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("1 of 2 pedals failed"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("--port MK3-PTY-2"), std::string::npos) << r.err;
+}
+
+// The installed program itself: its exit codes and its output.
+TEST(CliProgramTest, RunsAsAProgram) {
+  QProcess demo;
+  demo.start(QStringLiteral(MARROWEN_CLI_PROGRAM), {"--demo", "state", "--json"});
+  ASSERT_TRUE(demo.waitForFinished(30000));
+  EXPECT_EQ(demo.exitCode(), kExitOk) << demo.readAllStandardError().toStdString();
+  EXPECT_EQ(QJsonDocument::fromJson(demo.readAllStandardOutput()).object()["firmwareVersion"].toString(), "06");
+
+  QProcess usage;
+  usage.start(QStringLiteral(MARROWEN_CLI_PROGRAM), {"--demo", "set", "input-level", "loud"});
+  ASSERT_TRUE(usage.waitForFinished(30000));
+  EXPECT_EQ(usage.exitCode(), kExitUsage);
+  const QByteArray error = usage.readAllStandardError();
+  EXPECT_EQ(error.count('\n'), 1) << error.toStdString();
+  EXPECT_TRUE(error.startsWith("marrowen: A level is a whole number")) << error.toStdString();
+
+  QProcess help;
+  help.start(QStringLiteral(MARROWEN_CLI_PROGRAM), {"flash", "--help"});
+  ASSERT_TRUE(help.waitForFinished(30000));
+  EXPECT_EQ(help.exitCode(), kExitOk);
+  EXPECT_TRUE(help.readAllStandardOutput().startsWith("Usage: marrowen [common options] flash"));
+}
+
+}  // namespace
+}  // namespace marrowen::cli::test
