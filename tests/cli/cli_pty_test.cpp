@@ -10,19 +10,20 @@
 #include "cli/command_line.h"
 #include "resources/carried_resources.h"
 #include "tests/cli/cli_rig.h"
+#include "tools/served_pedal.h"
 
 namespace marrowen::cli::test {
 namespace {
 
 class CliPtyTest : public ::testing::Test {
  protected:
-  std::vector<std::unique_ptr<PtyPedal>> pedals;
+  std::vector<std::unique_ptr<tools::ServedPedal>> pedals;
 
   // Serves `count` pedals, listed as MK3-PTY-1, MK3-PTY-2 ...
   void serve(int count) {
     std::string ports;
     for (int i = 0; i < count; ++i) {
-      pedals.push_back(std::make_unique<PtyPedal>());
+      pedals.push_back(std::make_unique<tools::ServedPedal>(false));
       std::string error;
       ASSERT_TRUE(pedals.back()->open(error)) << error;
       ports += pedals.back()->path() + "=" + serial(i) + "=FT230X Basic UART;";
@@ -37,7 +38,7 @@ class CliPtyTest : public ::testing::Test {
   // What a pedal received; its server stops first, so nothing else touches it.
   std::string received(int i) {
     pedals[static_cast<std::size_t>(i)]->stop();
-    return hexOf(pedals[static_cast<std::size_t>(i)]->set.device->received());
+    return hexOf(pedals[static_cast<std::size_t>(i)]->device->received());
   }
 };
 
@@ -71,7 +72,7 @@ TEST_F(CliPtyTest, FlashesTwoPedalsAtOnce) {
   ASSERT_EQ(r.code, kExitOk) << r.err;
   for (int i = 0; i < 2; ++i) {
     pedals[static_cast<std::size_t>(i)]->stop();
-    const EmulatedPedalSet& p = pedals[static_cast<std::size_t>(i)]->set;
+    const tools::ServedPedal& p = *pedals[static_cast<std::size_t>(i)];
     EXPECT_EQ(p.flash.read(pedal::FlashMemory::kBase, image.size()), image) << i;
     EXPECT_EQ(p.bootloader->goAddress(), std::optional<std::uint32_t>(pedal::FlashMemory::kBase)) << i;
     EXPECT_NE(r.out.find(serial(i) + ": Firmware_5 written and the pedal restarted"), std::string::npos) << r.out;
@@ -83,14 +84,14 @@ TEST_F(CliPtyTest, FlashesTwoPedalsAtOnce) {
 
 TEST_F(CliPtyTest, ANackOnOnePedalFailsTheRunAndSparesTheOther) {
   serve(2);
-  pedals[1]->set.bootloader->faults().nackStep = pedal::BootloaderStep::WriteData;
-  pedals[1]->set.bootloader->faults().nackOccurrence = 2;
+  pedals[1]->bootloader->faults().nackStep = pedal::BootloaderStep::WriteData;
+  pedals[1]->bootloader->faults().nackOccurrence = 2;
   const CliOutput r = runMarrowen({"flash", "6", "--port", "MK3-PTY-1", "--port", "MK3-PTY-2"}, nullptr);
   EXPECT_EQ(r.code, kExitFailed);
   for (auto& p : pedals) p->stop();
-  EXPECT_TRUE(pedals[0]->set.bootloader->goAddress().has_value());
-  EXPECT_FALSE(pedals[1]->set.bootloader->goAddress().has_value());
-  EXPECT_TRUE(pedals[1]->set.device->inBootloader());
+  EXPECT_TRUE(pedals[0]->bootloader->goAddress().has_value());
+  EXPECT_FALSE(pedals[1]->bootloader->goAddress().has_value());
+  EXPECT_TRUE(pedals[1]->device->inBootloader());
   EXPECT_NE(r.out.find("MK3-PTY-2: failed: Firmware upgrade failed"), std::string::npos) << r.out;
   EXPECT_NE(r.err.find("1 of 2 pedals failed"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("--port MK3-PTY-2"), std::string::npos) << r.err;

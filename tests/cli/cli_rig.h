@@ -1,12 +1,9 @@
 #pragma once
-// Runs `marrowen` in-process against emulated pedals and keeps what it printed, and
-// serves emulated pedals on pseudo-terminals for the serial back end.
+// Runs `marrowen` in-process against emulated pedals and keeps what it printed.
 #include <QStringList>
-#include <atomic>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "cli/cli_app.h"
@@ -17,7 +14,6 @@
 #include "pedal/emulated_pedal.h"
 #include "pedal/flash_memory.h"
 #include "pedal/stm32_bootloader.h"
-#include "tools/pty_server.h"
 
 namespace marrowen::cli::test {
 
@@ -62,30 +58,6 @@ struct EmulatedPedalSet {
   pedal::FlashMemory flash;
   pedal::Stm32Bootloader* bootloader = nullptr;
   std::shared_ptr<pedal::EmulatedPedal> device;
-};
-
-// A pedal on a pseudo-terminal, served from a thread of its own.
-class PtyPedal {
- public:
-  explicit PtyPedal(bool timed = false) : set(timed), server_(*set.device) {}
-  ~PtyPedal() { stop(); }
-  bool open(std::string& error) {
-    if (!server_.open(error)) return false;
-    serving_ = std::thread([this] { server_.run(stop_); });
-    return true;
-  }
-  void stop() {
-    stop_ = true;
-    if (serving_.joinable()) serving_.join();
-  }
-  const std::string& path() const { return server_.slavePath(); }
-
-  EmulatedPedalSet set;
-
- private:
-  tools::PtyServer server_;
-  std::atomic<bool> stop_{false};
-  std::thread serving_;
 };
 
 }  // namespace marrowen::cli::test
