@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "editor/find_widget.h"
 #include "bench/bench_support.h"
 #include "core/bootloader_frames.h"
 #include "resources/carried_resources.h"
@@ -173,13 +174,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   menuItem(main, "menuStartFirmwareUpgrade")->trigger();
-  window->cmbFirmwareChoose->setCurrentIndex(window->cmbFirmwareChoose->findText(QStringLiteral("Firmware_5")));
+  findWidget<QComboBox>(window, "cmbFirmwareChoose")->setCurrentIndex(findWidget<QComboBox>(window, "cmbFirmwareChoose")->findText(QStringLiteral("Firmware_5")));
   QApplication::processEvents();
   dialogs.messages.clear();
   const std::size_t receivedBefore = pedal->received().size();
 
   const double cpu0 = cpuMs(), wall0 = wallMs();
-  window->btnUpgradeFirmware->click();  // returns once the upgrade has ended
+  findWidget<QPushButton>(window, "btnUpgradeFirmware")->click();  // returns once the upgrade has ended
   const double cpu = cpuMs() - cpu0, wall = wallMs() - wall0;
   const std::size_t sent = pedal->received().size() - receivedBefore;
 

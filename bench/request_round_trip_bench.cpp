@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/find_widget.h"
 #include "bench/bench_support.h"
 #include "core/parameter_model.h"
 #include "editor/console_window.h"
@@ -112,7 +113,7 @@ int main(int argc, char** argv) {
                                   EmulatedPedal::kFactoryHeader[static_cast<std::size_t>(word - 1)]);
   }
   main.connectOnClick();
-  if (!app.deviceConnected() || !main.btnRequest->isEnabled()) fail("Connect did not open the emulated pedal", dialogs);
+  if (!app.deviceConnected() || !findWidget<QPushButton>(&main, "btnRequest")->isEnabled()) fail("Connect did not open the emulated pedal", dialogs);
 
   const std::uint16_t dryAddress = app.settings().parameters.address(marrowen::ParameterIndex::Dry);
   const std::uint32_t dryValues[2] = {0x00400000, 0x00200000};
@@ -128,7 +129,7 @@ int main(int argc, char** argv) {
     const std::uint32_t dry = dryValues[r % 2];
     pedal->state().parameterMemory[dryAddress] = dry;
     replyBytes = stateReplyBytes(*pedal);
-    main.lblFirmwareVersion->clear();
+    findWidget<QLabel>(&main, "lblFirmwareVersion")->clear();
     const qsizetype logBefore = app.consoleWindow()->log()->lines().size();
     const qsizetype messagesBefore = dialogs.messages.size();
 
@@ -136,7 +137,7 @@ int main(int argc, char** argv) {
     driver.reset();
 
     const double t0 = bench::wallMs();
-    main.btnRequest->click();
+    findWidget<QPushButton>(&main, "btnRequest")->click();
     const double t1 = bench::wallMs();
     rounds.push_back({t1 - t0, driver.firstReadMs - t0, driver.lastReadMs - driver.firstReadMs,
                       t1 - driver.lastReadMs, driver.reads});
@@ -147,12 +148,12 @@ int main(int argc, char** argv) {
       fail("the link did not read exactly the pedal's state reply", dialogs);
     if (!log.contains(QStringLiteral("num of bytes received: %1").arg(EmulatedPedal::kStateEntries)))
       fail("the log does not show a complete state reply", dialogs);
-    if (main.lblFirmwareVersion->text() != QStringLiteral("Firmware Version: 06"))
+    if (findWidget<QLabel>(&main, "lblFirmwareVersion")->text() != QStringLiteral("Firmware Version: 06"))
       fail("the firmware label was not set", dialogs);
     // The dial snaps to its travel steps as it does for a user's turn.
-    if (panel.dialDry->angle() != marrowen::snapDialAngle(marrowen::levelToAngle(dry, marrowen::kLevelFullScale)))
+    if (findWidget<DialWidget>(&panel, "dialDry")->angle() != marrowen::snapDialAngle(marrowen::levelToAngle(dry, marrowen::kLevelFullScale)))
       fail("the Dry dial does not show the value read", dialogs);
-    if (!main.btnAssign->isEnabled()) fail("the readout did not enable the commands", dialogs);
+    if (!findWidget<QPushButton>(&main, "btnAssign")->isEnabled()) fail("the readout did not enable the commands", dialogs);
   }
 
   std::vector<double> sorted;

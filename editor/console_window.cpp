@@ -23,18 +23,6 @@ T* named(T* widget, const char* name) {
 }
 }  // namespace
 
-QStringList ConsoleWindow::noteNames() {
-  static const char* const kNames[] = {"A", "A#", "B", "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#"};
-  QStringList names;
-  int octave = 1;
-  for (int i = 0; i < 48; ++i) {
-    const int pitch = i % 12;
-    if (pitch == 3) ++octave;  // the octave number rises at each C
-    names << QString::fromLatin1(kNames[pitch]) + QString::number(octave);
-  }
-  return names;
-}
-
 ConsoleWindow::ConsoleWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("formPrint"));
   setWindowTitle(QStringLiteral("Debug Console"));
@@ -61,7 +49,8 @@ ConsoleWindow::ConsoleWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   edtData->setAccessibleName(QStringLiteral("Raw send data"));
   btnSend = named(new QPushButton(QStringLiteral("Send")), "btnSend");
   cmbNotePicker = named(new QComboBox, "cmbNotePicker");
-  cmbNotePicker->addItems(noteNames());
+  for (std::string_view note : marrowen::kFilterNoteNames)
+    cmbNotePicker->addItem(QString::fromLatin1(note.data(), static_cast<qsizetype>(note.size())));
   cmbNotePicker->setCurrentIndex(0);
   cmbNotePicker->setAccessibleName(QStringLiteral("Note"));
   edtQ = named(new QLineEdit(QStringLiteral("1.41")), "edtQ");

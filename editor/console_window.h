@@ -38,8 +38,6 @@ class ConsoleWindow : public QWidget {
   bool autoScroll() const { return autoScroll_; }
   LogView* log() const { return Memo1; }
 
-  // The 48 note names from "A1" to "G#5" in rising semitone order.
-  static QStringList noteNames();
 
  public slots:
   void btnClearClick();
@@ -69,7 +67,7 @@ class ConsoleWindow : public QWidget {
   Dialogs* dialogs_ = nullptr;
   marrowen::FilterGeneratorSettings filter_;
 
- public:
+ private:
   QPushButton* btnClear;
   QPushButton* btnScrollTop;
   QCheckBox* CheckBox1;

@@ -20,11 +20,6 @@ class FirmwareWindow : public QWidget {
  public:
   explicit FirmwareWindow(EditorApp& app);
 
-  QComboBox* cmbFirmwareChoose;
-  QPushButton* btnUpgradeFirmware;
-  QProgressBar* ProgressBar1;
-  QLabel* lblUpgradeStatus;  // the block being written and the time left, or the outcome
-
   QString firmwareResourceName;
   int firmwareNumber = 0;
   int imageSize = 0;
@@ -47,6 +42,10 @@ class FirmwareWindow : public QWidget {
   void finishUpgrade();
 
   EditorApp& app_;
+  QComboBox* cmbFirmwareChoose;
+  QPushButton* btnUpgradeFirmware;
+  QProgressBar* ProgressBar1;
+  QLabel* lblUpgradeStatus;  // the block being written and the time left, or the outcome
   bool upgrading_ = false;
   QElapsedTimer writeClock_;
   marrowen::TimeLeftEstimate timeLeft_;

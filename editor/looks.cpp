@@ -54,9 +54,11 @@ void buildLookMenu(QMenu* menuLook, std::function<void(int)> onChosen) {
   }
 }
 
-void chooseLook(int look, UserSettings& settings, Dialogs& dialogs) {
+bool chooseLook(int look, UserSettings& settings, Dialogs& dialogs) {
+  // The look changes only once the choice is kept.
+  if (!settings.saveLook(look, dialogs)) return false;
   applyLook(look);
-  settings.saveLook(look, dialogs);
+  return true;
 }
 
 void applySavedLook(const UserSettings& settings) { applyLook(settings.startupLook()); }

@@ -20,9 +20,9 @@ bool applyLook(int look);
 // Adds the items "0".."6" to menuLook; choosing one calls onChosen with its number.
 void buildLookMenu(QMenu* menuLook, std::function<void(int)> onChosen);
 
-// A choice in the "Look" menu: applies the look and keeps it in "style.txt" (a failed
-// write is shown through dialogs).
-void chooseLook(int look, UserSettings& settings, Dialogs& dialogs);
+// A choice in the "Look" menu: keeps it in "style.txt", then applies it. A choice that
+// cannot be kept (the failure is shown through dialogs) changes nothing; false then.
+bool chooseLook(int look, UserSettings& settings, Dialogs& dialogs);
 
 // Start-up: the look "style.txt" names, or look 0 without one.
 void applySavedLook(const UserSettings& settings);

@@ -65,6 +65,7 @@ MainWindow::MainWindow(EditorApp& app)
   connect(UploadCheckTimer, &QTimer::timeout, this, &MainWindow::uploadCheckTimerTimer);
 
   DeviceWatchTimer = new QTimer(this);
+  DeviceWatchTimer->setObjectName(QStringLiteral("DeviceWatchTimer"));
   DeviceWatchTimer->setInterval(1000);
   connect(DeviceWatchTimer, &QTimer::timeout, this, &MainWindow::checkDevicePresent);
 

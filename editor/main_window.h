@@ -100,7 +100,9 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<MainWindowConnectionView> connectionView_;
   std::unique_ptr<marrowen::Connection> connection_;
 
- public:
+ private:
+  // The view applies the connection's states to these controls.
+  friend class MainWindowConnectionView;
   // Menus and items.
   QMenu* menuFile;
   QAction* menuLoadPreset;

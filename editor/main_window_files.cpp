@@ -27,11 +27,8 @@ void MainWindow::menuLoadPresetClick() {
 }
 
 void MainWindow::menuLookClickItem(int look) {
-  // The look changes only once the choice is kept.
   UserSettings settings;
-  if (!settings.saveLook(look, app_.dialogs())) return;
-  applyLook(look);
-  fitToLook();
+  if (chooseLook(look, settings, app_.dialogs())) fitToLook();
 }
 
 void MainWindow::menuShowUpdateMsgClick() {

@@ -56,7 +56,7 @@ class PanelWindow : public QWidget {
 
   EditorApp& app_;
 
- public:
+ private:
   DialWidget* dialDry;
   DialWidget* dialMinus1Oct;
   DialWidget* dialSubMix;

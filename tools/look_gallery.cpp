@@ -11,6 +11,7 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include "editor/find_widget.h"
 #include "core/preset_file.h"
 #include "editor/console_window.h"
 #include "editor/dialogs.h"
@@ -74,9 +75,9 @@ int main(int argc, char** argv) {
     MainWindow* main = editor.mainWindow();
     main->show();
     main->connectOnClick();
-    main->lstEffects->setCurrentRow(0);
+    findWidget<QListWidget>(main, "lstEffects")->setCurrentRow(0);
     main->effectClicked();
-    main->btnRequest->click();
+    findWidget<QPushButton>(main, "btnRequest")->click();
     editor.consoleWindow()->show();
     editor.firmwareWindow()->show();
     const QString prefix = QDir(out).filePath(QStringLiteral("look%1-").arg(look));

@@ -2,6 +2,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "editor/find_widget.h"
 #include "editor/panel_window.h"
 #include "editor/dial_widget.h"
 #include "editor_fixture.h"
@@ -16,7 +17,7 @@ using marrowen::pedal::EmulatedPedalOptions;
 
 class ConnectionTest : public EditorFixture {
  protected:
-  QString label() const { return main->lblDeviceName->text(); }
+  QString label() const { return findWidget<QLabel>(main, "lblDeviceName")->text(); }
 
 };
 
@@ -53,7 +54,7 @@ TEST_F(ConnectionTest, NoDeviceAtStartAndConnectWithNoneListed) {
   main->connectOnClick();
   EXPECT_EQ(dialogs.messages, QStringList{"Open_USB_Device_By_Serial_Number - Device not found..."});
   EXPECT_FALSE(app->deviceConnected());
-  EXPECT_FALSE(main->btnRequest->isEnabled());
+  EXPECT_FALSE(findWidget<QPushButton>(main, "btnRequest")->isEnabled());
   EXPECT_TRUE(action("menuConnect")->isEnabled());
 }
 
@@ -63,12 +64,12 @@ TEST_F(ConnectionTest, ConnectThenDisconnectLeavesOneTrailingBlank) {
   main->connectOnClick();
   EXPECT_EQ(label(), "Marrowen MK3 connected");
   EXPECT_TRUE(app->deviceConnected());
-  EXPECT_TRUE(main->btnRequest->isEnabled());
-  EXPECT_TRUE(main->btnUpload->isEnabled());
+  EXPECT_TRUE(findWidget<QPushButton>(main, "btnRequest")->isEnabled());
+  EXPECT_TRUE(findWidget<QPushButton>(main, "btnUpload")->isEnabled());
   EXPECT_FALSE(action("menuScan")->isEnabled());
   EXPECT_FALSE(action("menuConnect")->isEnabled());
   EXPECT_TRUE(action("menuDisconnect")->isEnabled());
-  EXPECT_TRUE(app->panelWindow()->dialInputLevel->isEnabled());
+  EXPECT_TRUE(findWidget<DialWidget>(app->panelWindow(), "dialInputLevel")->isEnabled());
   const QStringList lines = logLines();
   ASSERT_EQ(lines.size(), 3);
   EXPECT_EQ(lines[0], "serial number: MK3A");
@@ -77,10 +78,10 @@ TEST_F(ConnectionTest, ConnectThenDisconnectLeavesOneTrailingBlank) {
 
   main->menuDisconnectClick();
   EXPECT_EQ(label(), "Marrowen MK3 ");
-  EXPECT_FALSE(main->btnRequest->isEnabled());
+  EXPECT_FALSE(findWidget<QPushButton>(main, "btnRequest")->isEnabled());
   EXPECT_TRUE(action("menuConnect")->isEnabled());
   EXPECT_FALSE(action("menuDisconnect")->isEnabled());
-  EXPECT_FALSE(app->panelWindow()->dialInputLevel->isEnabled());
+  EXPECT_FALSE(findWidget<DialWidget>(app->panelWindow(), "dialInputLevel")->isEnabled());
   EXPECT_TRUE(app->deviceConnected());  // never cleared
   EXPECT_TRUE(dialogs.messages.isEmpty());
 }
@@ -95,8 +96,8 @@ TEST_F(ConnectionTest, BootloaderHandshakeSucceedsAgainstTheBootloader) {
   EXPECT_TRUE(logLines().contains("received Byte: 79"));
   EXPECT_EQ(dialogs.messages, QStringList{"Connection to bootloader succeeded, ready for firmware upgrade"});
   EXPECT_TRUE(action("menuStartFirmwareUpgrade")->isEnabled());
-  EXPECT_FALSE(main->btnRequest->isEnabled());
-  EXPECT_FALSE(main->btnUpload->isEnabled());
+  EXPECT_FALSE(findWidget<QPushButton>(main, "btnRequest")->isEnabled());
+  EXPECT_FALSE(findWidget<QPushButton>(main, "btnUpload")->isEnabled());
   EXPECT_EQ(pedal->received(), (std::vector<std::uint8_t>{0x7F}));
 }
 
@@ -121,7 +122,7 @@ TEST_F(ConnectionTest, UnpluggedPedalIsNoticedAndTheWindowReturnsToDisconnected)
   ASSERT_EQ(dialogs.messages.size(), 1);
   EXPECT_TRUE(dialogs.messages[0].contains("no longer connected"));
   EXPECT_TRUE(action("menuConnect")->isEnabled());
-  EXPECT_FALSE(main->btnRequest->isEnabled());
+  EXPECT_FALSE(findWidget<QPushButton>(main, "btnRequest")->isEnabled());
   EXPECT_EQ(label(), "Marrowen MK3 ");
 }
 
@@ -133,7 +134,7 @@ TEST_F(ConnectionTest, UnplugDuringAWaitEndsTheWaitWithTheDriverMessage) {
   QTimer::singleShot(50, [&] { pedal->unplug(); });
   main->btnRequestClick();
   EXPECT_EQ(dialogs.messages, QStringList{"FT_GetQueueStatus - General IO error..."});
-  EXPECT_FALSE(main->btnAssign->isEnabled());
+  EXPECT_FALSE(findWidget<QPushButton>(main, "btnAssign")->isEnabled());
 }
 
 TEST_F(ConnectionTest, DisconnectEndsAPendingWait) {
@@ -144,7 +145,7 @@ TEST_F(ConnectionTest, DisconnectEndsAPendingWait) {
   QTimer::singleShot(50, [&] { main->menuDisconnectClick(); });
   main->btnRequestClick();
   EXPECT_TRUE(dialogs.messages.isEmpty());
-  EXPECT_FALSE(main->btnAssign->isEnabled());
+  EXPECT_FALSE(findWidget<QPushButton>(main, "btnAssign")->isEnabled());
   EXPECT_TRUE(action("menuConnect")->isEnabled());
 }
 

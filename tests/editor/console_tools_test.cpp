@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QPushButton>
 
+#include "editor/find_widget.h"
 #include "core/hex_text.h"
 #include "editor/filter_generator.h"
 #include "editor_fixture.h"
@@ -48,7 +49,7 @@ class ConsoleToolsTest : public EditorFixture {
 };
 
 TEST_F(ConsoleToolsTest, EraseWithTheDesignValuesErasesTheWholeEeprom) {
-  console->btnEraseEeprom->click();
+  findWidget<QPushButton>(console, "btnEraseEeprom")->click();
   EXPECT_EQ(logLines(), (QStringList{"5", "0B00003FFF"}));
   EXPECT_EQ(pedal->received(), (Bytes{0x0B, 0x00, 0x00, 0x3F, 0xFF}));
   const std::vector<std::uint8_t>& rom = pedal->eeprom(0x50);
@@ -57,7 +58,7 @@ TEST_F(ConsoleToolsTest, EraseWithTheDesignValuesErasesTheWholeEeprom) {
 }
 
 TEST_F(ConsoleToolsTest, ReadWithTheDesignValuesListsAllSixteenKilobytes) {
-  console->btnReadEEPROM->click();
+  findWidget<QPushButton>(console, "btnReadEEPROM")->click();
   QStringList expected{"6", "0C5000003FFF"};
   expected << listed(0, 16383);
   EXPECT_EQ(logLines(), expected);
@@ -67,11 +68,11 @@ TEST_F(ConsoleToolsTest, ReadWithTheDesignValuesListsAllSixteenKilobytes) {
 }
 
 TEST_F(ConsoleToolsTest, ReadListsFromTheStartAddressOfTheChosenEeprom) {
-  console->edtStartAddress->setText("100");
-  console->edtEndAddress->setText("103");
-  console->cmbI2Caddr->setCurrentIndex(1);
+  findWidget<QLineEdit>(console, "edtStartAddress")->setText("100");
+  findWidget<QLineEdit>(console, "edtEndAddress")->setText("103");
+  findWidget<QComboBox>(console, "cmbI2Caddr")->setCurrentIndex(1);
   pedal->eeprom(0x51)[100] = 0xA5;
-  console->btnReadEEPROM->click();
+  findWidget<QPushButton>(console, "btnReadEEPROM")->click();
   EXPECT_EQ(pedal->received(), (Bytes{0x0C, 0x51, 0x00, 0x64, 0x00, 0x67}));
   const QStringList lines = logLines();
   ASSERT_EQ(lines.size(), 7);
@@ -95,9 +96,9 @@ TEST_F(ConsoleToolsTest, BadAddressFieldsSendNothing) {
       {"-1", "10", range},
   };
   for (const Case& c : cases) {
-    console->edtStartAddress->setText(c.start);
-    console->edtEndAddress->setText(c.end);
-    for (QPushButton* tool : {console->btnEraseEeprom, console->btnReadEEPROM}) {
+    findWidget<QLineEdit>(console, "edtStartAddress")->setText(c.start);
+    findWidget<QLineEdit>(console, "edtEndAddress")->setText(c.end);
+    for (QPushButton* tool : {findWidget<QPushButton>(console, "btnEraseEeprom"), findWidget<QPushButton>(console, "btnReadEEPROM")}) {
       dialogs.messages.clear();
       tool->click();
       EXPECT_EQ(dialogs.messages, QStringList{c.message}) << c.start << ".." << c.end;
@@ -111,18 +112,18 @@ TEST_F(ConsoleToolsTest, BadAddressFieldsSendNothing) {
 
 TEST_F(ConsoleToolsTest, SendRefusesTextThatIsNotAnAddressAndDataAndSendsAWellFormedOne) {
   // The design texts "addr" and "data".
-  console->btnSend->click();
+  findWidget<QPushButton>(console, "btnSend")->click();
   ASSERT_EQ(dialogs.messages.size(), 1);
   EXPECT_TRUE(dialogs.messages[0].contains("4 and data of 8 hexadecimal digits")) << dialogs.messages[0].toStdString();
-  console->edtAddress->setText("0012");
-  console->edtData->setText("0040000");  // one digit short
-  console->btnSend->click();
+  findWidget<QLineEdit>(console, "edtAddress")->setText("0012");
+  findWidget<QLineEdit>(console, "edtData")->setText("0040000");  // one digit short
+  findWidget<QPushButton>(console, "btnSend")->click();
   EXPECT_EQ(dialogs.messages.size(), 2);
   EXPECT_TRUE(pedal->received().empty());
   EXPECT_TRUE(logLines().isEmpty());
 
-  console->edtData->setText("00400000");
-  console->btnSend->click();
+  findWidget<QLineEdit>(console, "edtData")->setText("00400000");
+  findWidget<QPushButton>(console, "btnSend")->click();
   EXPECT_EQ(logLines(), QStringList{"01001200400000"});
   EXPECT_EQ(pedal->received(), (Bytes{0x01, 0x00, 0x12, 0x00, 0x40, 0x00, 0x00}));
   EXPECT_EQ(pedal->parameter(0x0012), 0x00400000u);
@@ -140,15 +141,15 @@ TEST_F(ConsoleToolsTest, CalcCoeffRightAfterStartUsesA1Q11AndBoostMinus6UntilAFi
   a1.boost = -6;
   a1.semitoneOffset = -12;  // A1 is an octave below A2
 
-  EXPECT_EQ(console->edtQ->text(), "1.41");  // the field shows its design text meanwhile
-  console->btnGetNoteFrequency->click();
+  EXPECT_EQ(findWidget<QLineEdit>(console, "edtQ")->text(), "1.41");  // the field shows its design text meanwhile
+  findWidget<QPushButton>(console, "btnGetNoteFrequency")->click();
   EXPECT_EQ(logLines(), table(a1));
 
   console->btnClearClick();
-  console->edtQ->setText("2");
-  emit console->edtQ->editingFinished();
-  console->cmbNotePicker->setCurrentIndex(12);  // A2
-  console->btnGetNoteFrequency->click();
+  findWidget<QLineEdit>(console, "edtQ")->setText("2");
+  emit findWidget<QLineEdit>(console, "edtQ")->editingFinished();
+  findWidget<QComboBox>(console, "cmbNotePicker")->setCurrentIndex(12);  // A2
+  findWidget<QPushButton>(console, "btnGetNoteFrequency")->click();
   marrowen::FilterGeneratorSettings changed = a1;
   changed.q = 2;
   changed.semitoneOffset = 0;

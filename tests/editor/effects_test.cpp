@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "editor/find_widget.h"
 #include "core/hex_text.h"
 #include "core/algorithm_image.h"
 #include "resources/carried_resources.h"
@@ -30,12 +31,12 @@ class EffectsTest : public EditorFixture {
     dialogs.messages.clear();
   }
   void clickEntry(int row) {
-    QListWidget* list = main->lstEffects;
+    QListWidget* list = findWidget<QListWidget>(main, "lstEffects");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
   }
   int selectedRow() const {
-    const auto items = main->lstEffects->selectedItems();
-    return items.isEmpty() ? -1 : main->lstEffects->row(items.first());
+    const auto items = findWidget<QListWidget>(main, "lstEffects")->selectedItems();
+    return items.isEmpty() ? -1 : findWidget<QListWidget>(main, "lstEffects")->row(items.first());
   }
   std::vector<std::uint8_t> carriedImage() const {
     const auto text = readCarriedResource(QStringLiteral("marrowen_mk3_0008"));
@@ -45,8 +46,8 @@ class EffectsTest : public EditorFixture {
   void expectNothingSent(const QStringList& messages) {
     EXPECT_TRUE(pedal->received().empty());
     EXPECT_EQ(dialogs.messages, messages);
-    EXPECT_EQ(main->lblStatus->text(), "Status: ");
-    EXPECT_FALSE(main->UploadCheckTimer->isActive());
+    EXPECT_EQ(findWidget<QLabel>(main, "lblStatus")->text(), "Status: ");
+    EXPECT_FALSE(findWidget<QTimer>(main, "UploadCheckTimer")->isActive());
     EXPECT_FALSE(logLines().contains("write to device"));
   }
   void checkClick(bool connected) {
@@ -61,7 +62,7 @@ class EffectsTest : public EditorFixture {
     const QRect frame = main->frameGeometry();
     EXPECT_EQ(panel->frameGeometry().topLeft(), QPoint(frame.left() + frame.width(), frame.top()));
     EXPECT_EQ(app->settings().parameters.address(ParameterIndex::InputLevel), EmulatedPedal::kFactoryHeader[12]);
-    EXPECT_EQ(panel->dialInputLevel->isEnabled(), connected);
+    EXPECT_EQ(findWidget<DialWidget>(panel, "dialInputLevel")->isEnabled(), connected);
     const QStringList log = logLines().mid(before);
     ASSERT_GE(log.size(), 2);
     EXPECT_EQ(log[0], "efx index :0");
@@ -74,8 +75,8 @@ class EffectsTest : public EditorFixture {
 
 TEST_F(EffectsTest, TheListHoldsTheCarriedEffectWithNoneSelected) {
   startEditor();
-  ASSERT_EQ(main->lstEffects->count(), 1);
-  EXPECT_EQ(main->lstEffects->item(0)->text(), "Marrowen MK3 0008");
+  ASSERT_EQ(findWidget<QListWidget>(main, "lstEffects")->count(), 1);
+  EXPECT_EQ(findWidget<QListWidget>(main, "lstEffects")->item(0)->text(), "Marrowen MK3 0008");
   EXPECT_EQ(selectedRow(), -1);
   EXPECT_TRUE(app->selectedEffectName.isEmpty());
 }
@@ -97,7 +98,7 @@ TEST_F(EffectsTest, ClickingAfterAConnectOpensAnEnabledPanelAndAgainReadsTheAddr
 TEST_F(EffectsTest, ArrowsMoveTheSelectionByOneWithoutChoosing) {
   startEditor();
   main->show();
-  QListWidget* list = main->lstEffects;
+  QListWidget* list = findWidget<QListWidget>(main, "lstEffects");
   list->addItem(QStringLiteral("Second"));
   list->addItem(QStringLiteral("Third"));
   list->setFocus();
@@ -137,8 +138,8 @@ TEST_F(EffectsTest, UploadSendsThePreambleThenTheWholeImageAndShowsTheAnswer) {
                            "write to device", "received: Upload complete\r\n"})
     EXPECT_TRUE(log.contains(line)) << line;
   EXPECT_LT(log.indexOf("size: 4640"), log.indexOf("num of bytes: 4640"));
-  EXPECT_TRUE(main->lblStatus->text().endsWith("Upload complete\r\n"));
-  EXPECT_FALSE(main->UploadCheckTimer->isActive());
+  EXPECT_TRUE(findWidget<QLabel>(main, "lblStatus")->text().endsWith("Upload complete\r\n"));
+  EXPECT_FALSE(findWidget<QTimer>(main, "UploadCheckTimer")->isActive());
   EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
@@ -172,14 +173,14 @@ TEST_F(EffectsTest, AnAnswerAfterSixSecondsShowsUploadFailedInBetween) {
   clickEntry(0);
   pedal->replyFaults().extraDelayMs = 6000;
   QStringList labels;
-  QObject::connect(main->UploadCheckTimer, &QTimer::timeout, main, [&] { labels << main->lblStatus->text(); });
+  QObject::connect(findWidget<QTimer>(main, "UploadCheckTimer"), &QTimer::timeout, main, [&] { labels << findWidget<QLabel>(main, "lblStatus")->text(); });
   // The first event the upload's wait handles comes right after the image was written.
-  QTimer::singleShot(0, main, [&] { labels << main->lblStatus->text(); });
+  QTimer::singleShot(0, main, [&] { labels << findWidget<QLabel>(main, "lblStatus")->text(); });
   main->btnUploadClick();
-  labels << main->lblStatus->text();
+  labels << findWidget<QLabel>(main, "lblStatus")->text();
   EXPECT_EQ(labels, (QStringList{"Uploading...", "Upload Failed", "Upload complete\r\n"}));
   EXPECT_TRUE(logLines().contains("received: Upload complete\r\n"));
-  EXPECT_FALSE(main->UploadCheckTimer->isActive());
+  EXPECT_FALSE(findWidget<QTimer>(main, "UploadCheckTimer")->isActive());
 }
 
 TEST_F(EffectsTest, AnUnansweredUploadStopsWaitingAndTellsTheUser) {
@@ -189,8 +190,8 @@ TEST_F(EffectsTest, AnUnansweredUploadStopsWaitingAndTellsTheUser) {
   main->uploadAnswerLimitMs = 300;
   main->btnUploadClick();
   EXPECT_EQ(pedal->received().size(), 2u + 4640u);
-  EXPECT_EQ(main->lblStatus->text(), "Upload Failed");
-  EXPECT_FALSE(main->UploadCheckTimer->isActive());
+  EXPECT_EQ(findWidget<QLabel>(main, "lblStatus")->text(), "Upload Failed");
+  EXPECT_FALSE(findWidget<QTimer>(main, "UploadCheckTimer")->isActive());
   ASSERT_EQ(dialogs.messages.size(), 1);
   EXPECT_TRUE(dialogs.messages[0].startsWith("The pedal did not answer"));
 }

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "editor/find_widget.h"
 #include "resources/carried_resources.h"
 #include "editor/firmware_window.h"
 #include "editor_fixture.h"
@@ -38,7 +39,7 @@ class FirmwareUpgradeTest : public EditorFixture {
     ASSERT_TRUE(logLines().contains("received Byte: 79"));
     action("menuStartFirmwareUpgrade")->trigger();
     ASSERT_TRUE(window->isVisible());
-    window->cmbFirmwareChoose->setCurrentIndex(window->cmbFirmwareChoose->findText(firmware));
+    findWidget<QComboBox>(window, "cmbFirmwareChoose")->setCurrentIndex(findWidget<QComboBox>(window, "cmbFirmwareChoose")->findText(firmware));
     dialogs.messages.clear();
   }
 
@@ -55,7 +56,7 @@ TEST_F(FirmwareUpgradeTest, Firmware6IsWrittenAndThePedalRestartsIntoIt) {
   connectAndChoose("Firmware_6");
   EXPECT_TRUE(logLines().contains("Firmware Version: 6"));
   EXPECT_TRUE(logLines().contains("Firmware_6"));
-  window->btnUpgradeFirmware->click();
+  findWidget<QPushButton>(window, "btnUpgradeFirmware")->click();
 
   const std::vector<std::uint8_t> firmware = image("FIRMWARE_6");
   EXPECT_EQ(flash.read(FlashMemory::kBase, firmware.size()).value(), firmware);
@@ -64,15 +65,15 @@ TEST_F(FirmwareUpgradeTest, Firmware6IsWrittenAndThePedalRestartsIntoIt) {
   EXPECT_FALSE(pedal->inBootloader());
   EXPECT_TRUE(logLines().contains(QStringLiteral("Firmware num of bytes: %1").arg(firmware.size())));
   EXPECT_EQ(dialogs.messages, QStringList{"Firmware Upgrade Complete, device will now restart"});
-  EXPECT_EQ(window->ProgressBar1->value(), window->ProgressBar1->maximum());
+  EXPECT_EQ(findWidget<QProgressBar>(window, "ProgressBar1")->value(), findWidget<QProgressBar>(window, "ProgressBar1")->maximum());
 
   EXPECT_FALSE(window->isVisible());
   EXPECT_FALSE(action("menuFirmwareUpgradeMode")->isChecked());
   EXPECT_FALSE(app->link().bootloaderMode);
-  EXPECT_TRUE(main->btnRequest->isEnabled());
-  EXPECT_TRUE(main->btnUpload->isEnabled());
+  EXPECT_TRUE(findWidget<QPushButton>(main, "btnRequest")->isEnabled());
+  EXPECT_TRUE(findWidget<QPushButton>(main, "btnUpload")->isEnabled());
   action("menuStartFirmwareUpgrade")->trigger();
-  EXPECT_FALSE(window->btnUpgradeFirmware->isEnabled());
+  EXPECT_FALSE(findWidget<QPushButton>(window, "btnUpgradeFirmware")->isEnabled());
 
   // The application answers again, with the number the record holds.
   app->link().sendHexCommand("0200", 2);
@@ -85,7 +86,7 @@ TEST_F(FirmwareUpgradeTest, NackOnABlockStopsWithoutGoAndAllowsARetry) {
   bootloader->faults().nackStep = BootloaderStep::WriteData;
   bootloader->faults().nackOccurrence = 7;
   connectAndChoose("Firmware_5");
-  window->btnUpgradeFirmware->click();
+  findWidget<QPushButton>(window, "btnUpgradeFirmware")->click();
 
   ASSERT_EQ(dialogs.messages.size(), 1);
   EXPECT_TRUE(dialogs.messages[0].startsWith("Firmware upgrade failed:"));
@@ -98,13 +99,13 @@ TEST_F(FirmwareUpgradeTest, NackOnABlockStopsWithoutGoAndAllowsARetry) {
   EXPECT_FALSE(logLines().contains("SEND GO COMMAND"));
   // The window stays for another try, still in upgrade mode.
   EXPECT_TRUE(window->isVisible());
-  EXPECT_TRUE(window->btnUpgradeFirmware->isEnabled());
+  EXPECT_TRUE(findWidget<QPushButton>(window, "btnUpgradeFirmware")->isEnabled());
   EXPECT_TRUE(app->link().bootloaderMode);
-  EXPECT_FALSE(main->btnRequest->isEnabled());
+  EXPECT_FALSE(findWidget<QPushButton>(main, "btnRequest")->isEnabled());
 
   // The retry goes through.
   dialogs.messages.clear();
-  window->btnUpgradeFirmware->click();
+  findWidget<QPushButton>(window, "btnUpgradeFirmware")->click();
   const std::vector<std::uint8_t> firmware = image("FIRMWARE_5");
   EXPECT_EQ(flash.read(FlashMemory::kBase, firmware.size()).value(), firmware);
   EXPECT_EQ(flash.read(0x0801FC00, 8).value(), (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 5}));
@@ -115,14 +116,14 @@ TEST_F(FirmwareUpgradeTest, NackOnABlockStopsWithoutGoAndAllowsARetry) {
 TEST_F(FirmwareUpgradeTest, SilentBootloaderEndsWithAMessage) {
   bootloader->faults().silentAfterCommands = 3;  // erase and two blocks, then nothing
   connectAndChoose("Firmware_6");
-  window->btnUpgradeFirmware->click();
+  findWidget<QPushButton>(window, "btnUpgradeFirmware")->click();
 
   ASSERT_FALSE(dialogs.messages.isEmpty());
   EXPECT_TRUE(dialogs.messages.last().startsWith("Firmware upgrade failed:"));
   EXPECT_TRUE(dialogs.messages.last().contains("did not answer"));
   EXPECT_TRUE(dialogs.messages.last().contains("chunk 3 of 210"));
   EXPECT_FALSE(bootloader->goAddress().has_value());
-  EXPECT_TRUE(window->btnUpgradeFirmware->isEnabled());
+  EXPECT_TRUE(findWidget<QPushButton>(window, "btnUpgradeFirmware")->isEnabled());
   EXPECT_TRUE(app->link().bootloaderMode);
 }
 
@@ -135,7 +136,7 @@ TEST_F(FirmwareUpgradeTest, ClosingMidWriteAsksAndStopsWithoutGo) {
     keptOpen = window->isVisible() && window->upgrading();
     window->close();
   });
-  window->btnUpgradeFirmware->click();
+  findWidget<QPushButton>(window, "btnUpgradeFirmware")->click();
 
   EXPECT_TRUE(keptOpen);
   EXPECT_EQ(dialogs.confirmations.size(), 2);
@@ -153,7 +154,7 @@ TEST_F(FirmwareUpgradeTest, NoFirmwareChosenSendsNothing) {
   action("menuStartFirmwareUpgrade")->trigger();
   const auto before = pedal->received().size();
   dialogs.messages.clear();
-  window->btnUpgradeFirmware->click();
+  findWidget<QPushButton>(window, "btnUpgradeFirmware")->click();
   EXPECT_EQ(dialogs.messages, QStringList{"Resource  not found"});
   EXPECT_EQ(pedal->received().size(), before);
   EXPECT_TRUE(window->isVisible());

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "editor/find_widget.h"
 #include "editor/firmware_window.h"
 #include "editor/panel_window.h"
 #include "editor/new_version_window.h"
@@ -118,13 +119,15 @@ class DebugConsoleTest : public EditorFixture {};
 
 TEST_F(DebugConsoleTest, NotePickerHoldsFortyEightNotesFromA1ToGSharp5) {
   startEditor();
-  const QStringList notes = ConsoleWindow::noteNames();
+  QStringList notes;
+  auto* picker = findWidget<QComboBox>(app->consoleWindow(), "cmbNotePicker");
+  for (int i = 0; i < picker->count(); ++i) notes << picker->itemText(i);
   ASSERT_EQ(notes.size(), 48);
   EXPECT_EQ(notes.mid(0, 5), (QStringList{"A1", "A#1", "B1", "C2", "C#2"}));
   EXPECT_EQ(notes[14], "B2");
   EXPECT_EQ(notes[15], "C3");
   EXPECT_EQ(notes.last(), "G#5");
-  EXPECT_EQ(app->consoleWindow()->cmbNotePicker->currentText(), "A1");
+  EXPECT_EQ(findWidget<QComboBox>(app->consoleWindow(), "cmbNotePicker")->currentText(), "A1");
 }
 
 TEST_F(DebugConsoleTest, ScrollDownUntickedKeepsTheViewAndUpThenNewLineJumpsToTheEnd) {
@@ -136,20 +139,20 @@ TEST_F(DebugConsoleTest, ScrollDownUntickedKeepsTheViewAndUpThenNewLineJumpsToTh
   EXPECT_TRUE(log->isAtEnd());
   EXPECT_GT(log->firstVisibleLine(), 0);
 
-  console->CheckBox1->click();  // untick scrollDOWN
-  console->btnScrollTop->click();
+  findWidget<QCheckBox>(console, "CheckBox1")->click();  // untick scrollDOWN
+  findWidget<QPushButton>(console, "btnScrollTop")->click();
   EXPECT_EQ(log->firstVisibleLine(), 0);
   console->debugLog(QStringLiteral("more"));
   EXPECT_EQ(log->firstVisibleLine(), 0);
 
-  console->CheckBox1->click();  // tick again: takes effect at the next line
+  findWidget<QCheckBox>(console, "CheckBox1")->click();  // tick again: takes effect at the next line
   EXPECT_EQ(log->firstVisibleLine(), 0);
   console->debugLog(QStringLiteral("last"));
   EXPECT_TRUE(log->isAtEnd());
   EXPECT_EQ(log->line(log->lineCount() - 1), "last");
 
   console->appendLogLine(QStringLiteral("quiet"));  // appends without scrolling
-  console->btnScrollTop->click();
+  findWidget<QPushButton>(console, "btnScrollTop")->click();
   console->appendLogLine(QStringLiteral("quiet 2"));
   EXPECT_EQ(log->firstVisibleLine(), 0);
 }
@@ -162,7 +165,7 @@ TEST_F(DebugConsoleTest, ClearWhileLinesKeepArrivingLeavesOnlyTheNewLines) {
   QObject::connect(&feeder, &QTimer::timeout, [&] { console->debugLog(QStringLiteral("line %1").arg(n++)); });
   feeder.start(1);
   QTest::qWait(30);
-  console->btnClear->click();
+  findWidget<QPushButton>(console, "btnClear")->click();
   const int clearedAt = n;
   QTest::qWait(30);
   feeder.stop();

@@ -10,12 +10,15 @@
 #include <algorithm>
 #include <vector>
 
+#include "editor/find_widget.h"
 #include "core/parameter_model.h"
+#include "core/preset_file.h"
 #include "core/state_readout.h"
 #include "core/tuning_table.h"
 #include "editor/dial_widget.h"
 #include "editor/panel_window.h"
 #include "editor_fixture.h"
+#include "file_bytes.h"
 #include "pedal/emulated_pedal.h"
 #include "pedal/flash_memory.h"
 #include "pedal/stm32_bootloader.h"
@@ -51,7 +54,7 @@ class ReadoutTest : public EditorFixture {
   }
   void requestOk() {
     request();
-    ASSERT_TRUE(main->btnAssign->isEnabled());
+    ASSERT_TRUE(findWidget<QPushButton>(main, "btnAssign")->isEnabled());
     pedal->clearReceived();
     dialogs.messages.clear();
     dialogs.confirmations.clear();
@@ -86,7 +89,7 @@ TEST_F(ReadoutTest, RequestShowsVersionsAndEnablesTheCommands) {
     const Bytes wire = received();
     ASSERT_GE(wire.size(), 2u);
     EXPECT_EQ(Bytes(wire.begin(), wire.begin() + 2), (Bytes{0x02, 0x00}));
-    EXPECT_EQ(main->lblFirmwareVersion->text(), c.label);
+    EXPECT_EQ(findWidget<QLabel>(main, "lblFirmwareVersion")->text(), c.label);
     EXPECT_TRUE(logHas(c.label));
     EXPECT_TRUE(logHas(QStringLiteral("Algorithm version: %1").arg(c.algorithm, 4, 16, QChar('0'))));
     EXPECT_TRUE(logHas("Effect Number: 01"));
@@ -96,10 +99,10 @@ TEST_F(ReadoutTest, RequestShowsVersionsAndEnablesTheCommands) {
                                               "upgrade to Firmware 6"});
     else
       EXPECT_TRUE(dialogs.messages.isEmpty());
-    for (QPushButton* b : {main->btnAssign, main->btnSaveParameters, main->btnSetFootswitchMode, main->btnSetTuning})
+    for (QPushButton* b : {findWidget<QPushButton>(main, "btnAssign"), findWidget<QPushButton>(main, "btnSaveParameters"), findWidget<QPushButton>(main, "btnSetFootswitchMode"), findWidget<QPushButton>(main, "btnSetTuning")})
       EXPECT_TRUE(b->isEnabled());
-    EXPECT_TRUE(main->menuMIDI->menuAction()->isEnabled());
-    EXPECT_TRUE(main->menuUploadTuningsData->isEnabled());
+    EXPECT_TRUE(findWidget<QMenu>(main, "menuMIDI")->menuAction()->isEnabled());
+    EXPECT_TRUE(findWidget<QAction>(main, "menuUploadTuningsData")->isEnabled());
   }
 }
 
@@ -115,14 +118,14 @@ TEST_F(ReadoutTest, RequestPutsThePedalsStateOnThePanel) {
   request();
   EXPECT_TRUE(logHas("Footswitch Mode: 3"));
   EXPECT_TRUE(logHas("Current Tuning: 2"));
-  EXPECT_TRUE(panel->chkChangePresetShortPress->isChecked());
-  EXPECT_TRUE(panel->chkBypassLongPress->isChecked());
+  EXPECT_TRUE(findWidget<QRadioButton>(panel, "chkChangePresetShortPress")->isChecked());
+  EXPECT_TRUE(findWidget<QRadioButton>(panel, "chkBypassLongPress")->isChecked());
   EXPECT_EQ(app->settings().footswitchMode, 3);
-  EXPECT_EQ(panel->cmbGuitarTuning->currentIndex(), 2);
+  EXPECT_EQ(findWidget<QComboBox>(panel, "cmbGuitarTuning")->currentIndex(), 2);
   EXPECT_EQ(app->settings().tuning, 2);
-  EXPECT_EQ(panel->cmbAssignCtrlUNO->currentText(), "Wave Clip");
-  EXPECT_EQ(panel->cmbAssignCtrlTRE->currentText(), "High Notes Cut");
-  EXPECT_EQ(panel->cmbAssignRemote->currentText(), "Preset");
+  EXPECT_EQ(findWidget<QComboBox>(panel, "cmbAssignCtrlUNO")->currentText(), "Wave Clip");
+  EXPECT_EQ(findWidget<QComboBox>(panel, "cmbAssignCtrlTRE")->currentText(), "High Notes Cut");
+  EXPECT_EQ(findWidget<QComboBox>(panel, "cmbAssignRemote")->currentText(), "Preset");
   for (auto [slot, assigned] : {std::pair{marrowen::ControlSlot::One, true}, {marrowen::ControlSlot::Two, false},
                                 {marrowen::ControlSlot::Three, true}, {marrowen::ControlSlot::Four, false},
                                 {marrowen::ControlSlot::Remote, true}})
@@ -130,8 +133,8 @@ TEST_F(ReadoutTest, RequestPutsThePedalsStateOnThePanel) {
   EXPECT_TRUE(app->settings().parameters.assignableOf(ParameterIndex::WaveClip).is_assigned);
   EXPECT_TRUE(app->settings().parameters.assignableOf(ParameterIndex::HighNotesCut).is_assigned);
   EXPECT_FALSE(app->settings().parameters.assignableOf(ParameterIndex::InputLevel).is_assigned);
-  EXPECT_EQ(panel->cmbVariableWavePitch->currentText(), "+1");
-  EXPECT_EQ(panel->dialDry->angle(), marrowen::levelToAngle(0x00400000, marrowen::kLevelFullScale));
+  EXPECT_EQ(findWidget<QComboBox>(panel, "cmbVariableWavePitch")->currentText(), "+1");
+  EXPECT_EQ(findWidget<DialWidget>(panel, "dialDry")->angle(), marrowen::levelToAngle(0x00400000, marrowen::kLevelFullScale));
   // The changed controls wrote exactly the values read back to the pedal.
   const Bytes pitchWrite = {0x01, 0x00, static_cast<std::uint8_t>(address(ParameterIndex::HarmonicPitch)),
                             0x00, 0x45, 0x55, 0x58};
@@ -144,15 +147,15 @@ TEST_F(ReadoutTest, ShortReplyChangesNothing) {
   pedal->state().tuningIndex = 3;
   pedal->state().footswitchCode = 1;
   pedal->replyFaults().shortReplyEntries = 40;
-  const QString labelBefore = main->lblFirmwareVersion->text();
+  const QString labelBefore = findWidget<QLabel>(main, "lblFirmwareVersion")->text();
   request();
   EXPECT_EQ(dialogs.messages, QStringList{QString::fromStdString(marrowen::incompleteReplyMessage(40))});
   EXPECT_EQ(received(), (Bytes{0x02, 0x00}));
-  EXPECT_EQ(main->lblFirmwareVersion->text(), labelBefore);
-  EXPECT_EQ(panel->cmbGuitarTuning->currentIndex(), 0);
-  EXPECT_TRUE(panel->chkChangePresetLongPress->isChecked());
-  EXPECT_FALSE(main->btnAssign->isEnabled());
-  EXPECT_FALSE(main->menuMIDI->menuAction()->isEnabled());
+  EXPECT_EQ(findWidget<QLabel>(main, "lblFirmwareVersion")->text(), labelBefore);
+  EXPECT_EQ(findWidget<QComboBox>(panel, "cmbGuitarTuning")->currentIndex(), 0);
+  EXPECT_TRUE(findWidget<QRadioButton>(panel, "chkChangePresetLongPress")->isChecked());
+  EXPECT_FALSE(findWidget<QPushButton>(main, "btnAssign")->isEnabled());
+  EXPECT_FALSE(findWidget<QMenu>(main, "menuMIDI")->menuAction()->isEnabled());
 }
 
 TEST_F(ReadoutTest, AssignAllNotAssignedAndDeclining) {
@@ -167,7 +170,7 @@ TEST_F(ReadoutTest, AssignAllNotAssignedAndDeclining) {
   EXPECT_EQ(dialogs.confirmations, (QStringList{"Upload Assignments?", "Upload Assignments?"}));
   EXPECT_EQ(logLines().mid(logLines().size() - 2),
             (QStringList{"lenght of assign message in bytes: 16", "assign message: 040000000000FFFFFFFFFFFFFFFFFFFF"}));
-  EXPECT_TRUE(main->btnAssign->isEnabled());
+  EXPECT_TRUE(findWidget<QPushButton>(main, "btnAssign")->isEnabled());
 }
 
 TEST_F(ReadoutTest, FootswitchModeBytes) {
@@ -178,10 +181,10 @@ TEST_F(ReadoutTest, FootswitchModeBytes) {
     Bytes bytes;
   };
   const Case cases[] = {
-      {panel->chkBypassShortPress, panel->chkChangePresetLongPress, {0x08, 0x00, 0x00}},
-      {panel->chkChangePresetShortPress, panel->chkBypassLongPress, {0x08, 0x01, 0x01}},
-      {panel->chkBypassShortPress, panel->chkBypassLongPress, {0x08, 0x00, 0x01}},
-      {panel->chkChangePresetShortPress, panel->chkChangePresetLongPress, {0x08, 0x01, 0x00}},
+      {findWidget<QRadioButton>(panel, "chkBypassShortPress"), findWidget<QRadioButton>(panel, "chkChangePresetLongPress"), {0x08, 0x00, 0x00}},
+      {findWidget<QRadioButton>(panel, "chkChangePresetShortPress"), findWidget<QRadioButton>(panel, "chkBypassLongPress"), {0x08, 0x01, 0x01}},
+      {findWidget<QRadioButton>(panel, "chkBypassShortPress"), findWidget<QRadioButton>(panel, "chkBypassLongPress"), {0x08, 0x00, 0x01}},
+      {findWidget<QRadioButton>(panel, "chkChangePresetShortPress"), findWidget<QRadioButton>(panel, "chkChangePresetLongPress"), {0x08, 0x01, 0x00}},
   };
   for (const auto& c : cases) {
     c.shortPress->setChecked(true);
@@ -196,12 +199,12 @@ TEST_F(ReadoutTest, FootswitchModeBytes) {
 
 TEST_F(ReadoutTest, SaveParametersSendsTheFiveAssignableValues) {
   requestOk();
-  panel->cmbGuitarTuning->setCurrentIndex(1);
-  panel->dialInputLevel->setAngle(90);
-  panel->cmbVariableWavePitch->setCurrentIndex(12);
-  panel->dialClipWave->setAngle(-135);
-  panel->chkDominantNoteCut->setChecked(true);
-  panel->chkHighNoteCut->setChecked(false);
+  findWidget<QComboBox>(panel, "cmbGuitarTuning")->setCurrentIndex(1);
+  findWidget<DialWidget>(panel, "dialInputLevel")->setAngle(90);
+  findWidget<QComboBox>(panel, "cmbVariableWavePitch")->setCurrentIndex(12);
+  findWidget<DialWidget>(panel, "dialClipWave")->setAngle(-135);
+  findWidget<QCheckBox>(panel, "chkDominantNoteCut")->setChecked(true);
+  findWidget<QCheckBox>(panel, "chkHighNoteCut")->setChecked(false);
   pedal->clearReceived();
   dialogs.answers = {false};
   main->btnSaveParametersClick();
@@ -228,8 +231,8 @@ TEST_F(ReadoutTest, SetTuningSendsTuningAndVariation) {
                         {7, "+3", {0x09, 0x07, 0x03}, "Tuning Message: 090703"},
                         {0, "0", {0x09, 0x00, 0x00}, "Tuning Message: 090000"}};
   for (const auto& c : cases) {
-    panel->cmbGuitarTuning->setCurrentIndex(c.tuning);
-    panel->cmbSemitonesVariation->setCurrentText(c.variation);
+    findWidget<QComboBox>(panel, "cmbGuitarTuning")->setCurrentIndex(c.tuning);
+    findWidget<QComboBox>(panel, "cmbSemitonesVariation")->setCurrentText(c.variation);
     pedal->clearReceived();
     main->btnSetTuningClick();
     EXPECT_EQ(received(), c.bytes);
@@ -278,7 +281,7 @@ TEST_F(ReadoutTest, MidiChannelItems) {
   for (const auto& c : cases) {
     pedal->state().midiChannel = 0xEE;
     pedal->clearReceived();
-    main->menuMIDIchannel->actions().at(c.item)->trigger();
+    findWidget<QMenu>(main, "menuMIDIchannel")->actions().at(c.item)->trigger();
     EXPECT_EQ(received(), (Bytes{0x07, c.code}));
     EXPECT_EQ(pedal->state().midiChannel, c.code);
     EXPECT_EQ(logLines().mid(logLines().size() - 2),
@@ -298,11 +301,11 @@ TEST_F(ReadoutTest, BusyLinkSendsNothing) {
 
 TEST_F(ReadoutTest, EditAssignSaveAndRequestAgainShowsWhatThePedalHolds) {
   requestOk();
-  panel->cmbGuitarTuning->setCurrentIndex(1);
-  panel->dialInputLevel->setAngle(90);
-  panel->cmbAssignCtrlUNO->setCurrentIndex(3);  // Wave Clip
-  panel->cmbAssignCtrlTRE->setCurrentIndex(1);  // Dominant Note Cut
-  panel->cmbAssignRemote->setCurrentIndex(1);   // Bypass
+  findWidget<QComboBox>(panel, "cmbGuitarTuning")->setCurrentIndex(1);
+  findWidget<DialWidget>(panel, "dialInputLevel")->setAngle(90);
+  findWidget<QComboBox>(panel, "cmbAssignCtrlUNO")->setCurrentIndex(3);  // Wave Clip
+  findWidget<QComboBox>(panel, "cmbAssignCtrlTRE")->setCurrentIndex(1);  // Dominant Note Cut
+  findWidget<QComboBox>(panel, "cmbAssignRemote")->setCurrentIndex(1);   // Bypass
   main->btnAssignClick();
   main->btnSaveParametersClick();
   EXPECT_EQ(pedal->state().storedSettings[0], 0x003FC000u);
@@ -310,30 +313,74 @@ TEST_F(ReadoutTest, EditAssignSaveAndRequestAgainShowsWhatThePedalHolds) {
 
   // The assignment boxes are cleared here only; a live edit of Input Level changes what
   // the pedal plays but not what it stored.
-  panel->cmbAssignCtrlUNO->setCurrentIndex(0);
-  panel->cmbAssignRemote->setCurrentIndex(0);
-  panel->dialInputLevel->setAngle(180);
+  findWidget<QComboBox>(panel, "cmbAssignCtrlUNO")->setCurrentIndex(0);
+  findWidget<QComboBox>(panel, "cmbAssignRemote")->setCurrentIndex(0);
+  findWidget<DialWidget>(panel, "dialInputLevel")->setAngle(180);
   const std::uint32_t playing = pedal->blockValue(static_cast<int>(ParameterIndex::InputLevel));
   ASSERT_NE(playing, 0x003FC000u);
   {
     // The panel forgets the dial without telling the pedal.
-    const QSignalBlocker quiet(panel->dialInputLevel);
-    panel->dialInputLevel->setAngle(-135);
+    const QSignalBlocker quiet(findWidget<DialWidget>(panel, "dialInputLevel"));
+    findWidget<DialWidget>(panel, "dialInputLevel")->setAngle(-135);
     app->settings().parameters.setValue(ParameterIndex::InputLevel, 0);
   }
   request();
-  EXPECT_EQ(panel->cmbAssignCtrlUNO->currentText(), "Wave Clip");
-  EXPECT_EQ(panel->cmbAssignCtrlTRE->currentText(), "Dominant Note Cut");
-  EXPECT_EQ(panel->cmbAssignRemote->currentText(), "Bypass");
+  EXPECT_EQ(findWidget<QComboBox>(panel, "cmbAssignCtrlUNO")->currentText(), "Wave Clip");
+  EXPECT_EQ(findWidget<QComboBox>(panel, "cmbAssignCtrlTRE")->currentText(), "Dominant Note Cut");
+  EXPECT_EQ(findWidget<QComboBox>(panel, "cmbAssignRemote")->currentText(), "Bypass");
   EXPECT_TRUE(app->settings().parameters.assignableOf(ParameterIndex::WaveClip).is_assigned);
   EXPECT_TRUE(app->settings().parameters.assignableOf(ParameterIndex::DominantNoteCut).is_assigned);
-  EXPECT_EQ(panel->dialInputLevel->angle(), marrowen::levelToAngle(playing, marrowen::kLevelFullScale));
+  EXPECT_EQ(findWidget<DialWidget>(panel, "dialInputLevel")->angle(), marrowen::levelToAngle(playing, marrowen::kLevelFullScale));
   // The dial's handler wrote the value of its new position back; panel and pedal agree.
   EXPECT_EQ(app->settings().parameters.value(ParameterIndex::InputLevel),
             pedal->blockValue(static_cast<int>(ParameterIndex::InputLevel)));
   EXPECT_EQ(pedal->state().storedSettings[0], 0x003FC000u);
-  EXPECT_FALSE(panel->chkDominantNoteCut->isChecked());
+  EXPECT_FALSE(findWidget<QCheckBox>(panel, "chkDominantNoteCut")->isChecked());
   EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+// Values that include levels no dial angle shows exactly (a dial step is about 3.8
+// levels), a Wave value the switch cannot show and a pitch value off the pitch steps.
+const std::pair<ParameterIndex, std::uint32_t> kOddValues[] = {
+    {ParameterIndex::Dry, 0x00200000},        {ParameterIndex::SubMix, 0x00312000},
+    {ParameterIndex::Minus1Oct, 0x00001000},  {ParameterIndex::Minus2Oct, 0x001EE000},
+    {ParameterIndex::Wave, 0x00500000},       {ParameterIndex::LowPass, 7},
+    {ParameterIndex::FirstHarmonic, 0x007FE000}, {ParameterIndex::InputLevel, 0x003FE000},
+    {ParameterIndex::HarmonicPitch, 0x00456789}, {ParameterIndex::WaveClip, 0x00002000},
+};
+
+TEST_F(ReadoutTest, TenRequestsLeaveEveryParameterInThePedalAsItWas) {
+  auto& memory = pedal->state().parameterMemory;
+  for (auto [p, v] : kOddValues) memory[address(p)] = v;
+  const auto before = memory;
+  for (int round = 0; round < 10; ++round) {
+    request();
+    ASSERT_TRUE(findWidget<QPushButton>(main, "btnAssign")->isEnabled()) << round;
+    EXPECT_EQ(pedal->state().parameterMemory, before) << round;
+  }
+  for (auto [p, v] : kOddValues) EXPECT_EQ(app->settings().value(p), v);
+  EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(ReadoutTest, TenPresetLoadsAndSavesKeepEveryByteAndThePedalGetsTheLoadedValues) {
+  marrowen::PresetValues values{};
+  for (auto [p, v] : kOddValues) values[static_cast<std::size_t>(p)] = v;
+  const QString file = home.path() + QStringLiteral("/odd.txt");
+  writeBytes(file, QByteArray::fromStdString(marrowen::buildPresetFileBytes(values)));
+  const QByteArray original = readBytes(file);
+  for (int round = 0; round < 10; ++round) {
+    dialogs.files = {file, file};
+    main->menuLoadPresetClick();
+    main->menuSavePresetClick();
+    EXPECT_EQ(readBytes(file), original) << round;
+  }
+  for (auto [p, v] : kOddValues) {
+    EXPECT_EQ(app->settings().value(p), v);
+    // Dials with handlers sent the loaded value itself, never one rounded by the dial (the
+    // pitch value is on no pitch step, so its box stays and sends nothing).
+    if (p == ParameterIndex::Dry || p == ParameterIndex::InputLevel)
+      EXPECT_EQ(pedal->state().parameterMemory[address(p)], v);
+  }
 }
 
 }  // namespace

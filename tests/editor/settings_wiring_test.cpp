@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "editor/find_widget.h"
 #include "core/hex_text.h"
 #include "editor/panel_window.h"
 #include "editor/looks.h"
@@ -19,7 +20,7 @@ class SettingsWiringTest : public EditorFixture {
     qApp->setStyleSheet(QString());
   }
   QAction* lookItem(const QString& text) const {
-    for (QAction* a : main->menuLook->actions())
+    for (QAction* a : findWidget<QMenu>(main, "menuLook")->actions())
       if (a->text() == text) return a;
     return nullptr;
   }
@@ -38,7 +39,7 @@ TEST_F(SettingsWiringTest, FirstStartCreatesTheFoldersAndTheYesFileAndTicksTheIt
   EXPECT_TRUE(action("menuShowUpdateMsg")->isChecked());
   EXPECT_EQ(qApp->styleSheet(), lookStyleSheet(0));
   QStringList items;
-  for (QAction* a : main->menuLook->actions()) items << a->text();
+  for (QAction* a : findWidget<QMenu>(main, "menuLook")->actions()) items << a->text();
   EXPECT_EQ(items, (QStringList{"0", "1", "2", "3", "4", "5", "6"}));
   EXPECT_TRUE(dialogs.messages.isEmpty());
 

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include "editor/find_widget.h"
 #include "core/preset_file.h"
 #include "editor/panel_window.h"
 #include "editor/looks.h"
@@ -28,9 +29,9 @@ class WindowFitTest : public EditorFixture {
     startEditor();
     main->show();
     main->connectOnClick();
-    main->lstEffects->setCurrentRow(0);
+    findWidget<QListWidget>(main, "lstEffects")->setCurrentRow(0);
     main->effectClicked();
-    main->btnRequest->click();
+    findWidget<QPushButton>(main, "btnRequest")->click();
   }
 
   // Names (or texts) of the widgets that are smaller than their texts need.
@@ -65,7 +66,7 @@ class WindowFitTest : public EditorFixture {
 TEST_F(WindowFitTest, MenuLooksKeepEveryTextWhole) {
   startShowing();
   expectWhole(0);
-  for (QAction* item : main->menuLook->actions()) {
+  for (QAction* item : findWidget<QMenu>(main, "menuLook")->actions()) {
     item->trigger();
     expectWhole(item->text().toInt());
   }
