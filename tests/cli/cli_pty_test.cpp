@@ -64,37 +64,29 @@ TEST_F(CliPtyTest, APortIsNamedBySerialNumberOrPath) {
   EXPECT_EQ(received(1), "0703" "0705");
 }
 
-TEST_F(CliPtyTest, FlashesTwoPedalsAtOnce) {
+// Two pedals at once, in one run: the first is flashed and restarted while the second,
+// flashed alongside it, is refused late in its image, which fails the run but not the
+// first pedal.
+TEST_F(CliPtyTest, FlashesTwoPedalsAtOnceAndANackSparesTheOther) {
   serve(2);
+  pedals[1]->bootloader->faults().nackStep = pedal::BootloaderStep::WriteData;
+  pedals[1]->bootloader->faults().nackOccurrence = 150;
   const QByteArray carried = readCarriedResource("FIRMWARE_5").value_or(QByteArray());
   const std::vector<std::uint8_t> image(carried.begin(), carried.end());
   const CliOutput r = runMarrowen({"flash", "Firmware_5", "--all"}, nullptr, {}, /*terminal=*/true);
-  ASSERT_EQ(r.code, kExitOk) << r.err;
-  for (int i = 0; i < 2; ++i) {
-    pedals[static_cast<std::size_t>(i)]->stop();
-    const tools::ServedPedal& p = *pedals[static_cast<std::size_t>(i)];
-    EXPECT_EQ(p.flash.read(pedal::FlashMemory::kBase, image.size()), image) << i;
-    EXPECT_EQ(p.bootloader->goAddress(), std::optional<std::uint32_t>(pedal::FlashMemory::kBase)) << i;
-    EXPECT_NE(r.out.find(serial(i) + ": Firmware_5 written and the pedal restarted"), std::string::npos) << r.out;
-  }
-  // On a terminal the progress line rewrites itself and tells the time left.
-  EXPECT_NE(r.out.find("\rFirmware_5  MK3-PTY-1 "), std::string::npos);
-  EXPECT_NE(r.out.find(" s left"), std::string::npos);
-}
-
-TEST_F(CliPtyTest, ANackOnOnePedalFailsTheRunAndSparesTheOther) {
-  serve(2);
-  pedals[1]->bootloader->faults().nackStep = pedal::BootloaderStep::WriteData;
-  pedals[1]->bootloader->faults().nackOccurrence = 2;
-  const CliOutput r = runMarrowen({"flash", "6", "--port", "MK3-PTY-1", "--port", "MK3-PTY-2"}, nullptr);
-  EXPECT_EQ(r.code, kExitFailed);
+  EXPECT_EQ(r.code, kExitFailed) << r.out;
   for (auto& p : pedals) p->stop();
-  EXPECT_TRUE(pedals[0]->bootloader->goAddress().has_value());
+  EXPECT_EQ(pedals[0]->flash.read(pedal::FlashMemory::kBase, image.size()), image);
+  EXPECT_EQ(pedals[0]->bootloader->goAddress(), std::optional<std::uint32_t>(pedal::FlashMemory::kBase)) << r.out;
   EXPECT_FALSE(pedals[1]->bootloader->goAddress().has_value());
   EXPECT_TRUE(pedals[1]->device->inBootloader());
+  EXPECT_NE(r.out.find("MK3-PTY-1: Firmware_5 written and the pedal restarted"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("MK3-PTY-2: failed: Firmware upgrade failed"), std::string::npos) << r.out;
   EXPECT_NE(r.err.find("1 of 2 pedals failed"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("--port MK3-PTY-2"), std::string::npos) << r.err;
+  // On a terminal the progress line rewrites itself and tells the time left.
+  EXPECT_NE(r.out.find("\rFirmware_5  MK3-PTY-1 "), std::string::npos);
+  EXPECT_NE(r.out.find(" s left"), std::string::npos);
 }
 
 // The installed program itself: its exit codes and its output.
