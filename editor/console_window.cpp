@@ -109,19 +109,16 @@ void ConsoleWindow::closeEvent(QCloseEvent* event) {
   event->ignore();
 }
 
-void ConsoleWindow::setPedal(marrowen::PedalSession* session, Dialogs* dialogs) {
+void ConsoleWindow::setPedal(marrowen::PedalSession* session, Dialogs* dialogs,
+                             std::function<void(const marrowen::CommandResult&)> report) {
   session_ = session;
   dialogs_ = dialogs;
+  report_ = std::move(report);
 }
 
 namespace {
 QString Text(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 }  // namespace
-
-void ConsoleWindow::tell(const marrowen::CommandResult& result) {
-  const bool quiet = result.outcome == marrowen::Outcome::Busy || result.outcome == marrowen::Outcome::Cancelled;
-  if (!result.ok() && !quiet && !result.message.empty() && dialogs_) dialogs_->message(Text(result.message));
-}
 
 bool ConsoleWindow::eepromRange(std::uint16_t& start, std::uint16_t& end) {
   const marrowen::EepromRange range =
@@ -137,19 +134,19 @@ bool ConsoleWindow::eepromRange(std::uint16_t& start, std::uint16_t& end) {
 void ConsoleWindow::btnEraseEepromClick() {
   std::uint16_t start = 0, end = 0;
   if (!session_ || !eepromRange(start, end)) return;
-  tell(session_->eraseEeprom(start, end));
+  report_(session_->eraseEeprom(start, end));
 }
 
 void ConsoleWindow::btnReadEEPROMClick() {
   std::uint16_t start = 0, end = 0;
   if (!session_ || !eepromRange(start, end)) return;
   const QString i2c = cmbI2Caddr->currentIndex() >= 0 ? cmbI2Caddr->currentText() : QStringLiteral("50");
-  tell(session_->readEeprom(i2c.toStdString(), start, end));
+  report_(session_->readEeprom(i2c.toStdString(), start, end));
 }
 
 void ConsoleWindow::btnSendClick() {
   if (!session_) return;
-  tell(session_->rawSend(edtAddress->text().toStdString(), edtData->text().toStdString()));
+  report_(session_->rawSend(edtAddress->text().toStdString(), edtData->text().toStdString()));
 }
 
 void ConsoleWindow::cmbNotePickerChange() { selectFilterNote(cmbNotePicker->currentIndex(), filter_); }

@@ -44,6 +44,9 @@ class MainWindow : public QMainWindow {
   // Connection-dependent enabled states.
   void setConnectedCommands(bool connected);
   void setReadoutCommands(bool enabled);
+  // Shows a failed command's message; true when the command succeeded. A link that failed
+  // because the pedal was unplugged is reported once, as the lost device.
+  bool showOutcome(const marrowen::CommandResult& result);
   // After a firmware upgrade: Upgrade Mode off, Request and Upload usable again.
   void upgradeFinished();
 
@@ -79,8 +82,9 @@ class MainWindow : public QMainWindow {
   void effectClicked();
   void moveSelection(int key);
   void uploadCheckTimerTimer();
-  // Notices a pedal that was unplugged while connected.
-  void checkDevicePresent();
+  // Notices a pedal that was unplugged while connected; false (and the player told once)
+  // when it has gone.
+  bool checkDevicePresent();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -90,8 +94,6 @@ class MainWindow : public QMainWindow {
   void fitToLook();
 
   void buildMenus();
-  // Shows a failed command's message; true when the command succeeded.
-  bool showOutcome(const marrowen::CommandResult& result);
   // Yes/No questions of the session's commands, asked through the dialogs.
   marrowen::Confirm confirmer();
   void buildClientArea();

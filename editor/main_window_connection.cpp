@@ -25,6 +25,8 @@ void MainWindow::menuDisconnectClick() {
   if (connection_->menuDisconnectClick()) DeviceWatchTimer->stop();
 }
 
-void MainWindow::checkDevicePresent() {
-  if (!connection_->checkDevicePresent()) DeviceWatchTimer->stop();
+bool MainWindow::checkDevicePresent() {
+  if (connection_->checkDevicePresent()) return true;
+  DeviceWatchTimer->stop();
+  return false;
 }

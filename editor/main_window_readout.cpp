@@ -13,6 +13,8 @@ QString Text(const std::string& s) { return QString::fromLatin1(s.data(), static
 }  // namespace
 
 bool MainWindow::showOutcome(const marrowen::CommandResult& result) {
+  if (result.ok()) return true;
+  if (result.outcome == marrowen::Outcome::LinkFailed && !checkDevicePresent()) return false;
   // A busy link is noted in the log and a declined question needs no answer.
   const bool quiet = result.outcome == marrowen::Outcome::Busy || result.outcome == marrowen::Outcome::Cancelled;
   if (!result.ok() && !quiet && !result.message.empty()) app_.dialogs().message(Text(result.message));

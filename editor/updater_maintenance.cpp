@@ -9,13 +9,15 @@
 #include "editor/update_check.h"
 #include "webupdate/program_file.h"
 #include "webupdate/program_names.h"
+#include "webupdate/signed_download.h"
+#include "webupdate/staged_file.h"
 
 UpdaterMaintenanceWindow::UpdaterMaintenanceWindow(Dialogs& dialogs, Log log, QWidget* parent)
     : QWidget(parent),
       dialogs_(dialogs),
       log_(std::move(log)),
       folder_(QCoreApplication::applicationDirPath()),
-      client_(std::make_unique<HttpsClient>(ServerSettings::fromEnvironment(editorUserAgent()))) {
+      client_(std::make_unique<HttpsClient>(ServerSettings::forThisBuild(editorUserAgent()))) {
   setObjectName(QStringLiteral("formUpdateUpdater"));
   setWindowTitle(QStringLiteral("UpdateUpdater"));
   setWindowFlag(Qt::Window);
@@ -31,8 +33,8 @@ QString UpdaterMaintenanceWindow::path(const QString& name) const { return QDir(
 
 void UpdaterMaintenanceWindow::netRequestCompleted(const HttpReply& reply) {
   if (reply.status == 200) {
-    ServerUpdaterVersion = QString::fromUtf8(reply.body);
-    log_(QStringLiteral("updater version on server: ") + ServerUpdaterVersion);
+    serverUpdaterVersion = QString::fromUtf8(reply.body);
+    log_(QStringLiteral("updater version on server: ") + serverUpdaterVersion);
   } else {
     dialogs_.message(QStringLiteral("Error: ") + reply.statusText);
   }
@@ -53,11 +55,11 @@ bool UpdaterMaintenanceWindow::checkUpdater() {
     return true;
   }
   log_(QStringLiteral("local updater exists, check version..."));
-  LocalUpdaterVersion = QString::fromStdString(marrowen::majorMinorText(readFileVersion(installed)));
-  log_(QStringLiteral("currentUpdaterVersion: ") + LocalUpdaterVersion);
+  localUpdaterVersion = QString::fromStdString(marrowen::majorMinorText(readFileVersion(installed)));
+  log_(QStringLiteral("currentUpdaterVersion: ") + localUpdaterVersion);
 
-  const auto server = marrowen::versionNumberOf(ServerUpdaterVersion.toStdString());
-  const auto local = marrowen::versionNumberOf(LocalUpdaterVersion.toStdString());
+  const auto server = marrowen::versionNumberOf(serverUpdaterVersion.toStdString());
+  const auto local = marrowen::versionNumberOf(localUpdaterVersion.toStdString());
   log_(QString::fromStdString(server.digits));
   log_(QString::fromStdString(local.digits));
   for (const auto* n : {&server, &local}) {
@@ -74,14 +76,15 @@ bool UpdaterMaintenanceWindow::checkUpdater() {
 }
 
 void UpdaterMaintenanceWindow::downloadUpdater() {
-  const QString update = path(names::kUpdaterUpdate);
-  const DownloadResult r = client_->downloadProgram(names::kUpdaterDownloadPath, update);
-  if (!r.ok) {
-    dialogs_.message(QStringLiteral("Download failed: ") + r.error);
+  const QString installed = path(names::kUpdater);
+  VerifiedDownload got =
+      downloadSignedProgram(*client_, names::kUpdaterDownloadPath, folder_, installedVersion(installed));
+  if (!got.file) {
+    dialogs_.message(QStringLiteral("Download failed: ") + got.error);
     return;
   }
   dialogs_.message(QStringLiteral("New updater downloaded! Click OK to proceed with the update."));
   // The new updater takes the installed one's place; the update itself starts it once.
-  const QString error = replaceFile(update, path(names::kUpdater));
+  const QString error = got.file->installAs(names::kUpdater);
   if (!error.isEmpty()) dialogs_.message(QStringLiteral("Install failed: ") + error);
 }

@@ -378,8 +378,9 @@ TEST_F(ReadoutTest, TenPresetLoadsAndSavesKeepEveryByteAndThePedalGetsTheLoadedV
     EXPECT_EQ(app->settings().value(p), v);
     // Dials with handlers sent the loaded value itself, never one rounded by the dial (the
     // pitch value is on no pitch step, so its box stays and sends nothing).
-    if (p == ParameterIndex::Dry || p == ParameterIndex::InputLevel)
+    if (p == ParameterIndex::Dry || p == ParameterIndex::InputLevel) {
       EXPECT_EQ(pedal->state().parameterMemory[address(p)], v);
+    }
   }
 }
 
