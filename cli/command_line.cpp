@@ -120,7 +120,8 @@ const char* const kCommonOptionsHelp =
     "  --demo              use the emulated pedal instead of a real one\n"
     "  --log               print the editor's debug log lines on standard error\n"
     "  --timeout SECONDS   how long to wait for the pedal to start answering (default 2, the\n"
-    "                      bootloader 3, an algorithm upload 20)\n"
+    "                      bootloader 3, an algorithm upload 20); a longer one also gives\n"
+    "                      each bootloader step of a flash that long (default 1)\n"
     "  -h, --help          this help; COMMAND --help for one command\n";
 
 const char* const kExitHelp =

@@ -1,5 +1,7 @@
 #include "cli/pedal_rig.h"
 
+#include <algorithm>
+
 namespace marrowen::cli {
 
 PedalRig::PedalRig(std::shared_ptr<FtDriver> driver, const RigOptions& options)
@@ -13,6 +15,11 @@ PedalRig::PedalRig(std::shared_ptr<FtDriver> driver, const RigOptions& options)
   if (options.replyLimitMs) {
     link_.applicationReplyLimitMs = *options.replyLimitMs;
     link_.bootloaderReplyLimitMs = *options.replyLimitMs;
+    // A longer wait than the default also lengthens each bootloader step's budget.
+    BootloaderBudgets budgets;
+    budgets.commandMs = std::max(budgets.commandMs, *options.replyLimitMs);
+    budgets.blockWriteMs = std::max(budgets.blockWriteMs, *options.replyLimitMs);
+    session_.setBootloaderBudgets(budgets);
   }
 }
 

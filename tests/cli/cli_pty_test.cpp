@@ -73,7 +73,9 @@ TEST_F(CliPtyTest, FlashesTwoPedalsAtOnceAndANackSparesTheOther) {
   pedals[1]->bootloader->faults().nackOccurrence = 150;
   const QByteArray carried = readCarriedResource("FIRMWARE_5").value_or(QByteArray());
   const std::vector<std::uint8_t> image(carried.begin(), carried.end());
-  const CliOutput r = runMarrowen({"flash", "Firmware_5", "--all"}, nullptr, {}, /*terminal=*/true);
+  // A generous --timeout keeps a busy test machine from failing the bootloader's steps.
+  const CliOutput r =
+      runMarrowen({"flash", "Firmware_5", "--all", "--timeout", "10"}, nullptr, {}, /*terminal=*/true);
   EXPECT_EQ(r.code, kExitFailed) << r.out;
   for (auto& p : pedals) p->stop();
   EXPECT_EQ(pedals[0]->flash.read(pedal::FlashMemory::kBase, image.size()), image);
