@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "core/time_left.h"
 
 class EditorApp;
 class QComboBox;
@@ -47,5 +48,5 @@ class FirmwareWindow : public QWidget {
   QLabel* lblUpgradeStatus;  // the block being written and the time left, or the outcome
   bool upgrading_ = false;
   QElapsedTimer writeClock_;
-  int firstTimedBlock_ = -1;
+  marrowen::TimeLeftEstimate timeLeft_;
 };

@@ -4,20 +4,10 @@
 #include <QApplication>
 #include <QMenu>
 
-#include "editor/carried_resources.h"
+#include "resources/carried_resources.h"
 #include "editor/user_settings.h"
 
-// The carried data lives in a static library; registering it here keeps it linked in.
-static void InitCarriedData() {
-  static const bool done = [] {
-    Q_INIT_RESOURCE(resources);
-    return true;
-  }();
-  (void)done;
-}
-
 QString lookStyleSheet(int look) {
-  InitCarriedData();
   const std::optional<QByteArray> sheet = readCarriedResource("Style_" + QString::number(look));
   return sheet ? QString::fromUtf8(*sheet) : QString();
 }

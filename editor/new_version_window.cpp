@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "editor/dialogs.h"
-#include "editor/safe_file.h"
+#include "resources/safe_file.h"
 
 NewVersionWindow::NewVersionWindow(Dialogs& dialogs, Log log, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |

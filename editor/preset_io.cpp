@@ -3,7 +3,7 @@
 #include <QDir>
 
 #include "editor/dialogs.h"
-#include "editor/safe_file.h"
+#include "resources/safe_file.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "core/preset_file.h"
 #include "editor/dialogs.h"
-#include "editor/safe_file.h"
+#include "resources/safe_file.h"
 
 namespace {
 
@@ -64,8 +64,8 @@ void UserSettings::startUp() {
   }
   const std::optional<QString> text = ReadText(showMessageFile());
   if (!text) return;
-  if (*text == QLatin1String("YES")) ShowUpdateMessage = true;
-  else if (*text == QLatin1String("NO")) ShowUpdateMessage = false;
+  if (*text == QLatin1String("YES")) showUpdateMessage = true;
+  else if (*text == QLatin1String("NO")) showUpdateMessage = false;
 }
 
 int UserSettings::startupLook() const {

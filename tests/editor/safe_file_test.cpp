@@ -1,4 +1,4 @@
-#include "editor/safe_file.h"
+#include "resources/safe_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

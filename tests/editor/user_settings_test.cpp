@@ -9,7 +9,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "editor/safe_file.h"
+#include "resources/safe_file.h"
 
 #include "file_bytes.h"
 #include "recording_dialogs.h"
@@ -33,7 +33,7 @@ TEST(UserSettings, FirstStartCreatesFoldersAndTheYesFileButNoStyle) {
   EXPECT_TRUE(QDir(settings.makerFolder()).exists());
   EXPECT_TRUE(QDir(settings.settingsFolder()).exists());
   EXPECT_EQ(readBytes(settings.showMessageFile()), "YES");
-  EXPECT_TRUE(settings.ShowUpdateMessage);
+  EXPECT_TRUE(settings.showUpdateMessage);
   EXPECT_FALSE(QFile::exists(settings.styleFile()));
   EXPECT_EQ(settings.startupLook(), 0);
 }
@@ -56,7 +56,7 @@ TEST(UserSettings, OnlyExactYesOrNoCount) {
     UserSettings settings;
     writeBytes(settings.showMessageFile(), c.bytes);
     settings.startUp();
-    EXPECT_EQ(settings.ShowUpdateMessage, c.show) << c.name;
+    EXPECT_EQ(settings.showUpdateMessage, c.show) << c.name;
     EXPECT_EQ(readBytes(settings.showMessageFile()), c.bytes) << c.name << ": reading rewrote it";
   }
 }
@@ -84,7 +84,7 @@ TEST(UserSettings, SettingsThatAreNotSmallRegularFilesKeepTheDefaults) {
     make(c.kind, settings.showMessageFile());
     make(c.kind, settings.styleFile());
     settings.startUp();  // returns: nothing blocks on a FIFO or reads a device
-    EXPECT_TRUE(settings.ShowUpdateMessage) << c.name;
+    EXPECT_TRUE(settings.showUpdateMessage) << c.name;
     EXPECT_EQ(settings.startupLook(), 0) << c.name;
     // Reading left them as they were.
     if (c.kind == Kind::Huge) EXPECT_EQ(readBytes(settings.showMessageFile()).size(), 2 + kSettingsFileCap);
@@ -99,7 +99,7 @@ TEST(UserSettings, MenuChoiceWritesTheFileButNotTheRunningSetting) {
   settings.startUp();
   EXPECT_TRUE(settings.saveShowUpdateMessage(false, dialogs));
   EXPECT_EQ(readBytes(settings.showMessageFile()), "NO");
-  EXPECT_TRUE(settings.ShowUpdateMessage);
+  EXPECT_TRUE(settings.showUpdateMessage);
   EXPECT_TRUE(settings.saveShowUpdateMessage(true, dialogs));
   EXPECT_EQ(readBytes(settings.showMessageFile()), "YES");
   EXPECT_TRUE(dialogs.messages.isEmpty());
@@ -153,7 +153,7 @@ TEST(UserSettings, MissingFoldersKeepDefaultsAndReportFailedWrites) {
   writeBytes(documents + "/TARVO", "in the way");
   UserSettings settings(documents);
   settings.startUp();
-  EXPECT_TRUE(settings.ShowUpdateMessage);
+  EXPECT_TRUE(settings.showUpdateMessage);
   EXPECT_EQ(settings.startupLook(), 0);
 
   EXPECT_FALSE(settings.saveLook(2, dialogs));

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "editor/safe_file.h"
+#include "resources/safe_file.h"
 #include "editor/user_settings.h"
 #include "fuzz_input.h"
 
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int look = settings.startupLook();
 
   const bool showFits = show.size() <= kSettingsFileCap;
-  Expect(settings.ShowUpdateMessage == !(showFits && decodeSettingsText(show) == QLatin1String("NO")),
+  Expect(settings.showUpdateMessage == !(showFits && decodeSettingsText(show) == QLatin1String("NO")),
          "notice setting differs from the file");
   if (style.size() > kSettingsFileCap) Expect(look == 0, "an oversized style.txt chose a look");
   const auto after = readRegularFile(settings.showMessageFile(), 1 << 20);

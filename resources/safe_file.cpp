@@ -1,4 +1,4 @@
-#include "editor/safe_file.h"
+#include "resources/safe_file.h"
 
 #include <QFile>
 #include <QFileInfo>
