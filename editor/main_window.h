@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <memory>
 
+#include "editor/command_report.h"
 #include "link/connection.h"
 #include "link/pedal_session.h"
 
 class EditorApp;
 class MainWindowConnectionView;
 class QAction;
+class QActionGroup;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -70,6 +72,7 @@ class MainWindow : public QMainWindow {
   void menuStartFirmwareUpgradeClick();
   void menuUpdateNowClick();
   void menuShowUpdateMsgClick();
+  void menuAboutClick();
   void btnUploadClick();
   void btnRequestClick();
   void btnSaveParametersClick();
@@ -90,8 +93,15 @@ class MainWindow : public QMainWindow {
   void fitToLook();
 
   void buildMenus();
-  // Shows a failed command's message; true when the command succeeded.
-  bool showOutcome(const marrowen::CommandResult& result);
+  // While a command waits for the pedal: the status bar says so and the cursor is busy.
+  void noteWaiting(const CommandNames& names);
+  // Reports a command's outcome in the status bar and shows a failed command's message;
+  // true when the command succeeded.
+  bool showOutcome(const marrowen::CommandResult& result, const CommandNames& names);
+  // The status bar and the status label after the connection changed.
+  void showConnectionState();
+  // Puts the check mark on the look in force (none for a look the menu does not offer).
+  void markLook(int look);
   // Yes/No questions of the session's commands, asked through the dialogs.
   marrowen::Confirm confirmer();
   void buildClientArea();
@@ -107,6 +117,7 @@ class MainWindow : public QMainWindow {
   QMenu* menuFile;
   QAction* menuLoadPreset;
   QAction* menuSavePreset;
+  QAction* menuQuit;
   QMenu* menuConnection;
   QAction* menuScan;
   QAction* menuConnect;
@@ -126,10 +137,17 @@ class MainWindow : public QMainWindow {
   QAction* menuUpdateNow;
   QAction* menuShowUpdateMsg;
   QAction* menuSerialNumber;
+  QAction* menuAbout;
+  QActionGroup* lookItems_;
+  QActionGroup* midiItems_;
+  int lookInForce_ = -1;         // -1: the toolkit's default look
+  int midiChannelInForce_ = -1;  // the item last sent successfully; none before
+  bool waiting_ = false;         // a command waits and the busy cursor is shown
   // Client area.
   QLabel* lblDeviceName;
   QLabel* lblFirmwareVersion;
   QLabel* lblStatus;
+  QLabel* lblOutcome;  // the status bar's line
   QPushButton* btnUpload;
   QPushButton* btnRequest;
   QPushButton* btnSaveParameters;

@@ -19,12 +19,16 @@ bool MainWindow::connectDevice() {
 void MainWindow::connectOnClick() {
   connection_->connectOnClick();
   if (connection_->isOpen()) DeviceWatchTimer->start();
+  showConnectionState();
 }
 
 void MainWindow::menuDisconnectClick() {
   if (connection_->menuDisconnectClick()) DeviceWatchTimer->stop();
+  showConnectionState();
 }
 
 void MainWindow::checkDevicePresent() {
-  if (!connection_->checkDevicePresent()) DeviceWatchTimer->stop();
+  if (connection_->checkDevicePresent()) return;
+  DeviceWatchTimer->stop();
+  showConnectionState();
 }
