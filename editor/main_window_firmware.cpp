@@ -25,7 +25,5 @@ void MainWindow::upgradeFinished() {
 }
 
 void MainWindow::menuStartFirmwareUpgradeClick() {
-  FirmwareWindow* window = app_.firmwareWindow();
-  window->show();
-  window->raise();
+  app_.firmwareWindow()->open();
 }

@@ -28,8 +28,8 @@ class PrintingDialogs final : public Dialogs {
  public:
   void message(const QString& text) override { std::printf("message: %s\n", qPrintable(text)); }
   bool confirm(const QString&) override { return true; }
-  QString openFile(const QString&, const QString&) override { return {}; }
-  QString saveFile(const QString&, const QString&) override { return {}; }
+  QString openFile(const FileRequest&) override { return {}; }
+  QString saveFile(const FileRequest&) override { return {}; }
 };
 
 void settle() {
