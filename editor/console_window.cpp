@@ -40,7 +40,7 @@ QStringList ConsoleWindow::noteNames() {
 ConsoleWindow::ConsoleWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("formPrint"));
   setWindowTitle(QStringLiteral("Debug Console"));
-  resize(506, 652);
+  resize(kDesignWidth, kDesignHeight);
   move(1075, 0);
 
   btnClear = named(new QPushButton(QStringLiteral("Clear")), "btnClear");

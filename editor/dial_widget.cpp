@@ -56,6 +56,8 @@ QRectF DialWidget::dialSquare() const {
   return {area.center() - QPointF(side / 2, side / 2), QSizeF(side, side)};
 }
 
+QPointF DialWidget::centre() const { return dialSquare().center(); }
+
 void DialWidget::turnBy(int degrees) {
   // From the dead zone a turn starts at the nearest end; turns stop at both ends.
   setAngle(positionToAngle(angleToPosition(angle()) + degrees));

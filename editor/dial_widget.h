@@ -32,6 +32,9 @@ class DialWidget final : public QAbstractSlider {
   // Opens the field to type a level (a double-click does the same).
   void openLevelEntry();
 
+  // The centre of the dial itself, above its value.
+  QPointF centre() const;
+
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 

@@ -1,6 +1,8 @@
 #include "editor/editor_app.h"
 
+#include <QFont>
 #include <QLayout>
+#include <QStyle>
 #include <QWidget>
 
 #include "core/algorithm_catalogue.h"
@@ -73,10 +75,22 @@ EditorApp::~EditorApp() {
 void EditorApp::relayOutWindows() {
   for (QWidget* window : std::initializer_list<QWidget*>{mainWindow_.get(), panelWindow_.get(),
                                                           consoleWindow_.get(), firmwareWindow_.get()}) {
-    // Fonts and sizes that the earlier look's sheet set are dropped and taken afresh.
-    for (QWidget* child : window->findChildren<QWidget*>()) child->updateGeometry();
+    // Fonts and sizes that the earlier look's sheet set are dropped and taken afresh. The
+    // toolkit keeps a sheet's font on the viewports of scrolling views: they are told to
+    // inherit again and restyled.
+    for (QWidget* child : window->findChildren<QWidget*>()) {
+      if (child->objectName() == QLatin1String("qt_scrollarea_viewport")) {
+        child->setFont(QFont());
+        child->style()->unpolish(child);
+        child->style()->polish(child);
+      }
+      child->updateGeometry();
+    }
     if (window->layout()) window->layout()->activate();
-    if (window != consoleWindow_.get()) window->adjustSize();
+    if (window == consoleWindow_.get())
+      window->resize(std::max(ConsoleWindow::kDesignWidth, window->sizeHint().width()), window->height());
+    else
+      window->adjustSize();
     if (window->isVisible()) places_->fitOnScreen(window);
   }
 }

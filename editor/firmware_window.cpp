@@ -83,8 +83,8 @@ void FirmwareWindow::showPedalFirmware() {
 
 void FirmwareWindow::open() {
   showPedalFirmware();
+  show();  // laid out in the look in force, then placed by its real size
   app_.places().centreOnMainWindow(this);
-  show();
   raise();
   activateWindow();
 }

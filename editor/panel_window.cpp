@@ -90,18 +90,20 @@ void PanelWindow::formCreate() {
 
   auto* dials = new QGridLayout;
   dials->setSpacing(4);
+  // Two rows of six: the pedal's own knobs, the switches, and the two live dials at the
+  // end of the second row. Low enough for the panel to fit a 768-pixel screen in every look.
   dials->addWidget(dialBox(dialDry, "dialDry", "Dry", marrowen::kLevelFullScale), 0, 0);
   dials->addWidget(dialBox(dialMinus1Oct, "dialMinus1Oct", "-1 OCT", marrowen::kLevelFullScale), 0, 1);
   dials->addWidget(dialBox(dialSubMix, "dialSubMix", "Sub Mix", marrowen::kLevelFullScale), 0, 2);
   dials->addWidget(dialBox(dialMinus2Oct, "dialMinus2Oct", "-2 OCT", marrowen::kLevelFullScale), 0, 3);
-  dials->addWidget(dialBox(dialLowPass, "dialLowPass", "Low Pass", marrowen::kLowPassFullScale), 1, 0);
-  dials->addWidget(dialBox(dialHighPass, "dialHighPass", "High Pass", marrowen::kHighPassFullScale), 1, 1);
-  dials->addWidget(dialBox(dialRange, "dialRange", "Range", marrowen::kRangeFullScale), 1, 2);
-  dials->addWidget(dialBox(dial1stHarmonic, "dial1stHarmonic", "1st Harmonic", marrowen::kLevelFullScale), 1, 3);
-  dials->addWidget(dialBox(dialInputLevel, "dialInputLevel", "Input Level", marrowen::kLevelFullScale), 2, 0);
-  dials->addWidget(dialBox(dialClipWave, "dialClipWave", "Wave Clip", marrowen::kLevelFullScale), 2, 1);
-  dials->addWidget(switchBox(swtWave, "swtWave", "Wave"), 2, 2);
-  dials->addWidget(switchBox(swtSplit, "swtSplit", "Split"), 2, 3);
+  dials->addWidget(dialBox(dialLowPass, "dialLowPass", "Low Pass", marrowen::kLowPassFullScale), 0, 4);
+  dials->addWidget(dialBox(dialHighPass, "dialHighPass", "High Pass", marrowen::kHighPassFullScale), 0, 5);
+  dials->addWidget(dialBox(dialRange, "dialRange", "Range", marrowen::kRangeFullScale), 1, 0);
+  dials->addWidget(dialBox(dial1stHarmonic, "dial1stHarmonic", "1st Harmonic", marrowen::kLevelFullScale), 1, 1);
+  dials->addWidget(switchBox(swtWave, "swtWave", "Wave"), 1, 2);
+  dials->addWidget(switchBox(swtSplit, "swtSplit", "Split"), 1, 3);
+  dials->addWidget(dialBox(dialInputLevel, "dialInputLevel", "Input Level", marrowen::kLevelFullScale), 1, 4);
+  dials->addWidget(dialBox(dialClipWave, "dialClipWave", "Wave Clip", marrowen::kLevelFullScale), 1, 5);
   // The eight dials of the standard parameters show the pedal's own knobs: they are
   // drawn as gauges and say so, so nobody tries to turn them.
   for (DialWidget* d : {dialDry, dialMinus1Oct, dialSubMix, dialMinus2Oct, dialLowPass, dialHighPass, dialRange,
@@ -155,12 +157,12 @@ void PanelWindow::formCreate() {
   chkChangePresetLongPress->setChecked(true);
   auto* footswitch = new QGroupBox(QStringLiteral("Footswitch"));
   auto* footGrid = new QGridLayout(footswitch);
-  footGrid->addWidget(new QLabel(QStringLiteral("Footswitch Short Press:")), 0, 0);
-  footGrid->addWidget(chkBypassShortPress, 0, 1);
-  footGrid->addWidget(chkChangePresetShortPress, 0, 2);
-  footGrid->addWidget(new QLabel(QStringLiteral("Footswitch Long Press:")), 1, 0);
-  footGrid->addWidget(chkBypassLongPress, 1, 1);
-  footGrid->addWidget(chkChangePresetLongPress, 1, 2);
+  footGrid->addWidget(new QLabel(QStringLiteral("Footswitch Short Press:")), 0, 0, 1, 2);
+  footGrid->addWidget(chkBypassShortPress, 1, 0);
+  footGrid->addWidget(chkChangePresetShortPress, 1, 1);
+  footGrid->addWidget(new QLabel(QStringLiteral("Footswitch Long Press:")), 2, 0, 1, 2);
+  footGrid->addWidget(chkBypassLongPress, 3, 0);
+  footGrid->addWidget(chkChangePresetLongPress, 3, 1);
 
   // Control assignments.
   auto* assign = new QGroupBox(QStringLiteral("Assign Controls"));
@@ -180,17 +182,19 @@ void PanelWindow::formCreate() {
   const QStringList noteItems = Items(marrowen::kNoteCutControlItems);
   assignBox(cmbAssignCtrlUNO, "cmbAssignCtrlUNO", "Control I", levelItems, 0, 0);
   assignBox(cmbAssignCtrlDUE, "cmbAssignCtrlDUE", "Control II", levelItems, 0, 1);
+  assignBox(cmbAssignRemote, "cmbAssignRemote", "Remote Footswitch", Items(marrowen::kRemoteItems), 0, 2);
   assignBox(cmbAssignCtrlTRE, "cmbAssignCtrlTRE", "Control III", noteItems, 1, 0);
   assignBox(cmbAssignCtrlQUATTRO, "cmbAssignCtrlQUATTRO", "Control IV", noteItems, 1, 1);
-  assignBox(cmbAssignRemote, "cmbAssignRemote", "Remote Footswitch", Items(marrowen::kRemoteItems), 2, 0);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
   layout->setSpacing(4);
   layout->addLayout(dials, 1);
   layout->addLayout(pitchRow);
-  layout->addWidget(tracking);
-  layout->addWidget(footswitch);
+  auto* groups = new QHBoxLayout;
+  groups->addWidget(tracking, 1);
+  groups->addWidget(footswitch, 1);
+  layout->addLayout(groups);
   layout->addWidget(assign);
   // The window takes the size its controls need in the current look (about 333 x 517
   // in the plain look), and the player cannot resize it.
