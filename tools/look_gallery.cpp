@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     main->effectClicked();
     findWidget<QPushButton>(main, "btnRequest")->click();
     editor.consoleWindow()->show();
-    editor.firmwareWindow()->show();
+    editor.firmwareWindow()->open();
     const QString prefix = QDir(out).filePath(QStringLiteral("look%1-").arg(look));
     ok = save(main, prefix + "main.png") && ok;
     ok = save(editor.panelWindow(), prefix + "panel.png") && ok;
