@@ -40,7 +40,7 @@ std::vector<std::uint8_t> PedalMessage::bytes() const {
   return out;
 }
 
-PedalMessage buildStateRequest() { return {std::string(kStateRequestText), {}}; }
+PedalMessage buildStateRequest() { return {opcodeText(Opcode::StateRequest) + "00", {}}; }
 
 PedalMessage buildUploadPreamble() { return {opcodeText(Opcode::UploadPreamble) + "00", {}}; }
 

@@ -57,8 +57,7 @@ std::string parameterWriteText(std::uint16_t address, std::uint32_t value);
 // The same message as sent by the logged write: "write to DSP msg: " + text.
 PedalMessage loggedParameterWrite(std::uint16_t address, std::uint32_t value);
 
-// State request, answered by the state reply.
-inline constexpr std::string_view kStateRequestText = "0200";
+// State request (02 00), answered by the state reply.
 PedalMessage buildStateRequest();
 // Upload preamble (2 bytes, not logged), sent ahead of an algorithm image or tuning data.
 PedalMessage buildUploadPreamble();

@@ -25,18 +25,6 @@ T* named(T* widget, const char* name) {
 }
 }  // namespace
 
-QStringList ConsoleWindow::noteNames() {
-  static const char* const kNames[] = {"A", "A#", "B", "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#"};
-  QStringList names;
-  int octave = 1;
-  for (int i = 0; i < 48; ++i) {
-    const int pitch = i % 12;
-    if (pitch == 3) ++octave;  // the octave number rises at each C
-    names << QString::fromLatin1(kNames[pitch]) + QString::number(octave);
-  }
-  return names;
-}
-
 ConsoleWindow::ConsoleWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("formPrint"));
   setWindowTitle(QStringLiteral("Debug Console"));
@@ -63,7 +51,8 @@ ConsoleWindow::ConsoleWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   edtData->setAccessibleName(QStringLiteral("Raw send data"));
   btnSend = named(new QPushButton(QStringLiteral("Send")), "btnSend");
   cmbNotePicker = named(new QComboBox, "cmbNotePicker");
-  cmbNotePicker->addItems(noteNames());
+  for (std::string_view note : marrowen::kFilterNoteNames)
+    cmbNotePicker->addItem(QString::fromLatin1(note.data(), static_cast<qsizetype>(note.size())));
   cmbNotePicker->setCurrentIndex(0);
   cmbNotePicker->setAccessibleName(QStringLiteral("Note"));
   edtQ = named(new SizedLineEdit(QStringLiteral("1.41"), QStringLiteral("00.00")), "edtQ");
@@ -129,19 +118,16 @@ void ConsoleWindow::closeEvent(QCloseEvent* event) {
   event->ignore();
 }
 
-void ConsoleWindow::setPedal(marrowen::PedalSession* session, Dialogs* dialogs) {
+void ConsoleWindow::setPedal(marrowen::PedalSession* session, Dialogs* dialogs,
+                             std::function<void(const marrowen::CommandResult&)> report) {
   session_ = session;
   dialogs_ = dialogs;
+  report_ = std::move(report);
 }
 
 namespace {
 QString Text(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 }  // namespace
-
-void ConsoleWindow::tell(const marrowen::CommandResult& result) {
-  const bool quiet = result.outcome == marrowen::Outcome::Busy || result.outcome == marrowen::Outcome::Cancelled;
-  if (!result.ok() && !quiet && !result.message.empty() && dialogs_) dialogs_->message(Text(result.message));
-}
 
 bool ConsoleWindow::eepromRange(std::uint16_t& start, std::uint16_t& end) {
   const marrowen::EepromRange range =
@@ -163,19 +149,19 @@ void ConsoleWindow::btnEraseEepromClick() {
                              .arg(start)
                              .arg(end)))
     return;
-  tell(session_->eraseEeprom(start, end));
+  report_(session_->eraseEeprom(start, end));
 }
 
 void ConsoleWindow::btnReadEEPROMClick() {
   std::uint16_t start = 0, end = 0;
   if (!session_ || !eepromRange(start, end)) return;
   const QString i2c = cmbI2Caddr->currentIndex() >= 0 ? cmbI2Caddr->currentText() : QStringLiteral("50");
-  tell(session_->readEeprom(i2c.toStdString(), start, end));
+  report_(session_->readEeprom(i2c.toStdString(), start, end));
 }
 
 void ConsoleWindow::btnSendClick() {
   if (!session_) return;
-  tell(session_->rawSend(edtAddress->text().toStdString(), edtData->text().toStdString()));
+  report_(session_->rawSend(edtAddress->text().toStdString(), edtData->text().toStdString()));
 }
 
 void ConsoleWindow::cmbNotePickerChange() { selectFilterNote(cmbNotePicker->currentIndex(), filter_); }

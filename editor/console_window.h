@@ -2,6 +2,7 @@
 // The debug console: the running log of everything the editor does on the link, with
 // its log controls, the EEPROM tools, the raw send and the filter coefficient tools.
 #include <QWidget>
+#include <functional>
 
 #include "core/filter_coefficients.h"
 
@@ -27,7 +28,9 @@ class ConsoleWindow : public QWidget {
 
   // The pedal session and dialogs of the editor, set once after creation; the EEPROM
   // tools and the raw send do nothing without them.
-  void setPedal(marrowen::PedalSession* session, Dialogs* dialogs);
+  // `report` shows a command's outcome as the main window does.
+  void setPedal(marrowen::PedalSession* session, Dialogs* dialogs,
+                std::function<void(const marrowen::CommandResult&)> report);
 
   // The settings the coefficient generator works with: Q 11, boost -6 and A1 until a
   // field or the note is changed.
@@ -41,8 +44,6 @@ class ConsoleWindow : public QWidget {
   bool autoScroll() const { return autoScroll_; }
   LogView* log() const { return Memo1; }
 
-  // The 48 note names from "A1" to "G#5" in rising semitone order.
-  static QStringList noteNames();
 
  public slots:
   void btnClearClick();
@@ -64,11 +65,11 @@ class ConsoleWindow : public QWidget {
   // integers or not a range within the EEPROM.
   bool eepromRange(std::uint16_t& start, std::uint16_t& end);
   void logLine(const QString& text) { debugLog(text); }
-  // Shows a failed command's message.
-  void tell(const marrowen::CommandResult& result);
+
 
   bool autoScroll_ = true;
   marrowen::PedalSession* session_ = nullptr;
+  std::function<void(const marrowen::CommandResult&)> report_;
   Dialogs* dialogs_ = nullptr;
   marrowen::FilterGeneratorSettings filter_;
 

@@ -50,7 +50,8 @@ EditorApp::EditorApp(const EditorOptions& options)
     else
       console->appendLogLine(text);
   });
-  consoleWindow_->setPedal(&session_, dialogs_);
+  consoleWindow_->setPedal(&session_, dialogs_,
+                           [this](const marrowen::CommandResult& result) { mainWindow_->showOutcome(result); });
   panelWindow_ = std::make_unique<PanelWindow>(*this);
   const auto log = [this](const QString& line) { debugLog(line); };
   newVersionWindow_ = std::make_unique<NewVersionWindow>(*dialogs_, log, mainWindow_.get());

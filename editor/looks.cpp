@@ -60,9 +60,11 @@ QActionGroup* buildLookMenu(QMenu* menuLook, std::function<void(int)> onChosen) 
   return group;
 }
 
-void chooseLook(int look, UserSettings& settings, Dialogs& dialogs) {
+bool chooseLook(int look, UserSettings& settings, Dialogs& dialogs) {
+  // The look changes only once the choice is kept.
+  if (!settings.saveLook(look, dialogs)) return false;
   applyLook(look);
-  settings.saveLook(look, dialogs);
+  return true;
 }
 
 int applySavedLook(const UserSettings& settings) {

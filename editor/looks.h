@@ -22,9 +22,9 @@ bool applyLook(int look);
 // items are check items of one group (owned by the menu), so one mark shows the look in force.
 QActionGroup* buildLookMenu(QMenu* menuLook, std::function<void(int)> onChosen);
 
-// A choice in the "Look" menu: applies the look and keeps it in "style.txt" (a failed
-// write is shown through dialogs).
-void chooseLook(int look, UserSettings& settings, Dialogs& dialogs);
+// A choice in the "Look" menu: keeps it in "style.txt", then applies it. A choice that
+// cannot be kept (the failure is shown through dialogs) changes nothing; false then.
+bool chooseLook(int look, UserSettings& settings, Dialogs& dialogs);
 
 // Start-up: the look "style.txt" names, or look 0 without one. Returns the look in
 // force, or -1 when the named look is not carried (the toolkit's default stays).

@@ -255,7 +255,11 @@ void MainWindow::afterAllWindowsCreated() {
     menuNewAppVersion->setText(check.newAppVersionText());
     menuUpdateNow->setEnabled(check.updateNowEnabled());
   });
-  connect(&check, &UpdateCheck::closeEditor, this, &QWidget::close);
+  // The updater replaces the editor: every window closes and the program ends.
+  connect(&check, &UpdateCheck::closeEditor, this, [] {
+    QApplication::closeAllWindows();
+    QCoreApplication::quit();
+  });
   check.setShowUpdateMessage(menuShowUpdateMsg->isChecked());
   app_.newVersionWindow()->setSettingsFolder(UserSettings().settingsFolder());
   // In --demo no web version check runs.
@@ -296,7 +300,9 @@ void MainWindow::menuAboutClick() {
 
 void MainWindow::menuSupportClick() {
   // The result is not checked: a desktop without a URL handler simply opens nothing.
-  QDesktopServices::openUrl(HttpsClient(ServerSettings::fromEnvironment(editorUserAgent())).urlOf(QStringLiteral("/contact-us/")));
+  // A build without a server has no support page to open.
+  const HttpsClient server(ServerSettings::forThisBuild(editorUserAgent()));
+  if (server.settings().hasServer()) QDesktopServices::openUrl(server.urlOf(QStringLiteral("/contact-us/")));
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -46,6 +46,10 @@ class MainWindow : public QMainWindow {
   // Connection-dependent enabled states.
   void setConnectedCommands(bool connected);
   void setReadoutCommands(bool enabled);
+  // Shows a failed command's message; true when the command succeeded. A link that failed
+  // because the pedal was unplugged is reported once, as the lost device. A named command
+  // also reports its outcome with the time in the status bar.
+  bool showOutcome(const marrowen::CommandResult& result, const CommandNames& names = {});
   // After a firmware upgrade: Upgrade Mode off, Request and Upload usable again.
   void upgradeFinished();
 
@@ -82,8 +86,9 @@ class MainWindow : public QMainWindow {
   void effectClicked();
   void moveSelection(int key);
   void uploadCheckTimerTimer();
-  // Notices a pedal that was unplugged while connected.
-  void checkDevicePresent();
+  // Notices a pedal that was unplugged while connected; false (and the player told once)
+  // when it has gone.
+  bool checkDevicePresent();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -95,9 +100,6 @@ class MainWindow : public QMainWindow {
   void buildMenus();
   // While a command waits for the pedal: the status bar says so and the cursor is busy.
   void noteWaiting(const CommandNames& names);
-  // Reports a command's outcome in the status bar and shows a failed command's message;
-  // true when the command succeeded.
-  bool showOutcome(const marrowen::CommandResult& result, const CommandNames& names);
   // The status bar and the status label after the connection changed.
   void showConnectionState();
   // Puts the check mark on the look in force (none for a look the menu does not offer).

@@ -27,8 +27,9 @@ void MainWindow::menuDisconnectClick() {
   showConnectionState();
 }
 
-void MainWindow::checkDevicePresent() {
-  if (connection_->checkDevicePresent()) return;
+bool MainWindow::checkDevicePresent() {
+  if (connection_->checkDevicePresent()) return true;
   DeviceWatchTimer->stop();
   showConnectionState();
+  return false;
 }

@@ -30,9 +30,8 @@ void MainWindow::menuLoadPresetClick() {
 }
 
 void MainWindow::menuLookClickItem(int look) {
-  // The look changes only once the choice is kept.
   UserSettings settings;
-  if (settings.saveLook(look, app_.dialogs()) && applyLook(look)) {
+  if (chooseLook(look, settings, app_.dialogs()) && lookStyleSheet(look) != QString()) {
     lookInForce_ = look;
     fitToLook();
     app_.relayOutWindows();

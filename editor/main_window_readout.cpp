@@ -33,7 +33,17 @@ void MainWindow::noteWaiting(const CommandNames& names) {
 bool MainWindow::showOutcome(const marrowen::CommandResult& result, const CommandNames& names) {
   if (waiting_) QApplication::restoreOverrideCursor();
   waiting_ = false;
-  lblOutcome->setText(commandReport(names, result, app_.link().applicationReplyLimitMs, QTime::currentTime()));
+  // Commands without a name of their own (live writes, console tools) leave the line as it is.
+  const QString report = names.command.isEmpty()
+                             ? lblOutcome->text()
+                             : commandReport(names, result, app_.link().applicationReplyLimitMs, QTime::currentTime());
+  lblOutcome->setText(report);
+  if (result.ok()) return true;
+  // A lost pedal is reported once, by the connection; the status bar keeps the command's fate.
+  if (result.outcome == marrowen::Outcome::LinkFailed && !checkDevicePresent()) {
+    if (!names.command.isEmpty()) lblOutcome->setText(report);
+    return false;
+  }
   // A busy link is noted in the log and the status bar; a declined question needs no answer.
   const bool quiet = result.outcome == marrowen::Outcome::Busy || result.outcome == marrowen::Outcome::Cancelled;
   if (!result.ok() && !quiet && !result.message.empty()) app_.dialogs().message(Text(result.message));

@@ -23,6 +23,7 @@
 #include "editor/dial_widget.h"
 #include "editor/dialogs.h"
 #include "editor/editor_app.h"
+#include "editor/main_window.h"
 #include "editor/switch_widget.h"
 
 using marrowen::ControlSlot;
@@ -285,9 +286,7 @@ void PanelWindow::formShow() {
 void PanelWindow::apply(const marrowen::EditOutcome& outcome) {
   if (!outcome.message.empty()) app_.dialogs().message(QString::fromStdString(outcome.message));
   if (outcome.write) {
-    const marrowen::CommandResult result = app_.session().writeParameter(*outcome.write);
-    if (!result.ok() && result.outcome != marrowen::Outcome::Busy && !result.message.empty())
-      app_.dialogs().message(QString::fromStdString(result.message));
+    app_.mainWindow()->showOutcome(app_.session().writeParameter(*outcome.write));
   }
   // The controls show the model: a refused edit returns to the value the pedal keeps.
   render();

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 #include "build_version.h"
 #include "core/version_text.h"
@@ -35,7 +36,7 @@ UpdateCheck::UpdateCheck(Dialogs& dialogs, UpdaterMaintenanceWindow& formUpdateU
       dialogs_(dialogs),
       updaterMaintenanceWindow_(formUpdateUpdater),
       starter_(starter),
-      client_(std::make_unique<HttpsClient>(ServerSettings::fromEnvironment(editorUserAgent()))),
+      client_(std::make_unique<HttpsClient>(ServerSettings::forThisBuild(editorUserAgent()))),
       paths_(UpdatePaths::ofRunningEditor()) {
   TimerCheckWebVersion->setInterval(1000);
   connect(TimerCheckWebVersion, &QTimer::timeout, this,
@@ -53,7 +54,16 @@ void UpdateCheck::setNotice(NewVersionWindow* notice) {
   if (notice) notice->setLaunchUpdate([this] { launchUpdateFromNotice(); });
 }
 
-void UpdateCheck::start() { TimerCheckWebVersion->start(); }
+void UpdateCheck::start() {
+  // Without a server there is nothing to ask and nothing to show but this.
+  if (!client_->settings().hasServer()) {
+    newAppVersionText_ = QStringLiteral("The update check is not set up");
+    updateNowEnabled_ = false;
+    emit menuChanged();
+    return;
+  }
+  TimerCheckWebVersion->start();
+}
 
 void UpdateCheck::webRequestCompleted(const HttpReply& reply) {
   if (reply.status == 200)
@@ -64,7 +74,20 @@ void UpdateCheck::webRequestCompleted(const HttpReply& reply) {
 
 void UpdateCheck::checkmostrecentversiononwebsite() {
   TimerCheckWebVersion->stop();
-  const HttpReply reply = client_->get(names::kEditorVersionPath);
+  if (!client_->settings().hasServer()) return;
+  // The window keeps taking input while the request runs; it ends by its deadline.
+  const QPointer<UpdateCheck> self(this);
+  client_->getAsync(names::kEditorVersionPath, kMaxVersionTextSize, [self](const HttpReply& reply) {
+    if (self) self->versionReplyArrived(reply);
+  });
+}
+
+void UpdateCheck::versionReplyArrived(const HttpReply& reply) {
+  showVersionReply(reply);
+  emit checkEnded();
+}
+
+void UpdateCheck::showVersionReply(const HttpReply& reply) {
   if (!reply.replied) {
     dialogs_.message(reply.error);
     return;
@@ -91,28 +114,40 @@ void UpdateCheck::checkmostrecentversiononwebsite() {
   }
 }
 
+bool UpdateCheck::updatesSetUp() {
+  if (client_->settings().canInstall()) return true;
+  dialogs_.message(QStringLiteral("Updates are not set up for this build."));
+  return false;
+}
+
 void UpdateCheck::launchUpdateFromNotice() {
+  if (!updatesSetUp()) return;
   if (!updaterMaintenanceWindow_.checkUpdater()) return;
   updateNow();
 }
 
 void UpdateCheck::updateNow() {
+  if (!updatesSetUp()) return;
   if (!dialogs_.confirm(QStringLiteral(
           "This action will update the Marrowen Editor to the latest version. Do you want to "
           "continue?")))
     return;
   if (!updaterMaintenanceWindow_.checkUpdater()) return;
-  startUpdater(QDir(paths_.programFolder).filePath(names::kUpdater),
-               QDir(paths_.tempFolder).filePath(names::kEditorUpdate), paths_.editorPath);
+  const StartResult started = startUpdater(QDir(paths_.programFolder).filePath(names::kUpdater),
+                                           QDir(paths_.tempFolder).filePath(names::kEditorUpdate), paths_.editorPath);
+  // A refused start leaves the editor running: nothing else will replace it.
+  if (!started.started && !started.refusal.isEmpty()) return;
   emit closeEditor();
 }
 
-bool UpdateCheck::startUpdater(const QString& updaterPath, const QString& updatePath,
-                               const QString& editorPath) {
+StartResult UpdateCheck::startUpdater(const QString& updaterPath, const QString& updatePath,
+                                      const QString& editorPath) {
   // The updater works in its own folder, the editor's.
-  if (starter_.startElevated(updaterPath, {updatePath, editorPath},
-                             QFileInfo(updaterPath).absolutePath()))
-    return true;
-  dialogs_.message(QStringLiteral("Failed to launch updater. Please run as administrator."));
-  return false;
+  const StartResult started =
+      starter_.startElevated(updaterPath, {updatePath, editorPath}, QFileInfo(updaterPath).absolutePath());
+  if (started.started) return started;
+  dialogs_.message(started.refusal.isEmpty()
+                       ? QStringLiteral("Failed to launch updater. Please run as administrator.")
+                       : started.refusal);
+  return started;
 }

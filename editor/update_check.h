@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "webupdate/https_client.h"
+#include "webupdate/program_starter.h"
 
 class Dialogs;
-class ProgramStarter;
 class NewVersionWindow;
 class UpdaterMaintenanceWindow;
 
@@ -35,21 +35,24 @@ class UpdateCheck : public QObject {
   void setServer(ServerSettings server);
   void setPaths(UpdatePaths paths) { paths_ = std::move(paths); }
   void setShowUpdateMessage(bool show) { showUpdateMessage_ = show; }
-  // The notice shown when a newer version is found; its button runs LaunchUpdateFromNotice.
+  // The notice shown when a newer version is found; its button runs launchUpdateFromNotice.
   void setNotice(NewVersionWindow* notice);
 
-  // Starts TimerCheckWebVersion; the check runs once when it fires.
+  // Starts TimerCheckWebVersion; the check runs once when it fires. Without a server
+  // nothing runs and the menu says that the check is not set up.
   void start();
+  // Sends the request and returns; the answer is handled when it arrives (checkEnded).
   void checkmostrecentversiononwebsite();
+  void versionReplyArrived(const HttpReply& reply);
   void webRequestCompleted(const HttpReply& reply);
 
   // "Update Now" in the menu.
   void menuUpdateNowClick() { updateNow(); }
-  // The notice's "Update Now": the updater check first, then UpdateNow.
+  // The notice's "Update Now": the updater check first, then updateNow.
   void launchUpdateFromNotice();
   void updateNow();
-  bool startUpdater(const QString& updaterPath, const QString& updatePath,
-                    const QString& editorPath);
+  StartResult startUpdater(const QString& updaterPath, const QString& updatePath,
+                           const QString& editorPath);
 
   // What the menu items menuNewAppVersion and menuUpdateNow show.
   QString newAppVersionText() const { return newAppVersionText_; }
@@ -61,10 +64,16 @@ class UpdateCheck : public QObject {
 
  signals:
   void menuChanged();
+  // The version request has ended, with an answer or without.
+  void checkEnded();
   // The updater has been started (or failed to start): the editor closes.
   void closeEditor();
 
  private:
+  // False, after telling the user, when this build has no server or no update key.
+  bool updatesSetUp();
+  void showVersionReply(const HttpReply& reply);
+
   Dialogs& dialogs_;
   UpdaterMaintenanceWindow& updaterMaintenanceWindow_;
   ProgramStarter& starter_;

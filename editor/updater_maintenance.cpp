@@ -9,13 +9,15 @@
 #include "editor/update_check.h"
 #include "webupdate/program_file.h"
 #include "webupdate/program_names.h"
+#include "webupdate/signed_download.h"
+#include "webupdate/staged_file.h"
 
 UpdaterMaintenanceWindow::UpdaterMaintenanceWindow(Dialogs& dialogs, Log log, QWidget* parent)
     : QWidget(parent),
       dialogs_(dialogs),
       log_(std::move(log)),
       folder_(QCoreApplication::applicationDirPath()),
-      client_(std::make_unique<HttpsClient>(ServerSettings::fromEnvironment(editorUserAgent()))) {
+      client_(std::make_unique<HttpsClient>(ServerSettings::forThisBuild(editorUserAgent()))) {
   setObjectName(QStringLiteral("formUpdateUpdater"));
   setWindowTitle(QStringLiteral("UpdateUpdater"));
   setWindowFlag(Qt::Window);
@@ -74,14 +76,15 @@ bool UpdaterMaintenanceWindow::checkUpdater() {
 }
 
 void UpdaterMaintenanceWindow::downloadUpdater() {
-  const QString update = path(names::kUpdaterUpdate);
-  const DownloadResult r = client_->downloadProgram(names::kUpdaterDownloadPath, update);
-  if (!r.ok) {
-    dialogs_.message(QStringLiteral("Download failed: ") + r.error);
+  const QString installed = path(names::kUpdater);
+  VerifiedDownload got =
+      downloadSignedProgram(*client_, names::kUpdaterDownloadPath, folder_, installedVersion(installed));
+  if (!got.file) {
+    dialogs_.message(QStringLiteral("Download failed: ") + got.error);
     return;
   }
   dialogs_.message(QStringLiteral("New updater downloaded! Click OK to proceed with the update."));
   // The new updater takes the installed one's place; the update itself starts it once.
-  const QString error = replaceFile(update, path(names::kUpdater));
+  const QString error = got.file->installAs(names::kUpdater);
   if (!error.isEmpty()) dialogs_.message(QStringLiteral("Install failed: ") + error);
 }

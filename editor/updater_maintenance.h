@@ -15,7 +15,7 @@ class UpdaterMaintenanceWindow : public QWidget {
  public:
   using Log = std::function<void(const QString&)>;
 
-  // Never shown. Uses the server of ServerSettings::fromEnvironment and the folder of the
+  // Never shown. Uses the server of ServerSettings::forThisBuild and the folder of the
   // running program until told otherwise.
   UpdaterMaintenanceWindow(Dialogs& dialogs, Log log, QWidget* parent = nullptr);
   ~UpdaterMaintenanceWindow() override;
@@ -28,7 +28,8 @@ class UpdaterMaintenanceWindow : public QWidget {
   // error; the update must not go on then.
   bool checkUpdater();
   void netRequestCompleted(const HttpReply& reply);
-  // Downloads the server's updater and puts it in place of the installed one.
+  // Downloads the server's updater and, once its signature is checked, puts it in place of
+  // the installed one.
   void downloadUpdater();
 
   QString ServerUpdaterVersion;

@@ -114,7 +114,6 @@ ReplyResult PedalLink::drainStale(int limitMs) {
   failure_.clear();
   if (transport_.getQueueStatus() != FT_OK) return fail(ReplyResult::LinkFailed, {});
   if (transport_.rxQueueCount == 0 && !unsettled_) return ReplyResult::Ok;
-  if (transport_.purgeReceive() != FT_OK) return fail(ReplyResult::LinkFailed, {});
   const std::int64_t start = host_.nowMs();
   std::int64_t lastDataMs = start;
   std::uint64_t discarded = 0;

@@ -64,6 +64,10 @@ class PedalLink {
   // gives BadReply. Costs no wait when nothing is queued and the last reply ended cleanly.
   ReplyResult drainStale(int limitMs = 1000);
 
+  // Marks the last reply as not ended cleanly (its caller found it cut short), so the
+  // next drainStale() waits for the line to go quiet.
+  void markUnsettled() { unsettled_ = true; }
+
   // Why the last wait or read failed, for the user (empty after a success or a cancel).
   const std::string& failureText() const { return failure_; }
 

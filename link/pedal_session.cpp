@@ -102,6 +102,8 @@ StateResult PedalSession::requestState(PedalSettings& settings) {
     // changes nothing.
     ReadoutResult decoded = decodeDeviceState(link_.lastEntries(), settings.parameters);
     if (!decoded.state) {
+      // The rest of a reply cut short may still come: the next command drains it first.
+      link_.markUnsettled();
       out.outcome = Outcome::BadReply;
       out.message = decoded.error;
       return out;

@@ -101,6 +101,13 @@ std::int64_t EmulatedPedal::answerAt(std::int64_t atUs) const {
   return atUs + (timed() ? options_.answerDelayUs : 0) + replyFaults_.extraDelayMs * 1000;
 }
 
+void EmulatedPedal::restarted() {
+  message_.clear();
+  afterPreamble_ = false;
+  receivingImage_ = false;
+  image_.clear();
+}
+
 void EmulatedPedal::onByte(std::uint8_t byte, std::int64_t atUs) {
   if (inBootloader_) {
     bootloader_->onByte(byte, atUs, *this);
@@ -158,7 +165,10 @@ void EmulatedPedal::imageByte(std::uint8_t byte, std::int64_t atUs) {
   state_.lastImage = std::move(image_);
   image_.clear();
   ++state_.uploadsCompleted;
-  send("Upload complete\r\n", answerAt(atUs));
+  if (!replyFaults_.noise.empty())
+    send(replyFaults_.noise, answerAt(atUs));
+  else
+    send("Upload complete\r\n", answerAt(atUs));
 }
 
 void EmulatedPedal::execute(std::int64_t atUs) {
@@ -233,7 +243,7 @@ void EmulatedPedal::answerLines(const std::vector<std::uint8_t>& entries, bool s
     wire.push_back('\r');
     wire.push_back('\n');
   }
-  send(wire, answerAt(atUs));
+  send(replyFaults_.noise.empty() ? wire : replyFaults_.noise, answerAt(atUs));
 }
 
 }  // namespace marrowen::pedal

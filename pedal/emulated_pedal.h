@@ -30,6 +30,8 @@ struct ReplyFaults {
   std::int64_t extraDelayMs = 0;  // every answer starts this much later
   int shortReplyEntries = -1;     // a state reply carries only this many entries
   int garbledEntry = -1;          // this entry of a state reply carries a non-digit byte
+  // When not empty, every answer of the application is these bytes instead (line noise).
+  std::vector<std::uint8_t> noise;
 };
 
 // What the application keeps; the state reply reports it.
@@ -79,6 +81,7 @@ class EmulatedPedal final : public UartDevice, private ReplySink {
 
  protected:
   void onByte(std::uint8_t byte, std::int64_t atUs) override;
+  void restarted() override;
 
  private:
   void reply(const std::vector<std::uint8_t>& bytes, std::int64_t atUs) override { send(bytes, atUs); }

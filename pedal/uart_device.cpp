@@ -32,6 +32,8 @@ void UartDevice::advance() {
     Timed t = toDevice_.front();
     toDevice_.pop_front();
     received_.push_back(t.byte);
+    if (faults_.unplugAfterBytesReceived >= 0 && ++receivedFromHost_ >= faults_.unplugAfterBytesReceived)
+      attached_ = false;
     onByte(t.byte, t.atUs);
   }
 }
@@ -72,6 +74,18 @@ std::size_t UartDevice::hostRead(std::uint8_t* out, std::size_t max) {
   if (faults_.unplugAfterBytesSent >= 0 && sentToHost_ >= faults_.unplugAfterBytesSent)
     attached_ = false;
   return n;
+}
+
+void UartDevice::replug() {
+  toDevice_.clear();
+  toHost_.clear();
+  toDeviceFreeUs_ = 0;
+  toHostFreeUs_ = 0;
+  faults_ = {};
+  sentToHost_ = 0;
+  receivedFromHost_ = 0;
+  attached_ = true;
+  restarted();
 }
 
 void UartDevice::hostPurgeReceive() {

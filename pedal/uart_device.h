@@ -15,6 +15,8 @@ namespace marrowen::pedal {
 struct UartFaults {
   // Unplug once this many bytes have been sent to the host (-1: never).
   long unplugAfterBytesSent = -1;
+  // Unplug once this many bytes have arrived from the host (-1: never).
+  long unplugAfterBytesReceived = -1;
 };
 
 class UartDevice : public WireDevice {
@@ -30,6 +32,9 @@ class UartDevice : public WireDevice {
   void hostSetBaudRate(std::uint32_t baud) override;
 
   void unplug() { attached_ = false; }
+  // Plugs the device in again: nothing in flight survives, the faults are cleared and the
+  // device starts afresh (powered from the bus, it restarted when it was unplugged).
+  void replug();
   UartFaults& faults() { return faults_; }
   bool timed() const { return timed_; }
   // Everything the host has sent, in order (for tests that check the wire).
@@ -42,6 +47,8 @@ class UartDevice : public WireDevice {
  protected:
   // Called for each byte from the host, in order, at its arrival time.
   virtual void onByte(std::uint8_t byte, std::int64_t atUs) = 0;
+  // Called by replug(): forget any half-received message.
+  virtual void restarted() {}
   // Schedule bytes to the host, starting no earlier than atUs, paced by the wire.
   void send(const std::vector<std::uint8_t>& bytes, std::int64_t atUs);
   void send(const char* text, std::int64_t atUs);
@@ -63,6 +70,7 @@ class UartDevice : public WireDevice {
   std::int64_t toDeviceFreeUs_ = 0;
   std::int64_t toHostFreeUs_ = 0;
   long sentToHost_ = 0;
+  long receivedFromHost_ = 0;
   std::vector<std::uint8_t> received_;
 };
 

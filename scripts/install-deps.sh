@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl1-mesa-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openssl python3
+  libsodium-dev minisign
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -20,9 +20,9 @@ int main(int argc, char* argv[]) {
   auto showMessage = [&form](const QString& text) {
     QMessageBox::information(form, QStringLiteral("Marrowen_Win_Updater"), text);
   };
+  // Run as root, set-id or through pkexec, the updater takes no address from its environment.
   UpdaterWindow mainForm(folder,
-                     ServerSettings::fromEnvironment(QByteArray("Marrowen_Win_Updater/") +
-                                                     marrowen::kUpdaterFileVersion),
+                     ServerSettings::forThisBuild(QByteArray("Marrowen_Win_Updater/") + marrowen::kUpdaterFileVersion),
                      showMessage, starter);
   form = &mainForm;
   QObject::connect(&mainForm, &UpdaterWindow::finished, &app, &QCoreApplication::quit,

@@ -1,13 +1,12 @@
 #include "updater/updater_window.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QVBoxLayout>
 
-#include "webupdate/program_file.h"
 #include "webupdate/program_names.h"
+#include "webupdate/signed_download.h"
 
 UpdaterWindow::UpdaterWindow(const QString& folder, ServerSettings server, ShowMessage showMessage,
                      ProgramStarter& starter, QWidget* parent)
@@ -25,9 +24,15 @@ UpdaterWindow::UpdaterWindow(const QString& folder, ServerSettings server, ShowM
   resize(240, 80);
 }
 
+UpdaterWindow::~UpdaterWindow() = default;
+
 QString UpdaterWindow::path(const QString& name) const { return QDir(folder_).filePath(name); }
 
 void UpdaterWindow::formCreate() {
+  if (!NetHTTPClient1.settings().canInstall()) {
+    showMessage_(QStringLiteral("Updates are not set up for this build."));
+    return;
+  }
   QLockFile lock(path(names::kUpdaterLock));
   if (!lock.tryLock(lockWaitMs_)) {
     showMessage_(QStringLiteral("Another update is already running."));
@@ -38,24 +43,32 @@ void UpdaterWindow::formCreate() {
 }
 
 void UpdaterWindow::downloadEditorUpdate() {
-  const DownloadResult r =
-      NetHTTPClient1.downloadProgram(names::kEditorDownloadPath, path(names::kEditorUpdate));
-  if (!r.ok) {
+  VerifiedDownload got = downloadSignedProgram(NetHTTPClient1, names::kEditorDownloadPath, folder_,
+                                               installedVersion(path(names::kEditor)));
+  if (!got.file) {
     // The installed editor stays as it is; the window stays open until the user closes it.
-    showMessage_(QStringLiteral("Download failed: ") + r.error);
+    showMessage_(QStringLiteral("Download failed: ") + got.error);
     return;
   }
+  download_ = std::move(got.file);
   showMessage_(QStringLiteral("Update downloaded! Click OK to install."));
   installEditorUpdate();
 }
 
 void UpdaterWindow::installEditorUpdate() {
+  if (!download_) return;
   const QString editor = path(names::kEditor);
-  if (!QFile::exists(editor)) showMessage_(QStringLiteral("File not found"));
+  const QFileInfo before(editor);
+  if (!before.exists() && !before.isSymLink()) showMessage_(QStringLiteral("File not found"));
   // One rename: the editor's name always holds a whole program, the old or the new one.
-  const QString error = replaceFile(path(names::kEditorUpdate), editor);
+  const QString error = download_->installAs(names::kEditor);
+  download_.reset();
   if (!error.isEmpty()) showMessage_(QStringLiteral("Install failed: ") + error);
-  // After a failed rename the old editor runs again.
-  if (QFileInfo(editor).isFile()) starter_.start(editor, {}, folder_);
+  // After a failed rename the old editor runs again; never a link or anything but a file.
+  const QFileInfo installed(editor);
+  if (installed.isFile() && !installed.isSymLink()) {
+    const StartResult started = starter_.start(editor, {}, folder_);
+    if (!started.started && !started.refusal.isEmpty()) showMessage_(started.refusal);
+  }
   emit finished();
 }

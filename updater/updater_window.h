@@ -1,12 +1,15 @@
 #pragma once
-// The updater's one window: downloads the new editor into the editor's folder, puts it in
-// place of the installed editor and starts it.
+// The updater's one window: downloads the new editor into the editor's folder, checks its
+// signature, puts it in place of the installed editor and starts it.
 #include <QLabel>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "webupdate/https_client.h"
 #include "webupdate/program_starter.h"
+
+class StagedFile;
 
 class UpdaterWindow : public QWidget {
   Q_OBJECT
@@ -16,6 +19,7 @@ class UpdaterWindow : public QWidget {
   // `folder`: the editor's folder, where every file is read and written.
   UpdaterWindow(const QString& folder, ServerSettings server, ShowMessage showMessage,
             ProgramStarter& starter, QWidget* parent = nullptr);
+  ~UpdaterWindow() override;
 
   // How long a second updater waits for the first before it gives up.
   void setLockWaitMs(int ms) { lockWaitMs_ = ms; }
@@ -39,4 +43,6 @@ class UpdaterWindow : public QWidget {
   ShowMessage showMessage_;
   ProgramStarter& starter_;
   int lockWaitMs_ = 3000;
+  // The checked download, until it is installed.
+  std::unique_ptr<StagedFile> download_;
 };

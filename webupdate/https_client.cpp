@@ -1,24 +1,52 @@
 #include "webupdate/https_client.h"
 
 #include <QEventLoop>
-#include <QFile>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QSslConfiguration>
+#include <QTimer>
 #include <QtGlobal>
+#include <algorithm>
+#include <limits>
 #include <memory>
 
-#include "core/program_header.h"
+#if !defined(Q_OS_WIN)
+#include <unistd.h>
+#endif
 
 QUrl defaultServerUrl() { return QUrl(QStringLiteral(MARROWEN_DEFAULT_SERVER_URL)); }
 
-ServerSettings ServerSettings::fromEnvironment(const QByteArray& userAgent) {
+QByteArray builtInPublicKey() { return QByteArray(MARROWEN_UPDATE_PUBLIC_KEY).trimmed(); }
+
+bool processHasRaisedRights() {
+#if defined(Q_OS_WIN)
+  return false;
+#else
+  return geteuid() == 0 || getuid() != geteuid() || getgid() != getegid() ||
+         qEnvironmentVariableIsSet("PKEXEC_UID");
+#endif
+}
+
+ServerSettings ServerSettings::forThisBuild(const QByteArray& userAgent) {
+  return forThisBuild(userAgent, processHasRaisedRights());
+}
+
+ServerSettings ServerSettings::forThisBuild(const QByteArray& userAgent, bool raisedRights) {
   ServerSettings s;
   s.userAgent = userAgent;
   s.baseUrl = defaultServerUrl();
+  s.publicKey = builtInPublicKey();
+  if (raisedRights) return s;
   const QUrl fromEnv(qEnvironmentVariable("MARROWEN_SERVER_URL"), QUrl::StrictMode);
   if (fromEnv.isValid() && fromEnv.scheme() == QLatin1String("https") && !fromEnv.host().isEmpty())
     s.baseUrl = fromEnv;
   return s;
+}
+
+int ServerSettings::programDeadlineFor(qint64 size) const {
+  const qint64 rate = std::max<qint64>(1, programMinBytesPerSecond);
+  const qint64 ms = programDeadlineMs + std::max<qint64>(0, size) * 1000 / rate;
+  return static_cast<int>(std::min<qint64>(ms, std::numeric_limits<int>::max()));
 }
 
 HttpsClient::HttpsClient(ServerSettings settings) : settings_(std::move(settings)) {}
@@ -40,93 +68,149 @@ QNetworkRequest HttpsClient::requestFor(const QString& path) const {
   if (!settings_.userAgent.isEmpty())
     request.setHeader(QNetworkRequest::UserAgentHeader, settings_.userAgent);
   request.setTransferTimeout(settings_.inactivityTimeoutMs);
+  // A redirect may move within the server, never to another scheme, host or port.
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+  request.setMaximumRedirectsAllowed(3);
   return request;
 }
 
 namespace {
-using ReplyPtr = std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)>;
-
-ReplyPtr Own(QNetworkReply* r) {
-  return ReplyPtr(r, [](QNetworkReply* p) { p->deleteLater(); });
+// Errors of the connection, the TLS layer, a refused redirect or the protocol: no reply
+// counts. The others come with an HTTP status that the caller reports.
+bool transportError(QNetworkReply::NetworkError e) {
+  return (e > QNetworkReply::NoError && e < QNetworkReply::ContentAccessDenied) ||
+         (e >= QNetworkReply::ProtocolUnknownError && e <= QNetworkReply::ProtocolFailure);
 }
 
-void WaitFor(QNetworkReply* reply) {
-  if (reply->isFinished()) return;
-  QEventLoop loop;
-  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
-
-// Fills status fields; false when no HTTP reply came at all.
-bool ReadStatus(QNetworkReply* reply, HttpReply& out) {
-  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  if (!status.isValid()) {
-    out.replied = false;
-    out.error = reply->errorString();
-    return false;
-  }
-  out.replied = true;
-  out.status = status.toInt();
-  out.statusText = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-  if (out.statusText.isEmpty()) out.statusText = QStringLiteral("HTTP status %1").arg(out.status);
-  return true;
-}
+struct TransferState {
+  QString stopReason;
+  qint64 received = 0;
+  bool done = false;
+};
 }  // namespace
 
-HttpReply HttpsClient::get(const QString& path) {
-  auto reply = Own(manager_.get(requestFor(path)));
-  WaitFor(reply.get());
-  HttpReply out;
-  if (ReadStatus(reply.get(), out)) out.body = reply->readAll();
-  return out;
+void HttpsClient::transfer(const QString& path, const Limits& limits, BodySink sink,
+                           std::function<void(const HttpReply&, qint64)> done) {
+  if (!settings_.hasServer()) {
+    HttpReply none;
+    none.error = QStringLiteral("no update server is set up for this build");
+    QTimer::singleShot(0, &manager_, [done, none] { done(none, 0); });
+    return;
+  }
+  QNetworkReply* reply = manager_.get(requestFor(path));
+  auto state = std::make_shared<TransferState>();
+  auto* deadline = new QTimer(reply);
+  deadline->setSingleShot(true);
+  const QPointer<QNetworkReply> guard(reply);
+  auto stop = [guard, state](const QString& why) {
+    if (state->stopReason.isEmpty()) state->stopReason = why;
+    if (guard && guard->isRunning()) guard->abort();
+  };
+  QObject::connect(deadline, &QTimer::timeout, reply,
+                   [stop] { stop(QStringLiteral("the server did not answer in time")); });
+  deadline->start(limits.deadlineMs);
+
+  const qint64 cap = limits.maxBytes;
+  const auto tooLarge = [cap] { return QStringLiteral("the server's answer is larger than %1 bytes").arg(cap); };
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [=] {
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (!announced.isValid()) return;
+    if (announced.toLongLong() > cap) {
+      stop(tooLarge());
+      return;
+    }
+    if (limits.deadlineForSize) deadline->start(limits.deadlineForSize(announced.toLongLong()));
+  });
+  auto drain = [=] {
+    if (!state->stopReason.isEmpty()) return;
+    const QByteArray piece = reply->read(cap + 1 - state->received);
+    if (piece.isEmpty()) return;
+    state->received += piece.size();
+    if (state->received > cap) {
+      stop(tooLarge());
+      return;
+    }
+    const QString refused = sink(piece);
+    if (!refused.isEmpty()) stop(refused);
+  };
+  QObject::connect(reply, &QNetworkReply::readyRead, reply, drain);
+  QObject::connect(reply, &QNetworkReply::finished, reply, [=] {
+    if (state->done) return;
+    state->done = true;
+    drain();
+    deadline->stop();
+    HttpReply out;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!state->stopReason.isEmpty()) {
+      out.error = state->stopReason;
+    } else if (!status.isValid() || transportError(reply->error())) {
+      out.error = reply->errorString();
+    } else {
+      out.replied = true;
+      out.status = status.toInt();
+      out.statusText = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+      if (out.statusText.isEmpty()) out.statusText = QStringLiteral("HTTP status %1").arg(out.status);
+      const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+      if (announced.isValid() && announced.toLongLong() != state->received) {
+        out.replied = false;
+        out.error = QStringLiteral("only %1 of %2 bytes received").arg(state->received).arg(announced.toLongLong());
+      }
+    }
+    reply->deleteLater();
+    done(out, state->received);
+  });
 }
 
-DownloadResult HttpsClient::downloadProgram(const QString& path, const QString& filePath) {
-  QFile file(filePath);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    return {false, file.errorString()};
+void HttpsClient::getAsync(const QString& path, qint64 maxBytes, std::function<void(const HttpReply&)> done) {
+  auto body = std::make_shared<QByteArray>();
+  transfer(path, Limits{maxBytes, settings_.textDeadlineMs, {}},
+           [body](const QByteArray& piece) {
+             *body += piece;
+             return QString();
+           },
+           [body, done](const HttpReply& reply, qint64) {
+             HttpReply out = reply;
+             if (out.replied) out.body = *body;
+             done(out);
+           });
+}
 
-  auto reply = Own(manager_.get(requestFor(path)));
-  QString writeError;
-  qint64 received = 0;
-  QByteArray head;
-  auto drain = [&] {
-    const QByteArray chunk = reply->readAll();
-    if (chunk.isEmpty() || !writeError.isEmpty()) return;
-    if (head.size() < static_cast<qsizetype>(marrowen::kProgramHeaderSize))
-      head += chunk.left(static_cast<qsizetype>(marrowen::kProgramHeaderSize) - head.size());
-    received += chunk.size();
-    if (file.write(chunk) != chunk.size()) {
-      writeError = file.errorString();
-      reply->abort();
-    }
-  };
-  QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), drain);
-  WaitFor(reply.get());
-  drain();
-  const bool flushed = file.flush();
-  file.close();
+HttpReply HttpsClient::get(const QString& path, qint64 maxBytes) {
+  HttpReply result;
+  bool finished = false;
+  QEventLoop loop;
+  getAsync(path, maxBytes, [&](const HttpReply& r) {
+    result = r;
+    finished = true;
+    loop.quit();
+  });
+  // The reply is handled only from the event loop, so it cannot end before this wait.
+  if (!finished) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  return result;
+}
 
-  auto fail = [&](const QString& reason) {
-    QFile::remove(filePath);
-    return DownloadResult{false, reason};
-  };
-  if (!writeError.isEmpty()) return fail(writeError);
-  if (!flushed) return fail(file.errorString());
-  HttpReply status;
-  if (!ReadStatus(reply.get(), status)) return fail(status.error);
-  if (status.status != 200) return fail(status.statusText);
-  const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-  if (announced.isValid() && received < announced.toLongLong())
-    return fail(QStringLiteral("only %1 of %2 bytes received").arg(received).arg(announced.toLongLong()));
-  if (reply->error() != QNetworkReply::NoError) return fail(reply->errorString());
-  if (received == 0) return fail(QStringLiteral("the server sent an empty file"));
-  if (!marrowen::isProgramFor(std::string_view(head.constData(), static_cast<std::size_t>(head.size())),
-                              marrowen::thisPlatform()))
-    return fail(QStringLiteral("the file received is not a program for this system"));
-  if (!file.setPermissions(file.permissions() | QFileDevice::ReadOwner | QFileDevice::ExeOwner |
-                           QFileDevice::ReadGroup | QFileDevice::ExeGroup |
-                           QFileDevice::ReadOther | QFileDevice::ExeOther))
-    return fail(file.errorString());
-  return {true, {}};
+HttpsClient::Download HttpsClient::download(const QString& path, const BodySink& sink) {
+  Download result;
+  bool finished = false;
+  QEventLoop loop;
+  const ServerSettings& s = settings_;
+  // Until the server announces the size, the largest program's time is allowed.
+  transfer(path,
+           Limits{kMaxProgramSize, s.programDeadlineFor(kMaxProgramSize),
+                  [&s](qint64 size) { return s.programDeadlineFor(size); }},
+           sink, [&](const HttpReply& reply, qint64 received) {
+             result.size = received;
+             if (!reply.replied)
+               result.error = reply.error;
+             else if (reply.status != 200)
+               result.error = reply.statusText;
+             else if (received == 0)
+               result.error = QStringLiteral("the server sent an empty file");
+             else
+               result.ok = true;
+             finished = true;
+             loop.quit();
+           });
+  if (!finished) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  return result;
 }

@@ -1,25 +1,52 @@
 #pragma once
-// Blocking HTTPS requests to the update server. Certificates are always verified.
+// HTTPS requests to the update server. Certificates are always verified, redirects stay on
+// the same scheme, host and port, and every request has a total deadline and a body cap.
 #include <QByteArray>
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QSslCertificate>
 #include <QString>
 #include <QUrl>
+#include <functional>
+
+// The largest version text and the largest program a server may send.
+inline constexpr qint64 kMaxVersionTextSize = 64;
+inline constexpr qint64 kMaxProgramSize = 64 * 1024 * 1024;
 
 struct ServerSettings {
-  QUrl baseUrl;
+  QUrl baseUrl;  // empty: this build has no update server
   QByteArray userAgent;
+  // The key line of the minisign.pub whose key signs the updates; empty: this build
+  // installs no update.
+  QByteArray publicKey;
   // Trusted besides the system's certificate authorities (tests bring their own).
   QList<QSslCertificate> extraCaCertificates;
   // A request that receives nothing for this long ends with an error.
   int inactivityTimeoutMs = 30000;
+  // The whole of a small request (a version text, a signature) must be done in this time.
+  int textDeadlineMs = 10000;
+  // A program download may take this long plus the time its size needs at the slowest
+  // rate accepted.
+  int programDeadlineMs = 30000;
+  qint64 programMinBytesPerSecond = 128 * 1024;
 
-  // The built-in address, or MARROWEN_SERVER_URL when that is an https address.
-  static ServerSettings fromEnvironment(const QByteArray& userAgent);
+  bool hasServer() const { return !baseUrl.isEmpty(); }
+  bool canInstall() const { return hasServer() && !publicKey.isEmpty(); }
+  int programDeadlineFor(qint64 size) const;
+
+  // The build's address and key. A process without raised rights may take the address
+  // from MARROWEN_SERVER_URL (https only); one running as root, set-id or through pkexec
+  // ignores the environment.
+  static ServerSettings forThisBuild(const QByteArray& userAgent, bool raisedRights);
+  static ServerSettings forThisBuild(const QByteArray& userAgent);
 };
 
+// True when this process runs with rights it was given by someone else: as root, set-id,
+// or started through pkexec. Its environment is then not the word of whoever runs it.
+bool processHasRaisedRights();
+
 QUrl defaultServerUrl();
+QByteArray builtInPublicKey();
 
 struct HttpReply {
   bool replied = false;  // false: no reply came, see `error`
@@ -29,11 +56,6 @@ struct HttpReply {
   QString error;
 };
 
-struct DownloadResult {
-  bool ok = false;
-  QString error;  // the reason when not ok
-};
-
 class HttpsClient {
  public:
   explicit HttpsClient(ServerSettings settings);
@@ -41,15 +63,36 @@ class HttpsClient {
   const ServerSettings& settings() const { return settings_; }
   QUrl urlOf(const QString& path) const;
 
-  // GET `path`; waits for the end while other events, but no user input, are handled.
-  HttpReply get(const QString& path);
+  // Takes each piece of a body; a non-empty result stops the transfer with that reason.
+  using BodySink = std::function<QString(const QByteArray&)>;
+  struct Limits {
+    qint64 maxBytes = kMaxVersionTextSize;
+    int deadlineMs = 10000;
+    // The deadline once the announced size is known; null: it stays `deadlineMs`.
+    std::function<int(qint64)> deadlineForSize;
+  };
 
-  // GET `path` into `filePath`. Succeeds only for a complete status-200 body that is a
-  // program for this system; the file then is executable. On failure the file is removed.
-  DownloadResult downloadProgram(const QString& path, const QString& filePath);
+  // GET `path` with a body of at most `maxBytes` within the text deadline; waits for the
+  // end while other events, but no user input, are handled.
+  HttpReply get(const QString& path, qint64 maxBytes = kMaxVersionTextSize);
+  // The same without waiting: `done` runs once, on this thread, when it has ended.
+  void getAsync(const QString& path, qint64 maxBytes, std::function<void(const HttpReply&)> done);
+
+  // GET `path` into `sink` within the program limits. Succeeds only for a complete
+  // status-200 body; the reason otherwise.
+  struct Download {
+    bool ok = false;
+    qint64 size = 0;
+    QString error;
+  };
+  Download download(const QString& path, const BodySink& sink);
 
  private:
   QNetworkRequest requestFor(const QString& path) const;
+  // Starts one transfer; `done` gets the reply (without its body, which went to `sink`)
+  // and the number of body bytes.
+  void transfer(const QString& path, const Limits& limits, BodySink sink,
+                std::function<void(const HttpReply&, qint64)> done);
 
   ServerSettings settings_;
   QNetworkAccessManager manager_;

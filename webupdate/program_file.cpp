@@ -1,15 +1,25 @@
 #include "webupdate/program_file.h"
 
 #include <QFile>
-#include <filesystem>
 #include <string_view>
-#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/file_version_record.h"
 
 marrowen::FileVersion readFileVersion(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return marrowen::kUnreadableFileVersion;
+  // A link at a program's name is not followed: its target is no program of ours.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return marrowen::kUnreadableFileVersion;
+  struct stat st {};
+  QFile file;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return marrowen::kUnreadableFileVersion;
+  }
   const qint64 size = file.size();
   if (size <= 0) return marrowen::kUnreadableFileVersion;
   if (const uchar* mapped = file.map(0, size)) {
@@ -18,16 +28,7 @@ marrowen::FileVersion readFileVersion(const QString& path) {
     file.unmap(const_cast<uchar*>(mapped));
     return v.value_or(marrowen::kUnreadableFileVersion);
   }
-  const QByteArray all = file.readAll();
-  return marrowen::findFileVersionRecord(
-             std::string_view(all.constData(), static_cast<std::size_t>(all.size())))
+  const QByteArray all = file.read(size);
+  return marrowen::findFileVersionRecord(std::string_view(all.constData(), static_cast<std::size_t>(all.size())))
       .value_or(marrowen::kUnreadableFileVersion);
-}
-
-QString replaceFile(const QString& from, const QString& to) {
-  std::error_code ec;
-  std::filesystem::rename(std::filesystem::path(from.toStdU16String()),
-                          std::filesystem::path(to.toStdU16String()), ec);
-  if (ec) return QString::fromStdString(ec.message());
-  return {};
 }

@@ -32,7 +32,8 @@ TEST(PedalMessages, ParameterWrites) {
   EXPECT_EQ(logged.text, "01001B00000001");
   EXPECT_EQ(logged.byteCount(), 7u);
   EXPECT_EQ(Texts(logged.log), std::vector<std::string>{"write to DSP msg: 01001B00000001"});
-  EXPECT_EQ(hexTextToBytes(kStateRequestText), (std::vector<std::uint8_t>{0x02, 0x00}));
+  EXPECT_EQ(buildStateRequest().bytes(), (std::vector<std::uint8_t>{0x02, 0x00}));
+  EXPECT_EQ(buildUploadPreamble().bytes(), (std::vector<std::uint8_t>{0x0D, 0x00}));
 }
 
 TEST(PedalMessages, AssignNothingAssigned) {
@@ -162,4 +163,40 @@ TEST(PedalMessages, MidiChannel) {
   EXPECT_EQ(items.front(), "OMNI");
   EXPECT_EQ(items[10], "10");
   EXPECT_EQ(items.back(), "16");
+}
+
+TEST(PedalMessages, EepromAndRawSend) {
+  const PedalMessage erase = buildEepromEraseMessage(0, 16383);
+  EXPECT_EQ(erase.text, "0B00003FFF");
+  EXPECT_EQ(Texts(erase.log), (std::vector<std::string>{"5", "0B00003FFF"}));
+  EXPECT_EQ(buildEepromReadMessage("51", 16, 17).text, "0C5100100011");
+  EXPECT_EQ(buildRawSendMessage("00aB", "00400000")->bytes(),
+            (std::vector<std::uint8_t>{0x01, 0x00, 0xAB, 0x00, 0x40, 0x00, 0x00}));
+  for (auto [address, data] : {std::pair{"012", "00400000"}, {"0012", "0040000"}, {"0012", "0040000G"}, {"", ""}})
+    EXPECT_FALSE(buildRawSendMessage(address, data)) << address << " " << data;
+}
+
+TEST(PedalMessages, EepromRangeFields) {
+  struct Case {
+    const char* start;
+    const char* end;
+    bool ok;
+    const char* refusal;
+  };
+  const std::string range = "The EEPROM addresses run from 0 to 16383 and the end address must not be below the start address.";
+  const Case cases[] = {
+      {"0", "16383", true, ""},
+      {"+5", "5", true, ""},
+      {"x1", "5", false, "'x1' is not a valid integer value"},
+      {"1", "", false, "'' is not a valid integer value"},
+      {"9", "8", false, range.c_str()},
+      {"-1", "8", false, range.c_str()},
+      {"0", "16384", false, range.c_str()},
+      {"0", "99999999999", false, "'99999999999' is not a valid integer value"},
+  };
+  for (const Case& c : cases) {
+    const EepromRange r = eepromRangeOf(c.start, c.end);
+    EXPECT_EQ(r.range.has_value(), c.ok) << c.start << ".." << c.end;
+    EXPECT_EQ(r.refusal, c.refusal) << c.start << ".." << c.end;
+  }
 }

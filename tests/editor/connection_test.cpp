@@ -126,15 +126,17 @@ TEST_F(ConnectionTest, UnpluggedPedalIsNoticedAndTheWindowReturnsToDisconnected)
   EXPECT_EQ(label(), "Marrowen MK3 ");
 }
 
-TEST_F(ConnectionTest, UnplugDuringAWaitEndsTheWaitWithTheDriverMessage) {
+TEST_F(ConnectionTest, UnplugDuringAWaitEndsTheWaitWithOneMessageAboutTheLostPedal) {
   auto pedal = addPedal("MK3A");
   startEditor();
   main->connectOnClick();
   pedal->replyFaults().extraDelayMs = 100000;
   QTimer::singleShot(50, [&] { pedal->unplug(); });
   main->btnRequestClick();
-  EXPECT_EQ(dialogs.messages, QStringList{"FT_GetQueueStatus - General IO error..."});
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_TRUE(dialogs.messages[0].contains("no longer connected"));
   EXPECT_FALSE(findWidget<QPushButton>(main, "btnAssign")->isEnabled());
+  EXPECT_TRUE(action("menuConnect")->isEnabled());
 }
 
 TEST_F(ConnectionTest, DisconnectEndsAPendingWait) {

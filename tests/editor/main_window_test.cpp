@@ -119,7 +119,9 @@ class DebugConsoleTest : public EditorFixture {};
 
 TEST_F(DebugConsoleTest, NotePickerHoldsFortyEightNotesFromA1ToGSharp5) {
   startEditor();
-  const QStringList notes = ConsoleWindow::noteNames();
+  QStringList notes;
+  auto* picker = findWidget<QComboBox>(app->consoleWindow(), "cmbNotePicker");
+  for (int i = 0; i < picker->count(); ++i) notes << picker->itemText(i);
   ASSERT_EQ(notes.size(), 48);
   EXPECT_EQ(notes.mid(0, 5), (QStringList{"A1", "A#1", "B1", "C2", "C#2"}));
   EXPECT_EQ(notes[14], "B2");

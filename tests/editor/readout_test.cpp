@@ -12,11 +12,13 @@
 
 #include "editor/find_widget.h"
 #include "core/parameter_model.h"
+#include "core/preset_file.h"
 #include "core/state_readout.h"
 #include "core/tuning_table.h"
 #include "editor/dial_widget.h"
 #include "editor/panel_window.h"
 #include "editor_fixture.h"
+#include "file_bytes.h"
 #include "pedal/emulated_pedal.h"
 #include "pedal/flash_memory.h"
 #include "pedal/stm32_bootloader.h"
@@ -335,6 +337,51 @@ TEST_F(ReadoutTest, EditAssignSaveAndRequestAgainShowsWhatThePedalHolds) {
   EXPECT_EQ(pedal->state().storedSettings[0], 0x003FC000u);
   EXPECT_FALSE(findWidget<QCheckBox>(panel, "chkDominantNoteCut")->isChecked());
   EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+// Values that include levels no dial angle shows exactly (a dial step is about 3.8
+// levels), a Wave value the switch cannot show and a pitch value off the pitch steps.
+const std::pair<ParameterIndex, std::uint32_t> kOddValues[] = {
+    {ParameterIndex::Dry, 0x00200000},        {ParameterIndex::SubMix, 0x00312000},
+    {ParameterIndex::Minus1Oct, 0x00001000},  {ParameterIndex::Minus2Oct, 0x001EE000},
+    {ParameterIndex::Wave, 0x00500000},       {ParameterIndex::LowPass, 7},
+    {ParameterIndex::FirstHarmonic, 0x007FE000}, {ParameterIndex::InputLevel, 0x003FE000},
+    {ParameterIndex::HarmonicPitch, 0x00456789}, {ParameterIndex::WaveClip, 0x00002000},
+};
+
+TEST_F(ReadoutTest, TenRequestsLeaveEveryParameterInThePedalAsItWas) {
+  auto& memory = pedal->state().parameterMemory;
+  for (auto [p, v] : kOddValues) memory[address(p)] = v;
+  const auto before = memory;
+  for (int round = 0; round < 10; ++round) {
+    request();
+    ASSERT_TRUE(findWidget<QPushButton>(main, "btnAssign")->isEnabled()) << round;
+    EXPECT_EQ(pedal->state().parameterMemory, before) << round;
+  }
+  for (auto [p, v] : kOddValues) EXPECT_EQ(app->settings().value(p), v);
+  EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(ReadoutTest, TenPresetLoadsAndSavesKeepEveryByteAndThePedalGetsTheLoadedValues) {
+  marrowen::PresetValues values{};
+  for (auto [p, v] : kOddValues) values[static_cast<std::size_t>(p)] = v;
+  const QString file = home.path() + QStringLiteral("/odd.txt");
+  writeBytes(file, QByteArray::fromStdString(marrowen::buildPresetFileBytes(values)));
+  const QByteArray original = readBytes(file);
+  for (int round = 0; round < 10; ++round) {
+    dialogs.files = {file, file};
+    main->menuLoadPresetClick();
+    main->menuSavePresetClick();
+    EXPECT_EQ(readBytes(file), original) << round;
+  }
+  for (auto [p, v] : kOddValues) {
+    EXPECT_EQ(app->settings().value(p), v);
+    // Dials with handlers sent the loaded value itself, never one rounded by the dial (the
+    // pitch value is on no pitch step, so its box stays and sends nothing).
+    if (p == ParameterIndex::Dry || p == ParameterIndex::InputLevel) {
+      EXPECT_EQ(pedal->state().parameterMemory[address(p)], v);
+    }
+  }
 }
 
 }  // namespace

@@ -20,6 +20,11 @@ class ScriptedDevice final : public pedal::UartDevice {
   void on(std::vector<std::uint8_t> request, std::vector<Piece> reply) {
     script_.push_back({std::move(request), std::move(reply)});
   }
+  // Forgets every scripted answer (the pedal answers differently from now on).
+  void clearScript() {
+    script_.clear();
+    pending_.clear();
+  }
   // Sends bytes now, as a pedal that talks without being asked.
   void push(const std::string& bytes) {
     send(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), clock().nowUs());

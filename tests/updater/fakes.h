@@ -33,15 +33,15 @@ struct StartedProgram {
 
 class RecordingStarter final : public ProgramStarter {
  public:
-  bool start(const QString& p, const QStringList& a, const QString& d) override {
+  StartResult start(const QString& p, const QStringList& a, const QString& d) override {
     started.append({p, a, d, false});
     return result;
   }
-  bool startElevated(const QString& p, const QStringList& a, const QString& d) override {
+  StartResult startElevated(const QString& p, const QStringList& a, const QString& d) override {
     started.append({p, a, d, true});
     return result;
   }
-  bool result = true;
+  StartResult result{true, {}};
   QList<StartedProgram> started;
 };
 

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "fakes.h"
+#include "webupdate/staged_file.h"
 
 using marrowen::FileVersion;
 using marrowen::kUnreadableFileVersion;
@@ -17,6 +18,8 @@ TEST(ProgramFile, VersionIsReadFromTheProgramFilesWithoutRunningThem) {
   writeFile(noRecord, "\x7f" "ELF but no version record");
   const QString fixture = dir.filePath("fixture");
   writeFile(fixture, versionRecordFile("1.1.0.0"));
+  const QString link = dir.filePath("link");
+  ASSERT_TRUE(QFile::link(fixture, link));
   struct Case {
     QString path;
     FileVersion version;
@@ -28,6 +31,7 @@ TEST(ProgramFile, VersionIsReadFromTheProgramFilesWithoutRunningThem) {
       // This test program holds the reader and its marker, but no record.
       {QCoreApplication::applicationFilePath(), kUnreadableFileVersion},
       {fixture, FileVersion{1, 1, 0, 0}},
+      {link, kUnreadableFileVersion},  // a link is not followed
       {noRecord, kUnreadableFileVersion},
       {dir.filePath("missing"), kUnreadableFileVersion},
       {dir.path(), kUnreadableFileVersion},
@@ -35,16 +39,37 @@ TEST(ProgramFile, VersionIsReadFromTheProgramFilesWithoutRunningThem) {
   for (const Case& c : cases) EXPECT_EQ(readFileVersion(c.path), c.version) << c.path.toStdString();
 }
 
-TEST(ProgramFile, ReplaceTakesTheOldNameInOneStepOrLeavesItAlone) {
+TEST(StagedFile, TakesTheOldNameInOneStepOrLeavesItAlone) {
   QTemporaryDir dir;
-  const QString from = dir.filePath("new"), to = dir.filePath("old");
+  const QString to = dir.filePath("old");
   writeFile(to, "old program");
-  writeFile(from, "new program");
-  EXPECT_EQ(replaceFile(from, to), QString());
+  QString error;
+  {
+    auto staged = StagedFile::create(dir.path(), "old", error);
+    ASSERT_TRUE(staged) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(staged->path()).fileName().startsWith(".old."));
+    EXPECT_EQ(staged->write("new "), QString());
+    EXPECT_EQ(staged->write("program"), QString());
+    EXPECT_EQ(staged->finish(), QString());
+    EXPECT_EQ(fileBytes(to), "old program");  // nothing changes before the rename
+    EXPECT_EQ(staged->hashOnDisk(error), marrowen::hashOf("new program"));
+    EXPECT_EQ(staged->installAs("old"), QString());
+  }
   EXPECT_EQ(fileBytes(to), "new program");
-  EXPECT_FALSE(QFile::exists(from));
+  EXPECT_TRUE(QFileInfo(to).isExecutable());
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old"});
 
-  // Nothing to put in place: the old file stays as it was.
-  EXPECT_FALSE(replaceFile(dir.filePath("absent"), to).isEmpty());
-  EXPECT_EQ(fileBytes(to), "new program");
+  // A name that cannot be renamed over keeps what it holds, and the new file goes.
+  ASSERT_TRUE(QDir(dir.path()).mkpath("busy/inside"));
+  {
+    auto staged = StagedFile::create(dir.path(), "busy", error);
+    ASSERT_TRUE(staged);
+    EXPECT_FALSE(staged->installAs("busy").isEmpty());
+  }
+  EXPECT_TRUE(QFileInfo(dir.filePath("busy/inside")).isDir());
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old"});
+
+  // A new file is only made in a folder that exists.
+  EXPECT_FALSE(StagedFile::create(dir.filePath("missing"), "x", error));
+  EXPECT_FALSE(error.isEmpty());
 }

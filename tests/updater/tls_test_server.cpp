@@ -9,6 +9,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -27,7 +28,7 @@ void Openssl(const QString& dir, const QStringList& args) {
   ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 }
 
-QByteArray ReadAll(const QString& path) {
+QByteArray readFileBytes(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -48,14 +49,14 @@ const TestCa& Ca() {
                    QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1"});
     QFile ext(dir.filePath("server.ext"));
     if (ext.open(QIODevice::WriteOnly))
-      ext.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"
+      ext.write("subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n"
                 "extendedKeyUsage=serverAuth\n");
     ext.close();
     Openssl(d, {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
                 "-set_serial", "2", "-days", "2", "-out", "server.pem", "-extfile", "server.ext"});
-    made->ca = QSslCertificate(ReadAll(dir.filePath("ca.pem")));
-    made->serverCert = QSslCertificate(ReadAll(dir.filePath("server.pem")));
-    made->serverKey = QSslKey(ReadAll(dir.filePath("server.key")), QSsl::Ec);
+    made->ca = QSslCertificate(readFileBytes(dir.filePath("ca.pem")));
+    made->serverCert = QSslCertificate(readFileBytes(dir.filePath("server.pem")));
+    made->serverKey = QSslKey(readFileBytes(dir.filePath("server.key")), QSsl::Ec);
     return made;
   }();
   return *ca;
@@ -88,19 +89,47 @@ void TlsTestServer::serve(QTcpSocket* socket) {
     const QString path = requestLine.size() > 1 ? QString::fromLatin1(requestLine[1]) : QString();
     requestedPaths << path;
     const Route route = routes_.value(path, Route{404, "Not Found", "no such file"});
+    if (route.silent) return;
     const qint64 length = route.announcedLength >= 0 ? route.announcedLength : route.body.size();
-    socket->write("HTTP/1.1 " + QByteArray::number(route.status) + ' ' + route.reason +
-                  "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
-                  QByteArray::number(length) + "\r\nConnection: close\r\n\r\n" + route.body);
-    socket->disconnectFromHost();
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + ' ' + route.reason +
+                      "\r\nContent-Type: application/octet-stream\r\n";
+    if (route.sendLength) head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    if (!route.location.isEmpty()) head += "Location: " + route.location + "\r\n";
+    socket->write(head + "Connection: close\r\n\r\n");
+    auto end = [socket, abort = route.abortAfterBody] {
+      if (abort)
+        socket->abort();
+      else
+        socket->disconnectFromHost();
+    };
+    if (route.trickleMs <= 0) {
+      socket->write(route.body);
+      end();
+      return;
+    }
+    auto* trickle = new QTimer(socket);
+    auto sent = std::make_shared<qsizetype>(0);
+    connect(trickle, &QTimer::timeout, socket, [socket, trickle, sent, body = route.body, end] {
+      if (*sent >= body.size()) {
+        trickle->stop();
+        end();
+        return;
+      }
+      socket->write(body.mid((*sent)++, 1));
+    });
+    trickle->start(route.trickleMs);
   };
   connect(socket, &QTcpSocket::readyRead, this, onData);
   if (socket->bytesAvailable() > 0) onData();
 }
 
-ServerSettings TlsTestServer::settings() const {
+QString TlsTestServer::baseUrl(const QString& host) const {
+  return QStringLiteral("https://%1:%2").arg(host).arg(server_.serverPort());
+}
+
+ServerSettings TlsTestServer::settings(const QString& host) const {
   ServerSettings s;
-  s.baseUrl = QUrl(QStringLiteral("https://127.0.0.1:%1").arg(server_.serverPort()));
+  s.baseUrl = QUrl(baseUrl(host));
   s.userAgent = "marrowen-tests";
   s.extraCaCertificates = {Ca().ca};
   s.inactivityTimeoutMs = 20000;

@@ -12,7 +12,15 @@
 namespace {
 const QString kQuestion =
     "This action will update the Marrowen Editor to the latest version. Do you want to continue?";
+
+// Runs the start-up check and waits for its end; the check itself returns at once.
+void runCheck(UpdateCheck& check) {
+  QSignalSpy ended(&check, &UpdateCheck::checkEnded);
+  check.checkmostrecentversiononwebsite();
+  EXPECT_EQ(ended.count(), 0);
+  EXPECT_TRUE(ended.wait(30000));
 }
+}  // namespace
 
 TEST(WebVersionCheck, ServerVersionAgainstLocalVersion) {
   struct Case {
@@ -40,7 +48,7 @@ TEST(WebVersionCheck, ServerVersionAgainstLocalVersion) {
     f.server.setRoute(names::kEditorVersionPath, c.reply);
     f.check.editorVersion = c.local;
 
-    f.check.checkmostrecentversiononwebsite();
+    runCheck(f.check);
 
     EXPECT_EQ(f.server.requestedPaths, QStringList{names::kEditorVersionPath});
     EXPECT_EQ(f.check.newAppVersionText(), c.menuText);
@@ -58,7 +66,7 @@ TEST(WebVersionCheck, NoticeIsShownForANewerVersionOnlyWhenWanted) {
     f.server.setBody(names::kEditorVersionPath, "1.6");
     f.check.editorVersion = "1.5";
 
-    f.check.checkmostrecentversiononwebsite();
+    runCheck(f.check);
 
     EXPECT_EQ(notice.isVisible(), wanted);
     EXPECT_FALSE(notice.isModal());
@@ -69,11 +77,61 @@ TEST(WebVersionCheck, ServerDownShowsTheClientsMessageAndKeepsTheMenu) {
   const ServerSettings closed = TlsTestServer::closedPortSettings();
   EditorUpdateFixture f(&closed);
   QSignalSpy changed(&f.check, &UpdateCheck::menuChanged);
-  f.check.checkmostrecentversiononwebsite();
+  runCheck(f.check);
   ASSERT_EQ(f.dialogs.messages.size(), 1);
   EXPECT_TRUE(f.dialogs.messages[0].contains("refused", Qt::CaseInsensitive));
   EXPECT_EQ(f.check.newAppVersionText(), "New version available:");
   EXPECT_EQ(changed.count(), 0);
+}
+
+TEST(WebVersionCheck, AnswersThatAreTooLongOrTooSlowEndTheCheckWithAMessage) {
+  struct Case {
+    const char* name;
+    Route route;
+    QString message;
+  };
+  Route silent;
+  silent.silent = true;
+  Route trickle{200, "OK", "1.6"};
+  trickle.trickleMs = 700;
+  const Case cases[] = {
+      {"65 bytes", Route{200, "OK", QByteArray(65, '1')}, "the server's answer is larger than 64 bytes"},
+      {"never answers", silent, "the server did not answer in time"},
+      {"trickles", trickle, "the server did not answer in time"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServerSettings quick;
+    EditorUpdateFixture f;
+    quick = f.server.settings();
+    quick.textDeadlineMs = 1000;
+    f.check.setServer(quick);
+    f.server.setRoute(names::kEditorVersionPath, c.route);
+    f.check.editorVersion = "1.5";
+    QSignalSpy changed(&f.check, &UpdateCheck::menuChanged);
+
+    runCheck(f.check);
+
+    EXPECT_EQ(f.dialogs.messages, QStringList{c.message});
+    EXPECT_EQ(f.check.newAppVersionText(), "New version available:");
+    EXPECT_EQ(changed.count(), 0);
+  }
+}
+
+TEST(WebVersionCheck, WithoutAServerNothingRunsAndNothingIsShown) {
+  EditorUpdateFixture f;
+  f.check.setServer(ServerSettings{});
+  QSignalSpy changed(&f.check, &UpdateCheck::menuChanged);
+
+  f.check.start();
+  f.check.checkmostrecentversiononwebsite();
+
+  EXPECT_FALSE(f.check.TimerCheckWebVersion->isActive());
+  EXPECT_EQ(f.check.newAppVersionText(), "The update check is not set up");
+  EXPECT_FALSE(f.check.updateNowEnabled());
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_TRUE(f.dialogs.messages.isEmpty());
+  EXPECT_TRUE(f.server.requestedPaths.isEmpty());
 }
 
 TEST(WebVersionCheck, EditorVersionIsMajorAndMinorOfTheFileVersion) {
@@ -99,6 +157,41 @@ TEST(UpdateNow, YesStartsTheUpdaterInTheEditorsFolderAndClosesTheEditor) {
   EXPECT_EQ(closed.count(), 1);
 }
 
+TEST(UpdateNow, BuildWithoutAKeyOrServerSaysUpdatesAreNotSetUp) {
+  for (const bool withServer : {true, false}) {
+    EditorUpdateFixture f;
+    ServerSettings s = withServer ? f.server.settings() : ServerSettings{};
+    if (!withServer) s.publicKey = trustedTestKey().publicKeyLine;
+    f.check.setServer(s);
+    f.installUpdater("1.0.0.0");
+    NewVersionWindow notice(f.dialogs, [](const QString&) {});
+    f.check.setNotice(&notice);
+    QSignalSpy closed(&f.check, &UpdateCheck::closeEditor);
+
+    f.check.menuUpdateNowClick();
+    notice.btnLaunchUpdateClick();
+
+    EXPECT_EQ(f.dialogs.messages, QStringList(2, "Updates are not set up for this build."));
+    EXPECT_TRUE(f.dialogs.questions.isEmpty());
+    EXPECT_TRUE(f.starter.started.isEmpty());
+    EXPECT_TRUE(f.server.requestedPaths.isEmpty());
+    EXPECT_EQ(closed.count(), 0);
+  }
+}
+
+TEST(UpdateNow, RefusedElevationIsShownAndTheEditorKeepsRunning) {
+  EditorUpdateFixture f;
+  f.server.setBody(names::kUpdaterVersionPath, "1.0");
+  f.installUpdater("1.0.0.0");
+  f.starter.result = {false, "The update cannot be installed: the program folder belongs to another user"};
+  QSignalSpy closed(&f.check, &UpdateCheck::closeEditor);
+
+  f.check.menuUpdateNowClick();
+
+  EXPECT_EQ(f.dialogs.messages, QStringList{f.starter.result.refusal});
+  EXPECT_EQ(closed.count(), 0);
+}
+
 TEST(UpdateNow, NoStartsNothingAndKeepsTheEditor) {
   EditorUpdateFixture f;
   f.dialogs.answer = false;
@@ -116,7 +209,7 @@ TEST(UpdateNow, UpdaterThatDoesNotStartIsReportedAndTheEditorClosesAllTheSame) {
   EditorUpdateFixture f;
   f.server.setBody(names::kUpdaterVersionPath, "1.0");
   f.installUpdater("1.0.0.0");
-  f.starter.result = false;
+  f.starter.result = {false, {}};
   QSignalSpy closed(&f.check, &UpdateCheck::closeEditor);
 
   f.check.menuUpdateNowClick();
@@ -146,7 +239,7 @@ TEST(NewVersionNotice, UpdateNowButtonChecksTheUpdaterBeforeAndAfterTheQuestion)
     f.check.setNotice(&notice);
     f.dialogs.answer = yes;
     f.server.setBody(names::kUpdaterVersionPath, "1.1");
-    f.server.setBody(names::kUpdaterDownloadPath, recordingProgramBytes());
+    f.serveUpdater(recordingProgramBytes(), "1.1");
     f.installUpdater("1.0.0.0");
     QSignalSpy closed(&f.check, &UpdateCheck::closeEditor);
     notice.show();
@@ -155,6 +248,7 @@ TEST(NewVersionNotice, UpdateNowButtonChecksTheUpdaterBeforeAndAfterTheQuestion)
 
     // The first check installs the new updater; the second finds it current.
     EXPECT_EQ(f.server.requestedPaths.count(names::kUpdaterDownloadPath), 1);
+    EXPECT_EQ(f.server.requestedPaths.count(names::kUpdaterDownloadPath + ".minisig"), 1);
     EXPECT_EQ(fileBytes(f.updater()), recordingProgramBytes());
     EXPECT_EQ(f.server.requestedPaths.count(names::kUpdaterVersionPath), yes ? 2 : 1);
     EXPECT_EQ(f.starter.started.size(), yes ? 1 : 0);

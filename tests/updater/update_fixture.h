@@ -8,6 +8,7 @@
 #include "editor/update_check.h"
 #include "editor/updater_maintenance.h"
 #include "fakes.h"
+#include "test_signer.h"
 #include "tls_test_server.h"
 #include "webupdate/program_names.h"
 
@@ -22,7 +23,8 @@ struct EditorUpdateFixture {
   UpdateCheck check{dialogs, formUpdateUpdater, starter};
 
   explicit EditorUpdateFixture(const ServerSettings* server_settings = nullptr) {
-    const ServerSettings s = server_settings ? *server_settings : server.settings();
+    ServerSettings s = server_settings ? *server_settings : server.settings();
+    s.publicKey = trustedTestKey().publicKeyLine;
     formUpdateUpdater.setProgramFolder(folder.path());
     formUpdateUpdater.setServer(s);
     check.setServer(s);
@@ -32,4 +34,10 @@ struct EditorUpdateFixture {
   QString updater() const { return folder.filePath(names::kUpdater); }
   QString updaterUpdate() const { return folder.filePath(names::kUpdaterUpdate); }
   void installUpdater(const char* version) { writeFile(updater(), versionRecordFile(version)); }
+  // The server's updater with its signature for `version`.
+  void serveUpdater(const QByteArray& program, const char* version) {
+    server.setBody(names::kUpdaterDownloadPath, program);
+    server.setBody(names::kUpdaterDownloadPath + ".minisig",
+                   signWith(trustedTestKey(), program, QStringLiteral("file:Marrowen_Win_Updater version:") + version));
+  }
 };

@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "update_fixture.h"
 
 TEST(UpdaterMaintenance, NewerUpdaterOnServerIsDownloadedAndTakesTheInstalledOnesPlace) {
   EditorUpdateFixture f;
   const QByteArray program = recordingProgramBytes();
   f.server.setBody(names::kUpdaterVersionPath, "1.1");
-  f.server.setBody(names::kUpdaterDownloadPath, program);
+  f.serveUpdater(program, "1.1");
   f.installUpdater("1.0.0.0");
 
   EXPECT_TRUE(f.formUpdateUpdater.checkUpdater());
@@ -17,9 +19,10 @@ TEST(UpdaterMaintenance, NewerUpdaterOnServerIsDownloadedAndTakesTheInstalledOne
                                 "currentUpdaterVersion: 1.0", "11", "10",
                                 "New version of the updater found on server, downloading the new updater..."}));
   EXPECT_EQ(f.dialogs.messages, QStringList{"New updater downloaded! Click OK to proceed with the update."});
-  EXPECT_EQ(f.server.requestedPaths, (QStringList{names::kUpdaterVersionPath, names::kUpdaterDownloadPath}));
+  EXPECT_EQ(f.server.requestedPaths, (QStringList{names::kUpdaterVersionPath, names::kUpdaterDownloadPath + ".minisig",
+                                                 names::kUpdaterDownloadPath}));
   EXPECT_EQ(fileBytes(f.updater()), program);
-  EXPECT_FALSE(QFile::exists(f.updaterUpdate()));
+  EXPECT_EQ(QDir(f.folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{names::kUpdater});
   EXPECT_TRUE(QFileInfo(f.updater()).isExecutable());
   EXPECT_TRUE(f.starter.started.isEmpty());  // the update starts it, once
 }
@@ -41,7 +44,7 @@ TEST(UpdaterMaintenance, MissingUpdaterIsDownloadedWithoutAVersionCheck) {
   EditorUpdateFixture f;
   const QByteArray program = recordingProgramBytes();
   f.server.setBody(names::kUpdaterVersionPath, "1.1");
-  f.server.setBody(names::kUpdaterDownloadPath, program);
+  f.serveUpdater(program, "1.1");
 
   EXPECT_TRUE(f.formUpdateUpdater.checkUpdater());
 
@@ -69,7 +72,7 @@ TEST(UpdaterMaintenance, ChecksThatCannotCompareStopTheUpdate) {
     SCOPED_TRACE(c.name);
     EditorUpdateFixture f;
     f.server.setRoute(names::kUpdaterVersionPath, c.versionRoute);
-    f.server.setBody(names::kUpdaterDownloadPath, recordingProgramBytes());
+    f.serveUpdater(recordingProgramBytes(), "1.1");
     writeFile(f.updater(), c.installed);
 
     EXPECT_FALSE(f.formUpdateUpdater.checkUpdater());
@@ -80,18 +83,45 @@ TEST(UpdaterMaintenance, ChecksThatCannotCompareStopTheUpdate) {
   }
 }
 
-TEST(UpdaterMaintenance, FailedUpdaterDownloadKeepsTheInstalledOne) {
-  EditorUpdateFixture f;
-  f.server.setBody(names::kUpdaterVersionPath, "1.1");
-  f.server.setRoute(names::kUpdaterDownloadPath, Route{200, "OK", "<html>not a program</html>"});
-  f.installUpdater("1.0.0.0");
+TEST(UpdaterMaintenance, RefusedUpdaterDownloadKeepsTheInstalledOne) {
+  const QByteArray program = recordingProgramBytes();
+  struct Case {
+    const char* name;
+    std::function<void(EditorUpdateFixture&)> serve;
+    QString message;
+  };
+  const Case cases[] = {
+      {"unsigned", [&](EditorUpdateFixture& f) { f.server.setBody(names::kUpdaterDownloadPath, program); },
+       "Download failed: the signature could not be fetched: Not Found"},
+      {"signature of the editor's download",
+       [&](EditorUpdateFixture& f) {
+         f.server.setBody(names::kUpdaterDownloadPath, program);
+         f.server.setBody(names::kUpdaterDownloadPath + ".minisig",
+                          signWith(trustedTestKey(), program, "file:Marrowen_Editor_Update version:1.1"));
+       },
+       "Download failed: the signature is for another file (Marrowen_Editor_Update)"},
+      {"signed as the installed version", [&](EditorUpdateFixture& f) { f.serveUpdater(program, "1.0"); },
+       "Download failed: version 1.0 is not newer than the installed 1.0"},
+      {"a page instead of the program",
+       [&](EditorUpdateFixture& f) {
+         f.serveUpdater(program, "1.1");
+         f.server.setBody(names::kUpdaterDownloadPath, "<html>not a program</html>");
+       },
+       "Download failed: the signature does not match the file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorUpdateFixture f;
+    f.server.setBody(names::kUpdaterVersionPath, "1.1");
+    c.serve(f);
+    f.installUpdater("1.0.0.0");
 
-  EXPECT_TRUE(f.formUpdateUpdater.checkUpdater());  // the update goes on with the old one
+    EXPECT_TRUE(f.formUpdateUpdater.checkUpdater());  // the update goes on with the old one
 
-  EXPECT_EQ(f.dialogs.messages,
-            QStringList{"Download failed: the file received is not a program for this system"});
-  EXPECT_EQ(fileBytes(f.updater()), versionRecordFile("1.0.0.0"));
-  EXPECT_FALSE(QFile::exists(f.updaterUpdate()));
+    EXPECT_EQ(f.dialogs.messages, QStringList{c.message});
+    EXPECT_EQ(fileBytes(f.updater()), versionRecordFile("1.0.0.0"));
+    EXPECT_EQ(QDir(f.folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{names::kUpdater});
+  }
 }
 
 TEST(UpdaterMaintenance, ServerDownStopsTheCheckWithTheClientsMessage) {
