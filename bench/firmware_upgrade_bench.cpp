@@ -20,7 +20,7 @@
 #include "editor/find_widget.h"
 #include "bench/bench_support.h"
 #include "core/bootloader_frames.h"
-#include "editor/carried_resources.h"
+#include "resources/carried_resources.h"
 #include "editor/dialogs.h"
 #include "editor/editor_app.h"
 #include "editor/firmware_window.h"

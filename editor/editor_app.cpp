@@ -6,9 +6,9 @@
 #include <QWidget>
 
 #include "core/algorithm_catalogue.h"
-#include "editor/carried_resources.h"
+#include "resources/carried_resources.h"
 #include "editor/console_window.h"
-#include "editor/demo_pedal.h"
+#include "link/demo_pedal.h"
 #include "editor/dialogs.h"
 #include "editor/firmware_window.h"
 #include "editor/panel_window.h"
@@ -23,7 +23,7 @@
 namespace {
 std::unique_ptr<marrowen::FtDriver> makeDriver(const EditorOptions& options) {
   if (options.driver) return nullptr;
-  if (options.demo) return makeDemoDriver();
+  if (options.demo) return marrowen::makeDemoDriver();
   return std::make_unique<marrowen::SerialFtDriver>();
 }
 

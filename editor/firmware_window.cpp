@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/bootloader_frames.h"
-#include "editor/carried_resources.h"
+#include "resources/carried_resources.h"
 #include "editor/dialogs.h"
 #include "editor/editor_app.h"
 #include "editor/main_window.h"
@@ -119,14 +119,8 @@ void FirmwareWindow::showProgress(int value, int maximum) {
   }
   QString text = QStringLiteral("Writing block %1 of %2").arg(value + 1).arg(maximum);
   // The estimate starts after the first block, once a block's time is known.
-  if (firstTimedBlock_ < 0) {
-    firstTimedBlock_ = value;
-    writeClock_.start();
-  } else if (value > firstTimedBlock_) {
-    const double perBlockMs = double(writeClock_.elapsed()) / (value - firstTimedBlock_);
-    const int secondsLeft = int(perBlockMs * (maximum - value) / 1000.0 + 0.5);
-    text += QStringLiteral(", about %1 s left").arg(secondsLeft);
-  }
+  if (const auto secondsLeft = timeLeft_.stepStarts(value, maximum, writeClock_.elapsed()))
+    text += QStringLiteral(", about %1 s left").arg(*secondsLeft);
   lblUpgradeStatus->setText(text);
 }
 
@@ -157,7 +151,8 @@ void FirmwareWindow::btnUpgradeFirmwareClick() {
   upgrading_ = true;
   btnUpgradeFirmware->setEnabled(false);
   cmbFirmwareChoose->setEnabled(false);
-  firstTimedBlock_ = -1;
+  writeClock_.start();
+  timeLeft_.restart();
   // The erase takes seconds without a step to count: the bar shows it is busy meanwhile.
   ProgressBar1->setRange(0, 0);
   lblUpgradeStatus->setText(QStringLiteral("Erasing the pedal's flash..."));

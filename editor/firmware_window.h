@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "core/time_left.h"
 
 class EditorApp;
 class QComboBox;
@@ -57,5 +58,5 @@ class FirmwareWindow : public QWidget {
   bool upgrading_ = false;
   bool upgraded_ = false;  // one upgrade per run: the button stays off afterwards
   QElapsedTimer writeClock_;
-  int firstTimedBlock_ = -1;
+  marrowen::TimeLeftEstimate timeLeft_;
 };

@@ -213,7 +213,7 @@ void MainWindow::formCreate() {
                            QDir::toNativeSeparators(settings.settingsFolder()));
   // 7: the start-up message setting (the default stays when its file cannot be made).
   settings.startUp();
-  menuShowUpdateMsg->setChecked(settings.ShowUpdateMessage);
+  menuShowUpdateMsg->setChecked(settings.showUpdateMessage);
   // 8-9: the web version check runs once the notice windows exist (AfterAllWindowsCreated).
   // 10: the version text.
   editorVersion = editorVersionText();

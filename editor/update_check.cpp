@@ -67,7 +67,7 @@ void UpdateCheck::start() {
 
 void UpdateCheck::webRequestCompleted(const HttpReply& reply) {
   if (reply.status == 200)
-    ServerEditorVersion = QString::fromUtf8(reply.body);
+    serverEditorVersion = QString::fromUtf8(reply.body);
   else
     dialogs_.message(QStringLiteral("Error: ") + reply.statusText);
 }
@@ -94,7 +94,7 @@ void UpdateCheck::showVersionReply(const HttpReply& reply) {
   }
   webRequestCompleted(reply);
 
-  const auto server = marrowen::versionNumberOf(ServerEditorVersion.toStdString());
+  const auto server = marrowen::versionNumberOf(serverEditorVersion.toStdString());
   const auto local = marrowen::versionNumberOf(editorVersion.toStdString());
   for (const auto* n : {&server, &local}) {
     if (!n->value) {
@@ -103,7 +103,7 @@ void UpdateCheck::showVersionReply(const HttpReply& reply) {
     }
   }
   if (*server.value > *local.value) {
-    newAppVersionText_ += QLatin1Char(' ') + ServerEditorVersion;
+    newAppVersionText_ += QLatin1Char(' ') + serverEditorVersion;
     updateNowEnabled_ = true;
     emit menuChanged();
     if (showUpdateMessage_ && notice_) notice_->show();

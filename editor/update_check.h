@@ -59,7 +59,7 @@ class UpdateCheck : public QObject {
   bool updateNowEnabled() const { return updateNowEnabled_; }
 
   QString editorVersion;
-  QString ServerEditorVersion;
+  QString serverEditorVersion;
   QTimer* TimerCheckWebVersion = nullptr;
 
  signals:

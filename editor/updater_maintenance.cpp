@@ -33,8 +33,8 @@ QString UpdaterMaintenanceWindow::path(const QString& name) const { return QDir(
 
 void UpdaterMaintenanceWindow::netRequestCompleted(const HttpReply& reply) {
   if (reply.status == 200) {
-    ServerUpdaterVersion = QString::fromUtf8(reply.body);
-    log_(QStringLiteral("updater version on server: ") + ServerUpdaterVersion);
+    serverUpdaterVersion = QString::fromUtf8(reply.body);
+    log_(QStringLiteral("updater version on server: ") + serverUpdaterVersion);
   } else {
     dialogs_.message(QStringLiteral("Error: ") + reply.statusText);
   }
@@ -55,11 +55,11 @@ bool UpdaterMaintenanceWindow::checkUpdater() {
     return true;
   }
   log_(QStringLiteral("local updater exists, check version..."));
-  LocalUpdaterVersion = QString::fromStdString(marrowen::majorMinorText(readFileVersion(installed)));
-  log_(QStringLiteral("currentUpdaterVersion: ") + LocalUpdaterVersion);
+  localUpdaterVersion = QString::fromStdString(marrowen::majorMinorText(readFileVersion(installed)));
+  log_(QStringLiteral("currentUpdaterVersion: ") + localUpdaterVersion);
 
-  const auto server = marrowen::versionNumberOf(ServerUpdaterVersion.toStdString());
-  const auto local = marrowen::versionNumberOf(LocalUpdaterVersion.toStdString());
+  const auto server = marrowen::versionNumberOf(serverUpdaterVersion.toStdString());
+  const auto local = marrowen::versionNumberOf(localUpdaterVersion.toStdString());
   log_(QString::fromStdString(server.digits));
   log_(QString::fromStdString(local.digits));
   for (const auto* n : {&server, &local}) {

@@ -32,8 +32,8 @@ class UpdaterMaintenanceWindow : public QWidget {
   // the installed one.
   void downloadUpdater();
 
-  QString ServerUpdaterVersion;
-  QString LocalUpdaterVersion;
+  QString serverUpdaterVersion;
+  QString localUpdaterVersion;
 
  private:
   QString path(const QString& name) const;

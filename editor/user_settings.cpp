@@ -72,8 +72,8 @@ void UserSettings::startUp() {
   }
   const std::optional<QString> text = ReadText(showMessageFile());
   if (!text) return;
-  if (*text == QLatin1String("YES")) ShowUpdateMessage = true;
-  else if (*text == QLatin1String("NO")) ShowUpdateMessage = false;
+  if (*text == QLatin1String("YES")) showUpdateMessage = true;
+  else if (*text == QLatin1String("NO")) showUpdateMessage = false;
 }
 
 int UserSettings::startupLook() const {

@@ -24,7 +24,7 @@ class UserSettings {
   void startUp();
 
   // Read once at start-up; true unless the file holds exactly "NO".
-  bool ShowUpdateMessage = true;
+  bool showUpdateMessage = true;
 
   // The look to apply at start: the number in "style.txt", 0 when the file is missing
   // or does not hold a decimal integer.

@@ -80,6 +80,9 @@ class BootloaderClient {
   BootloaderResult writeFirmware(std::span<const std::uint8_t> image, std::uint8_t number,
                                  const std::function<void(int value, int maximum)>& progress = {});
 
+  // Time budgets of the steps; a slow link (a loaded machine, a remote port) may need more.
+  void setBudgets(const BootloaderBudgets& budgets) { budgets_ = budgets; }
+
   // True while an operation runs (a second start is refused meanwhile).
   bool busy() const { return busy_; }
 

@@ -104,6 +104,8 @@ class PedalSession {
                               const std::function<void(int value, int maximum)>& progress = {});
   // Waits the pedal's 2 s, calls `beforeGo` (the window tells the user), then sends Go.
   CommandResult restartPedal(const std::function<void()>& beforeGo = {});
+  // Budgets of the bootloader's steps (1 s per command or block, 35 s for the erase).
+  void setBootloaderBudgets(const BootloaderBudgets& budgets) { client_.setBudgets(budgets); }
   // Stops a running upgrade between two bytes; it ends Cancelled and never sends Go.
   void stopUpgrade() { port_.stop(); }
   bool upgrading() const { return client_.busy(); }

@@ -12,7 +12,7 @@ UpdaterWindow::UpdaterWindow(const QString& folder, ServerSettings server, ShowM
                      ProgramStarter& starter, QWidget* parent)
     : QWidget(parent),
       folder_(folder),
-      NetHTTPClient1(std::move(server)),
+      netHttpClient(std::move(server)),
       showMessage_(std::move(showMessage)),
       starter_(starter) {
   setObjectName(QStringLiteral("mainForm"));
@@ -29,7 +29,7 @@ UpdaterWindow::~UpdaterWindow() = default;
 QString UpdaterWindow::path(const QString& name) const { return QDir(folder_).filePath(name); }
 
 void UpdaterWindow::formCreate() {
-  if (!NetHTTPClient1.settings().canInstall()) {
+  if (!netHttpClient.settings().canInstall()) {
     showMessage_(QStringLiteral("Updates are not set up for this build."));
     return;
   }
@@ -43,7 +43,7 @@ void UpdaterWindow::formCreate() {
 }
 
 void UpdaterWindow::downloadEditorUpdate() {
-  VerifiedDownload got = downloadSignedProgram(NetHTTPClient1, names::kEditorDownloadPath, folder_,
+  VerifiedDownload got = downloadSignedProgram(netHttpClient, names::kEditorDownloadPath, folder_,
                                                installedVersion(path(names::kEditor)));
   if (!got.file) {
     // The installed editor stays as it is; the window stays open until the user closes it.

@@ -39,7 +39,7 @@ class UpdaterWindow : public QWidget {
   QString path(const QString& name) const;
 
   QString folder_;
-  HttpsClient NetHTTPClient1;
+  HttpsClient netHttpClient;
   ShowMessage showMessage_;
   ProgramStarter& starter_;
   int lockWaitMs_ = 3000;

@@ -28,20 +28,21 @@ void copyListText(const std::string& text, char (&buffer)[kListTextSize]) {
   std::memcpy(buffer, text.data(), std::min(text.size(), kListTextSize - 1));
 }
 
-std::vector<SerialPortEntry> currentPorts() {
+}  // namespace
+
+std::vector<SerialPortEntry> listSerialPorts(const std::vector<SerialPortEntry>& extra) {
   std::vector<SerialPortEntry> ports;
   for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
     if (!info.hasVendorIdentifier() || info.vendorIdentifier() != kFtdiVendorId) continue;
     ports.push_back({info.systemLocation().toStdString(), info.serialNumber().toStdString(),
                      info.description().toStdString()});
   }
-  if (const char* extra = std::getenv("MARROWEN_SERIAL_PORTS")) {
-    for (SerialPortEntry& e : parseSerialPortList(extra)) ports.push_back(std::move(e));
+  if (const char* named = std::getenv("MARROWEN_SERIAL_PORTS")) {
+    for (SerialPortEntry& e : parseSerialPortList(named)) ports.push_back(std::move(e));
   }
+  ports.insert(ports.end(), extra.begin(), extra.end());
   return ports;
 }
-
-}  // namespace
 
 std::vector<SerialPortEntry> parseSerialPortList(const std::string& text) {
   std::vector<SerialPortEntry> entries;
@@ -58,24 +59,24 @@ std::vector<SerialPortEntry> parseSerialPortList(const std::string& text) {
   return entries;
 }
 
-SerialFtDriver::SerialFtDriver() = default;
+SerialFtDriver::SerialFtDriver(std::vector<SerialPortEntry> extraPorts) : extraPorts_(std::move(extraPorts)) {}
 SerialFtDriver::~SerialFtDriver() = default;
 
 FtStatus SerialFtDriver::countDevices(std::uint32_t& count) {
-  listing_ = currentPorts();
+  listing_ = listSerialPorts(extraPorts_);
   count = static_cast<std::uint32_t>(listing_.size());
   return FT_OK;
 }
 
 FtStatus SerialFtDriver::serialByIndex(std::uint32_t index, char (&buffer)[kListTextSize]) {
-  if (listing_.empty()) listing_ = currentPorts();
+  if (listing_.empty()) listing_ = listSerialPorts(extraPorts_);
   if (index >= listing_.size()) return FT_DEVICE_NOT_FOUND;
   copyListText(listing_[index].serial, buffer);
   return FT_OK;
 }
 
 FtStatus SerialFtDriver::descriptionByIndex(std::uint32_t index, char (&buffer)[kListTextSize]) {
-  if (listing_.empty()) listing_ = currentPorts();
+  if (listing_.empty()) listing_ = listSerialPorts(extraPorts_);
   if (index >= listing_.size()) return FT_DEVICE_NOT_FOUND;
   copyListText(listing_[index].description, buffer);
   return FT_OK;
@@ -83,7 +84,7 @@ FtStatus SerialFtDriver::descriptionByIndex(std::uint32_t index, char (&buffer)[
 
 FtStatus SerialFtDriver::openBySerial(const char* serial, FtHandle& handle) {
   advice_.clear();
-  std::vector<SerialPortEntry> ports = currentPorts();
+  std::vector<SerialPortEntry> ports = listSerialPorts(extraPorts_);
   auto it = std::find_if(ports.begin(), ports.end(),
                          [&](const SerialPortEntry& e) { return e.serial == serial; });
   if (it == ports.end() || it->serial.empty()) return FT_DEVICE_NOT_FOUND;

@@ -23,9 +23,13 @@ struct SerialPortEntry {
 // Parses the MARROWEN_SERIAL_PORTS form; a missing serial or description is the path.
 std::vector<SerialPortEntry> parseSerialPortList(const std::string& text);
 
+// The ports the back end lists now: the FTDI bridges, those of MARROWEN_SERIAL_PORTS,
+// then `extra` (ports a program was told about, such as a path on its command line).
+std::vector<SerialPortEntry> listSerialPorts(const std::vector<SerialPortEntry>& extra = {});
+
 class SerialFtDriver final : public FtDriver {
  public:
-  SerialFtDriver();
+  explicit SerialFtDriver(std::vector<SerialPortEntry> extraPorts = {});
   ~SerialFtDriver() override;
 
   FtStatus countDevices(std::uint32_t& count) override;
@@ -47,6 +51,7 @@ class SerialFtDriver final : public FtDriver {
  private:
   // The ports as of the last countDevices (the index-based calls read this list).
   std::vector<SerialPortEntry> listing_;
+  std::vector<SerialPortEntry> extraPorts_;
   std::map<FtHandle, std::unique_ptr<QSerialPort>> open_;
   FtHandle nextHandle_ = 0x2000;
   std::string advice_;

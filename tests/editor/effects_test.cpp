@@ -7,7 +7,7 @@
 #include "editor/find_widget.h"
 #include "core/hex_text.h"
 #include "core/algorithm_image.h"
-#include "editor/carried_resources.h"
+#include "resources/carried_resources.h"
 #include "editor/dial_widget.h"
 #include "editor/panel_window.h"
 #include "editor_fixture.h"

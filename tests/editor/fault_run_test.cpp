@@ -156,7 +156,9 @@ TEST_F(FaultRunTest, EveryCommandUnderEveryFaultEndsInTimeWithOneMessageAndTheEd
         EXPECT_EQ(messages.size(), 1) << messages.join(" | ").toStdString();
       else
         EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
-      if (gone) EXPECT_TRUE(action("menuConnect")->isEnabled());
+      if (gone) {
+        EXPECT_TRUE(action("menuConnect")->isEnabled());
+      }
 
       // Back to a healthy pedal: the editor works again.
       pedal->replug();

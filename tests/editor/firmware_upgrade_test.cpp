@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "editor/find_widget.h"
-#include "editor/carried_resources.h"
+#include "resources/carried_resources.h"
 #include "editor/firmware_window.h"
 #include "editor_fixture.h"
 #include "pedal/emulated_pedal.h"

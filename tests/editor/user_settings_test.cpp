@@ -28,7 +28,7 @@ TEST(UserSettings, FirstStartCreatesFoldersAndTheYesFileButNoStyle) {
   EXPECT_TRUE(QDir(settings.makerFolder()).exists());
   EXPECT_TRUE(QDir(settings.settingsFolder()).exists());
   EXPECT_EQ(readBytes(settings.showMessageFile()), "YES");
-  EXPECT_TRUE(settings.ShowUpdateMessage);
+  EXPECT_TRUE(settings.showUpdateMessage);
   EXPECT_FALSE(QFile::exists(settings.styleFile()));
   EXPECT_EQ(settings.startupLook(), 0);
 }
@@ -51,7 +51,7 @@ TEST(UserSettings, OnlyExactYesOrNoCount) {
     UserSettings settings;
     writeBytes(settings.showMessageFile(), c.bytes);
     settings.startUp();
-    EXPECT_EQ(settings.ShowUpdateMessage, c.show) << c.name;
+    EXPECT_EQ(settings.showUpdateMessage, c.show) << c.name;
     EXPECT_EQ(readBytes(settings.showMessageFile()), c.bytes) << c.name << ": reading rewrote it";
   }
 }
@@ -63,7 +63,7 @@ TEST(UserSettings, MenuChoiceWritesTheFileButNotTheRunningSetting) {
   settings.startUp();
   EXPECT_TRUE(settings.saveShowUpdateMessage(false, dialogs));
   EXPECT_EQ(readBytes(settings.showMessageFile()), "NO");
-  EXPECT_TRUE(settings.ShowUpdateMessage);
+  EXPECT_TRUE(settings.showUpdateMessage);
   EXPECT_TRUE(settings.saveShowUpdateMessage(true, dialogs));
   EXPECT_EQ(readBytes(settings.showMessageFile()), "YES");
   EXPECT_TRUE(dialogs.messages.isEmpty());
@@ -117,7 +117,7 @@ TEST(UserSettings, MissingFoldersKeepDefaultsAndReportFailedWrites) {
   writeBytes(documents + "/TARVO", "in the way");
   UserSettings settings(documents);
   settings.startUp();
-  EXPECT_TRUE(settings.ShowUpdateMessage);
+  EXPECT_TRUE(settings.showUpdateMessage);
   EXPECT_EQ(settings.startupLook(), 0);
 
   EXPECT_FALSE(settings.saveLook(2, dialogs));

@@ -1,9 +1,20 @@
-#include "editor/carried_resources.h"
+#include "resources/carried_resources.h"
 
 #include <QDir>
 #include <QFile>
 
+// The carried data may reach a program through a static library; registering it here
+// keeps it linked into every program that looks anything up.
+static void registerCarriedData() {
+  static const bool done = [] {
+    Q_INIT_RESOURCE(resources);
+    return true;
+  }();
+  (void)done;
+}
+
 std::optional<QString> findCarriedResource(const QString& name) {
+  registerCarriedData();
   if (name.isEmpty()) return std::nullopt;
   const QDir folder(QStringLiteral(":/carried"));
   for (const QString& entry : folder.entryList(QDir::Files)) {

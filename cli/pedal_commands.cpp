@@ -1,0 +1,351 @@
+// The commands that talk to one pedal through its session, as the editor's windows do.
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "cli/argument_names.h"
+#include "cli/command_run.h"
+#include "cli/pedal_reading.h"
+#include "cli/state_report.h"
+#include "core/algorithm_catalogue.h"
+#include "core/panel_rules.h"
+#include "core/pedal_messages.h"
+#include "core/preset_file.h"
+#include "core/reply_decoder.h"
+
+namespace marrowen::cli {
+
+namespace {
+
+// A preset file is 137 bytes; anything much larger is not one.
+constexpr qint64 kPresetFileCap = 64 * 1024;
+constexpr int kUploadAnswerLimitMs = 20000;
+constexpr std::string_view kAskUploadAlgorithm = "Upload the selected algorithm?";
+
+std::string text(const QString& s) { return s.toStdString(); }
+
+std::string presetFileProblem(const QString& path, std::string* bytes) {
+  const QFileInfo info(path);
+  if (!info.exists()) return "There is no file \"" + text(path) + "\"";
+  // A FIFO or a device would block or never end: only regular files are read.
+  if (!info.isFile()) return "\"" + text(path) + "\" is not a regular file";
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return "Error loading file: " + text(file.errorString());
+  const QByteArray data = file.read(kPresetFileCap + 1);
+  if (file.error() != QFileDevice::NoError) return "Error loading file: " + text(file.errorString());
+  if (data.size() > kPresetFileCap) return "\"" + text(path) + "\" is too large to be a preset file";
+  if (bytes) *bytes = data.toStdString();
+  return {};
+}
+
+std::optional<std::pair<std::uint16_t, std::uint16_t>> eepromRange(const Invocation& inv, std::string* refusal) {
+  const QString start = inv.start.isEmpty() ? QStringLiteral("0") : inv.start;
+  const QString end = inv.end.isEmpty() ? QString::number(kEepromLastAddress) : inv.end;
+  const EepromRange range = eepromRangeOf(text(start), text(end));
+  if (refusal) *refusal = range.refusal;
+  return range.range;
+}
+
+std::string effectArgument(const Invocation& inv, const Catalogue& catalogue) {
+  if (inv.arguments.isEmpty()) return catalogue.effects().empty() ? std::string() : catalogue.effects().front();
+  const std::optional<int> index = indexOfName(text(inv.arguments[0]), catalogue.effects());
+  return index ? catalogue.effects()[static_cast<std::size_t>(*index)] : std::string();
+}
+
+std::string effectNames(const Catalogue& catalogue) {
+  std::string names;
+  for (const std::string& e : catalogue.effects()) names += (names.empty() ? "\"" : ", \"") + e + "\"";
+  return names;
+}
+
+// The Request a command starts from; prints why there is none.
+std::optional<Readout> request(CommandRun& run, bool needAddresses) {
+  ReadResult read = readPedal(run.session(), run.rig.link(), run.catalogue);
+  if (!read.readout) {
+    finish(run, read.failure, "Request");
+    return std::nullopt;
+  }
+  if (needAddresses && !read.readout->settings.addressesKnown) {
+    run.terminal.error(unknownEffectText(*read.readout));
+    return std::nullopt;
+  }
+  return std::move(read.readout);
+}
+
+}  // namespace
+
+std::string checkArguments(const Invocation& inv, const Catalogue& catalogue, Prepared& prepared) {
+  const auto arg = [&](int i) { return text(inv.arguments.value(i)); };
+  switch (inv.command) {
+    case Command::Set: {
+      bool known = false;
+      const std::optional<SettableParameter> p = settableParameter(arg(0), &known);
+      if (!p)
+        return known ? "\"" + arg(0) + "\" is shown on the panel but set on the pedal itself; set takes " +
+                           settableParameterNames()
+                     : "There is no parameter \"" + arg(0) + "\"; set takes " + settableParameterNames();
+      if (p->kind == SetKind::Level && !levelOf(arg(1)))
+        return "A level is a whole number from 0 to 1023, not \"" + arg(1) + "\"";
+      if (p->kind == SetKind::PitchStep && !pitchStepOf(arg(1)))
+        return "A pitch step is a whole number from -12 to +12, not \"" + arg(1) + "\"";
+      if (p->kind == SetKind::NoteCut && !switchOf(arg(1))) return "A note cut is on or off, not \"" + arg(1) + "\"";
+      return {};
+    }
+    case Command::Assign:
+      for (int i = 0; i + 1 < inv.arguments.size(); i += 2) {
+        const std::optional<ControlSlot> slot = slotOf(arg(i));
+        if (!slot) return "There is no control slot \"" + arg(i) + "\"; slots are 1, 2, 3, 4 and remote";
+        if (!slotItemOf(*slot, arg(i + 1)))
+          return std::string(slotName(*slot)) + " takes none or " + slotItemNames(*slot) + ", not \"" + arg(i + 1) + "\"";
+      }
+      return {};
+    case Command::Footswitch:
+      for (const QString& action : {inv.shortPress, inv.longPress})
+        if (!action.isEmpty() && !changePresetOf(text(action)))
+          return "A footswitch press does bypass or change-preset, not \"" + text(action) + "\"";
+      return {};
+    case Command::Tuning:
+      if (!tuningOf(arg(0))) return "There is no tuning \"" + arg(0) + "\"; tunings are " + tuningNames();
+      if (!inv.pitch.isEmpty() && !pitchVariationOf(text(inv.pitch)))
+        return "The pitch variation is a whole number from -5 to +3, not \"" + text(inv.pitch) + "\"";
+      return {};
+    case Command::Midi:
+      if (!midiItemOf(arg(0))) return "The MIDI channel is omni or 1 to 16, not \"" + arg(0) + "\"";
+      return {};
+    case Command::Upload:
+      if (effectArgument(inv, catalogue).empty())
+        return "There is no carried effect \"" + arg(0) + "\"; effects are " + effectNames(catalogue);
+      return {};
+    case Command::Preset:
+      if (arg(0) == "save") {
+        if (QFileInfo(inv.arguments[1]).isDir()) return "\"" + arg(1) + "\" is a folder; name a file to save to";
+        return {};
+      }
+      if (arg(0) == "load") return presetFileProblem(inv.arguments[1], &prepared.fileBytes);
+      return "preset takes save or load, not \"" + arg(0) + "\"";
+    case Command::Eeprom: {
+      if (arg(0) != "read" && arg(0) != "erase") return "eeprom takes read or erase, not \"" + arg(0) + "\"";
+      std::string refusal;
+      if (!eepromRange(inv, &refusal)) return refusal;
+      if (!inv.i2c.isEmpty() && inv.i2c != QStringLiteral("50") && inv.i2c != QStringLiteral("51"))
+        return "The EEPROM's I2C address is 50 or 51, not \"" + text(inv.i2c) + "\"";
+      return {};
+    }
+    case Command::Raw:
+      if (!buildRawSendMessage(arg(0), arg(1))) return std::string(kRawSendRefusal);
+      return {};
+    case Command::Flash:
+      if (!Catalogue::firmware(arg(0))) return "There is no firmware \"" + arg(0) + "\"; flash takes Firmware_5 or Firmware_6";
+      return {};
+    default:
+      return {};
+  }
+}
+
+int finish(CommandRun& run, const CommandResult& result, std::string_view what) {
+  if (result.ok()) return kExitOk;
+  if (result.outcome == Outcome::Cancelled) {
+    if (!run.unanswered.empty()) {
+      run.terminal.error(std::string(what) + " was not sent: \"" + run.unanswered +
+                         "\" needs an answer; add --yes to answer Yes.");
+      return kExitUsage;
+    }
+    run.terminal.error(std::string(what) + " was not sent: the answer was No.");
+    return kExitFailed;
+  }
+  run.terminal.error(std::string(what) + " failed: " + result.message);
+  return kExitFailed;
+}
+
+int runState(CommandRun& run) {
+  const std::optional<Readout> r = request(run, false);
+  if (!r) return kExitFailed;
+  run.terminal.print(run.invocation.json ? stateJson(*r) : stateTable(*r));
+  if (r->state.versions.upgrade_message) run.terminal.error(*r->state.versions.upgrade_message);
+  return kExitOk;
+}
+
+int runSet(CommandRun& run) {
+  const std::string name = text(run.invocation.arguments[0]);
+  const std::string value = text(run.invocation.arguments[1]);
+  const SettableParameter p = *settableParameter(name);
+  std::optional<Readout> r = request(run, true);
+  if (!r) return kExitFailed;
+  EditOutcome outcome;
+  switch (p.kind) {
+    case SetKind::Level: outcome = turnDial(r->settings, p.parameter, *levelOf(value)); break;
+    case SetKind::PitchStep: outcome = choosePitchStep(r->settings, *pitchStepOf(value)); break;
+    case SetKind::NoteCut: outcome = setNoteCut(r->settings, p.parameter, *switchOf(value)); break;
+  }
+  const std::string parameter(kParameterBlockOrder[static_cast<std::size_t>(p.parameter)]);
+  if (outcome.refused) {
+    run.terminal.error(outcome.message + ": " + parameter +
+                       " is held by a control of the pedal; free it first (marrowen assign SLOT none).");
+    return kExitFailed;
+  }
+  if (outcome.write)
+    if (const CommandResult w = run.session().writeParameter(*outcome.write); !w) return finish(run, w, "The change");
+  const std::string shown = shownValue(p.parameter, r->settings.value(p.parameter));
+  if (!outcome.message.empty()) {
+    // A note cut without a tuning goes out as off.
+    run.terminal.error(outcome.message + ": " + parameter + " was set to " + shown +
+                       "; choose a tuning first (marrowen tuning TUNING).");
+    return kExitFailed;
+  }
+  run.terminal.print(parameter + ": " + shown);
+  return kExitOk;
+}
+
+int runAssign(CommandRun& run) {
+  std::optional<Readout> r = request(run, true);
+  if (!r) return kExitFailed;
+  const QStringList& args = run.invocation.arguments;
+  for (int i = 0; i + 1 < args.size(); i += 2) {
+    const ControlSlot slot = *slotOf(text(args[i]));
+    const EditOutcome outcome = chooseSlotItem(r->settings, slot, *slotItemOf(slot, text(args[i + 1])));
+    if (!outcome.message.empty()) {
+      run.terminal.error(outcome.message + " (" + std::string(slotName(slot)) +
+                         "); the assignments were not sent. Choose one first: marrowen tuning TUNING.");
+      return kExitFailed;
+    }
+  }
+  const int code = finish(run, run.session().assign(r->settings, run.confirm), "The assign message");
+  if (code != kExitOk) return code;
+  for (int slot = 0; slot < kControlCount; ++slot) {
+    const auto s = static_cast<ControlSlot>(slot);
+    run.terminal.print(std::string(slotName(s)) + ": " +
+                       std::string(slotItemName(s, r->settings.slotItems[static_cast<std::size_t>(slot)])));
+  }
+  return kExitOk;
+}
+
+int runFootswitch(CommandRun& run) {
+  const Invocation& inv = run.invocation;
+  PedalSettings settings;
+  // A press that is not named keeps what the pedal reports.
+  if (inv.shortPress.isEmpty() || inv.longPress.isEmpty()) {
+    std::optional<Readout> r = request(run, false);
+    if (!r) return kExitFailed;
+    settings = std::move(r->settings);
+  }
+  if (!inv.shortPress.isEmpty()) settings.footswitch.short_press_change_preset = *changePresetOf(text(inv.shortPress));
+  if (!inv.longPress.isEmpty()) settings.footswitch.long_press_bypass = !*changePresetOf(text(inv.longPress));
+  const int code = finish(run, run.session().setFootswitch(settings), "The footswitch message");
+  if (code == kExitOk)
+    run.terminal.print(std::string("Footswitch: short press ") +
+                       (settings.footswitch.short_press_change_preset ? "Change Preset" : "Bypass") +
+                       ", long press " + (settings.footswitch.long_press_bypass ? "Bypass" : "Change Preset"));
+  return code;
+}
+
+int runTuning(CommandRun& run) {
+  PedalSettings settings;
+  chooseTuning(settings, *tuningOf(text(run.invocation.arguments[0])));
+  const std::string variation = run.invocation.pitch.isEmpty() ? "0" : *pitchVariationOf(text(run.invocation.pitch));
+  if (const auto line = choosePitchVariation(settings, variation)) run.rig.host().log(*line, true);
+  const int code = finish(run, run.session().setTuning(settings, run.confirm), "The tuning message");
+  if (code == kExitOk)
+    run.terminal.print("Tuning: " + std::string(kTuningItems[settings.tuning]) + ", pitch variation " + variation);
+  return code;
+}
+
+int runMidi(CommandRun& run) {
+  const std::string item = *midiItemOf(text(run.invocation.arguments[0]));
+  const int code = finish(run, run.session().setMidiChannel(item), "The MIDI channel message");
+  if (code == kExitOk) run.terminal.print("MIDI channel: " + item);
+  return code;
+}
+
+int runStore(CommandRun& run) {
+  std::optional<Readout> r = request(run, false);
+  if (!r) return kExitFailed;
+  const int code = finish(run, run.session().storeSettings(r->settings, run.confirm), "The store settings message");
+  if (code == kExitOk) run.terminal.print("Settings stored on the pedal");
+  return code;
+}
+
+int runUpload(CommandRun& run) {
+  const std::string effect = effectArgument(run.invocation, run.catalogue);
+  CommandResult result{Outcome::Cancelled, {}};
+  if (run.confirm(kAskUploadAlgorithm)) {
+    const std::string name = algorithmResourceName(effect);
+    run.rig.host().log("resource name: " + name, true);
+    const std::optional<std::string> image = Catalogue::imageOf(effect);
+    if (!image) {
+      run.terminal.error("Resource " + name + " not found; this program carries no algorithm for \"" + effect + "\".");
+      return kExitFailed;
+    }
+    const int limit = run.invocation.timeoutMs.value_or(kUploadAnswerLimitMs);
+    result = run.session().uploadAlgorithm(name, *image, limit);
+  }
+  const int code = finish(run, result, "The algorithm");
+  if (code != kExitOk) return code;
+  // The pedal's answer as it sent it, without its line end.
+  std::string answer = result.message;
+  while (!answer.empty() && (answer.back() == '\r' || answer.back() == '\n')) answer.pop_back();
+  run.terminal.print(answer);
+  return kExitOk;
+}
+
+int runUploadTuningData(CommandRun& run) {
+  const int code = finish(run, run.session().uploadTuningData(run.confirm), "The tuning data");
+  if (code == kExitOk) run.terminal.print("Tuning data uploaded");
+  return code;
+}
+
+int runPreset(CommandRun& run) {
+  const QString path = run.invocation.arguments[1];
+  if (run.invocation.arguments[0] == QStringLiteral("save")) {
+    const std::optional<Readout> r = request(run, false);
+    if (!r) return kExitFailed;
+    const std::string bytes = buildPresetFileBytes(r->settings.values());
+    // Through a temporary file: a failed write leaves an old file as it was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) ||
+        !file.commit()) {
+      run.terminal.error("Error saving file: " + text(file.errorString()) + "; choose a file you may write.");
+      return kExitFailed;
+    }
+    run.terminal.print("File saved successfully: " + text(path));
+    return kExitOk;
+  }
+
+  const std::string loaded = presetTextFromFileBytes(run.prepared.fileBytes);
+  std::optional<Readout> r = request(run, true);
+  if (!r) return kExitFailed;
+  run.rig.host().log(loaded, true);
+  ParameterValues values = r->settings.values();
+  applyPresetText(loaded, values);
+  const PanelEffects effects = applyPreset(r->settings, values);
+  if (const CommandResult w = run.session().writeParameters(effects.writes); !w)
+    return finish(run, w, "The preset's values");
+  for (const std::string& message : effects.messages) run.terminal.error(message + " (the preset's value was not sent)");
+  if (!effects.messages.empty()) return kExitFailed;
+  run.terminal.print("File loaded successfully: " + text(path));
+  return kExitOk;
+}
+
+int runEeprom(CommandRun& run) {
+  const auto [start, end] = *eepromRange(run.invocation, nullptr);
+  if (run.invocation.arguments[0] == QStringLiteral("erase")) {
+    const int code = finish(run, run.session().eraseEeprom(start, end), "The EEPROM erase");
+    if (code == kExitOk) run.terminal.print("EEPROM erase sent for " + std::to_string(start) + " to " + std::to_string(end));
+    return code;
+  }
+  const std::string i2c = run.invocation.i2c.isEmpty() ? "50" : text(run.invocation.i2c);
+  const int code = finish(run, run.session().readEeprom(i2c, start, end), "The EEPROM read");
+  if (code != kExitOk) return code;
+  const std::vector<std::uint8_t>& entries = run.rig.link().lastEntries();
+  std::vector<std::string> lines = replyLogLines(entries.size(), entries, true, start);
+  std::string out;
+  for (std::size_t i = 1; i < lines.size(); ++i) out += lines[i] + "\n";
+  if (!out.empty()) run.terminal.print(out);
+  return kExitOk;
+}
+
+int runRaw(CommandRun& run) {
+  return finish(run, run.session().rawSend(text(run.invocation.arguments[0]), text(run.invocation.arguments[1])),
+                "The raw message");
+}
+
+}  // namespace marrowen::cli

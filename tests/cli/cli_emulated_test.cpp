@@ -1,0 +1,286 @@
+// The program in-process against an emulated pedal: what the pedal received for each
+// command, what was printed and the exit codes.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "cli/command_line.h"
+#include "core/tuning_table.h"
+#include "resources/carried_resources.h"
+#include "tests/cli/cli_rig.h"
+
+namespace marrowen::cli::test {
+namespace {
+
+class CliEmulatedTest : public ::testing::Test {
+ protected:
+  EmulatedPedalSet pedal;
+  std::shared_ptr<EmulatedFtDriver> driver = std::make_shared<EmulatedFtDriver>();
+  DriverAccess access{driver, "emulated"};
+
+  void SetUp() override { driver->addDevice(pedal.device, "MK3-TEST"); }
+  CliOutput run(const QStringList& arguments, const std::string& answers = {}) {
+    pedal.device->clearReceived();
+    return runMarrowen(arguments, &access, answers);
+  }
+  std::string received() const { return hexOf(pedal.device->received()); }
+};
+
+struct BytesCase {
+  const char* name;
+  QStringList arguments;
+  int code;
+  std::string bytes;        // all the pedal received, as hex
+  std::string printed = {};  // a part of standard output
+};
+
+// Factory addresses: Input Level 000A, 1st Harmonic Pitch 006E, Wave Clip 00E7,
+// High Notes Cut 000C. A Request (0200) comes first where a command starts from the
+// pedal's state; nothing is written back after it.
+const BytesCase kBytesCases[] = {
+    {"state", {"state"}, kExitOk, "0200", "Firmware Version: 06"},
+    {"level", {"set", "Input Level", "700"}, kExitOk, "0200" "01000A00578000", "Input Level: 700"},
+    {"level_slug", {"set", "WAVE_CLIP", "1023"}, kExitOk, "0200" "0100E7007FE000", "Wave Clip: 1023"},
+    {"pitch_negative", {"set", "pitch", "-3"}, kExitOk, "0200" "01006E00380000", "1st Harmonic Pitch: -3"},
+    {"pitch_unsigned", {"set", "1st-harmonic-pitch", "3"}, kExitOk, "0200" "01006E00500000"},
+    {"note_cut_without_tuning_sends_off", {"set", "high-notes-cut", "on"}, kExitFailed, "0200" "01000C00000000"},
+    {"footswitch_both_without_request", {"footswitch", "--short", "change-preset", "--long", "bypass"}, kExitOk,
+     "080101"},
+    {"footswitch_one_keeps_the_other", {"footswitch", "--long", "Bypass"}, kExitOk, "0200" "080001"},
+    {"tuning", {"tuning", "drop-d", "--pitch", "-1", "--yes"}, kExitOk, "0902FF"},
+    {"tuning_by_name_default_pitch", {"tuning", "Standard (EADGBE)", "--yes"}, kExitOk, "090100"},
+    {"tuning_unanswered", {"tuning", "standard"}, kExitUsage, ""},
+    {"midi", {"midi", "5"}, kExitOk, "0705"},
+    {"midi_omni", {"midi", "omni"}, kExitOk, "0700"},
+    {"store", {"store", "--yes"}, kExitOk, "0200" "03" "00400000" "00400000" "00000000" "00000000" "00000000"},
+    {"eeprom_read", {"eeprom", "read", "--start", "0", "--end", "3"}, kExitOk, "0C5000000003", "3:    FF"},
+    {"eeprom_read_51", {"eeprom", "read", "--i2c", "51", "--end", "1"}, kExitOk, "0C5100000001"},
+    {"eeprom_erase", {"eeprom", "erase", "--start", "10", "--end", "20"}, kExitOk, "0B000A0014"},
+    {"raw", {"raw", "0012", "00400000"}, kExitOk, "01001200400000"},
+    // Usage errors send nothing.
+    {"shown_only_parameter", {"set", "Dry", "3"}, kExitUsage, ""},
+    {"unknown_parameter", {"set", "volume", "3"}, kExitUsage, ""},
+    {"level_out_of_range", {"set", "input-level", "1024"}, kExitUsage, ""},
+    {"pitch_out_of_range", {"set", "pitch", "+13"}, kExitUsage, ""},
+    {"raw_short_fields", {"raw", "12", "3"}, kExitUsage, ""},
+    {"unknown_tuning", {"tuning", "lute", "--yes"}, kExitUsage, ""},
+    {"unknown_slot_item", {"assign", "3", "input-level", "--yes"}, kExitUsage, ""},
+    {"odd_assign_arguments", {"assign", "1"}, kExitUsage, ""},
+    {"eeprom_past_its_end", {"eeprom", "read", "--end", "16384"}, kExitUsage, ""},
+    {"two_ports_outside_flash", {"state", "--port", "A", "--port", "B"}, kExitUsage, ""},
+    {"unknown_option", {"state", "--colour"}, kExitUsage, ""},
+};
+
+class CliBytesTest : public CliEmulatedTest, public ::testing::WithParamInterface<BytesCase> {};
+
+TEST_P(CliBytesTest, SendsExactlyTheCommandsBytes) {
+  const BytesCase& c = GetParam();
+  const CliOutput r = run(c.arguments);
+  EXPECT_EQ(r.code, c.code) << r.err;
+  EXPECT_EQ(received(), c.bytes);
+  EXPECT_NE(r.out.find(c.printed), std::string::npos) << r.out;
+  if (c.code != kExitOk) {
+    // One line on standard error, saying what to do.
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err.rfind("marrowen: ", 0), 0u) << r.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, CliBytesTest, ::testing::ValuesIn(kBytesCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliEmulatedTest, StateAsJsonHoldsWhatThePedalKeeps) {
+  pedal.device->state().tuningIndex = 2;
+  pedal.device->state().footswitchCode = 2;
+  const CliOutput r = run({"state", "--json"});
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(received(), "0200");
+  QJsonParseError error{};
+  const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(r.out), &error).object();
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << r.out;
+  EXPECT_EQ(json["firmwareVersion"].toString(), "06");
+  EXPECT_EQ(json["firmwareVersionNumber"].toInt(), 6);
+  EXPECT_EQ(json["algorithmVersion"].toString(), "0008");
+  EXPECT_EQ(json["effect"].toString(), "Marrowen MK3 0008");
+  EXPECT_TRUE(json["compatible"].toBool());
+  EXPECT_EQ(json["footswitch"]["shortPress"].toString(), "Change Preset");
+  EXPECT_EQ(json["footswitch"]["longPress"].toString(), "Change Preset");
+  EXPECT_EQ(json["tuning"]["name"].toString(), "Drop D (DADGBE)");
+  EXPECT_EQ(json["assignments"]["Control I"].toString(), "Not Assigned");
+  const QJsonArray parameters = json["parameters"].toArray();
+  ASSERT_EQ(parameters.size(), 15);
+  for (int i = 0; i < 15; ++i) {
+    EXPECT_EQ(parameters[i]["value"].toInteger(), pedal.device->blockValue(i)) << i;
+  }
+  EXPECT_EQ(parameters[0]["name"].toString(), "Dry");
+  EXPECT_EQ(parameters[0]["shown"].toString(), "1023");
+  EXPECT_EQ(parameters[4]["shown"].toString(), "on");
+  EXPECT_EQ(parameters[11]["shown"].toString(), "0");
+}
+
+TEST_F(CliEmulatedTest, AssignUploadsTheChosenSlotsAndKeepsTheOthers) {
+  const CliOutput r = run({"assign", "1", "input-level", "remote", "bypass", "--yes"});
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  const std::string bytes = received();
+  ASSERT_EQ(bytes.size(), 4u + 32u) << bytes;
+  EXPECT_EQ(bytes.substr(0, 6), "020004");
+  const auto& state = pedal.device->state();
+  EXPECT_EQ(state.assignedAddresses, (std::array<std::uint16_t, 5>{0x000A, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFE}));
+  EXPECT_EQ(state.assignedFlags[0], 1);
+  EXPECT_NE(r.out.find("Remote Footswitch: Bypass"), std::string::npos);
+
+  // The next assign starts from what the pedal now reports: Control I stays assigned.
+  ASSERT_EQ(run({"assign", "2", "wave-clip", "--yes"}).code, kExitOk);
+  EXPECT_EQ(pedal.device->state().assignedAddresses[0], 0x000A);
+  EXPECT_EQ(pedal.device->state().assignedAddresses[1], 0x00E7);
+}
+
+TEST_F(CliEmulatedTest, AQuestionOnATerminalIsAnswered) {
+  const CliOutput no = run({"assign", "1", "wave-clip"}, "n\n");
+  EXPECT_EQ(no.code, kExitFailed);
+  EXPECT_EQ(received(), "0200");
+  EXPECT_NE(no.err.find("Upload Assignments? [y/N]"), std::string::npos) << no.err;
+  const CliOutput yes = run({"assign", "1", "wave-clip"}, "y\n");
+  EXPECT_EQ(yes.code, kExitOk) << yes.err;
+  EXPECT_EQ(pedal.device->state().assignedAddresses[0], 0x00E7);
+}
+
+TEST_F(CliEmulatedTest, AnAssignedParameterIsNotSetFromHere) {
+  ASSERT_EQ(run({"assign", "1", "input-level", "--yes"}).code, kExitOk);
+  const CliOutput r = run({"set", "input-level", "100"});
+  EXPECT_EQ(r.code, kExitFailed);
+  EXPECT_EQ(received(), "0200");
+  EXPECT_NE(r.err.find("currently assigned"), std::string::npos) << r.err;
+}
+
+TEST_F(CliEmulatedTest, UploadsTheAlgorithmAndTheTuningData) {
+  const CliOutput upload = run({"upload", "marrowen-mk3-0008", "--yes"});
+  ASSERT_EQ(upload.code, kExitOk) << upload.err;
+  EXPECT_EQ(upload.out, "Upload complete\n");
+  EXPECT_EQ(received().substr(0, 4), "0D00");
+  EXPECT_EQ(pedal.device->state().uploadsCompleted, 1);
+
+  const CliOutput data = run({"upload-tuning-data", "--yes"});
+  ASSERT_EQ(data.code, kExitOk) << data.err;
+  EXPECT_EQ(pedal.device->state().tuningData,
+            std::vector<std::uint8_t>(TuningFilterTable.begin(), TuningFilterTable.end()));
+  EXPECT_EQ(run({"upload", "no-such-effect", "--yes"}).code, kExitUsage);
+}
+
+TEST_F(CliEmulatedTest, ASilentPedalGivesExitOneWithinTheTimeout) {
+  pedal.device->replyFaults().extraDelayMs = 1500;
+  const CliOutput r = run({"state", "--timeout", "0.3"});
+  EXPECT_EQ(r.code, kExitFailed);
+  EXPECT_NE(r.err.find("did not answer within"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
+TEST_F(CliEmulatedTest, ChoosesTheBridge) {
+  EmulatedPedalSet second;
+  // Two bridges: one must be named.
+  driver->addDevice(second.device, "MK3-OTHER");
+  EXPECT_EQ(run({"state"}).code, kExitUsage);
+  EXPECT_EQ(run({"state", "--port", "MK3-NONE"}).code, kExitFailed);
+  const CliOutput r = run({"state", "--port", "MK3-OTHER"});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(hexOf(second.device->received()), "0200");
+  EXPECT_EQ(received(), "");
+  const CliOutput list = run({"list"});
+  EXPECT_NE(list.out.find("MK3-OTHER  FT230X Basic UART  emulated"), std::string::npos) << list.out;
+  driver->removeAll();
+  EXPECT_EQ(run({"state"}).code, kExitFailed);
+}
+
+std::string presetFile(const std::array<std::uint32_t, 15>& values) {
+  std::string bytes = "\xEF\xBB\xBF";
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    char field[9];
+    std::snprintf(field, sizeof field, "%08X", static_cast<unsigned>(values[i]));
+    bytes += (i ? "\r" : "") + std::string(field);
+  }
+  return bytes;
+}
+
+QByteArray fileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(CliEmulatedTest, PresetRoundTripIsByteExact) {
+  QTemporaryDir dir;
+  const QString saved = dir.filePath("saved.txt"), chosen = dir.filePath("chosen.txt"), again = dir.filePath("again");
+  std::array<std::uint32_t, 15> values{};
+  for (int i = 0; i < 15; ++i) values[static_cast<std::size_t>(i)] = pedal.device->blockValue(i);
+
+  ASSERT_EQ(run({"preset", "save", saved}).code, kExitOk);
+  EXPECT_EQ(received(), "0200");
+  EXPECT_EQ(fileBytes(saved).toStdString(), presetFile(values));
+
+  // Values the panel's controls send, exactly as the file holds them (not levels).
+  values[0] = 0x00123457;   // Dry
+  values[3] = 0x00000001;   // -2 Oct
+  values[10] = 0x00300001;  // Input Level
+  values[11] = 0x00500000;  // 1st Harmonic Pitch +3
+  values[12] = 0x007FE000;  // Wave Clip
+  QFile file(chosen);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray::fromStdString(presetFile(values)));
+  file.close();
+
+  const CliOutput load = run({"preset", "load", chosen});
+  ASSERT_EQ(load.code, kExitOk) << load.err;
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(pedal.device->blockValue(i), values[static_cast<std::size_t>(i)]) << i;
+  ASSERT_EQ(run({"preset", "save", again}).code, kExitOk);
+  EXPECT_EQ(fileBytes(again), fileBytes(chosen));
+}
+
+TEST_F(CliEmulatedTest, APresetFileMustBeARegularFile) {
+  QTemporaryDir dir;
+  EXPECT_EQ(run({"preset", "load", dir.filePath("missing.txt")}).code, kExitUsage);
+  EXPECT_EQ(run({"preset", "load", dir.path()}).code, kExitUsage);
+  EXPECT_EQ(run({"preset", "load", "/dev/zero"}).code, kExitUsage);
+  EXPECT_EQ(run({"preset", "save", dir.path()}).code, kExitUsage);
+  EXPECT_EQ(received(), "");
+}
+
+std::vector<std::uint8_t> carried(const char* name) {
+  const QByteArray bytes = readCarriedResource(QString::fromLatin1(name)).value_or(QByteArray());
+  return {bytes.begin(), bytes.end()};
+}
+
+TEST_F(CliEmulatedTest, FlashLeavesTheImageInFlashAndRestartsThePedal) {
+  const std::vector<std::uint8_t> image = carried("FIRMWARE_6");
+  ASSERT_FALSE(image.empty());
+  const CliOutput r = run({"flash", "firmware_6"});
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(pedal.flash.read(pedal::FlashMemory::kBase, image.size()), image);
+  EXPECT_EQ(pedal.flash.read(pedal::Stm32Bootloader::kFirmwareNumberAddress, 8),
+            (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 6}));
+  EXPECT_EQ(pedal.bootloader->goAddress(), std::optional<std::uint32_t>(pedal::FlashMemory::kBase));
+  EXPECT_FALSE(pedal.device->inBootloader());
+  // Not a terminal: one plain line per tenth, then the summary.
+  for (int tenth = 10; tenth <= 100; tenth += 10)
+    EXPECT_NE(r.out.find("MK3-TEST: Firmware_6 " + std::to_string(tenth) + "%\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find('\r'), std::string::npos);
+  EXPECT_NE(r.out.find("MK3-TEST: Firmware_6 written and the pedal restarted"), std::string::npos) << r.out;
+}
+
+TEST_F(CliEmulatedTest, ANackEndsTheFlashWithExitOneAndNoGo) {
+  pedal.bootloader->faults().nackStep = pedal::BootloaderStep::WriteData;
+  pedal.bootloader->faults().nackOccurrence = 3;
+  const CliOutput r = run({"flash", "Firmware_5"});
+  EXPECT_EQ(r.code, kExitFailed);
+  EXPECT_NE(r.err.find("Firmware upgrade failed"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("run flash again"), std::string::npos) << r.err;
+  EXPECT_FALSE(pedal.bootloader->goAddress().has_value());
+  EXPECT_TRUE(pedal.device->inBootloader());
+}
+
+}  // namespace
+}  // namespace marrowen::cli::test
