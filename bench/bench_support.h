@@ -35,8 +35,8 @@ class QuietDialogs final : public Dialogs {
     messages << text;
     return answer_;
   }
-  QString openFile(const QString&, const QString&) override { return {}; }
-  QString saveFile(const QString&, const QString&) override { return {}; }
+  QString openFile(const FileRequest&) override { return {}; }
+  QString saveFile(const FileRequest&) override { return {}; }
 
   QStringList messages;
 

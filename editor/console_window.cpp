@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -13,6 +14,7 @@
 #include "editor/dialogs.h"
 #include "editor/filter_generator.h"
 #include "editor/log_view.h"
+#include "editor/sized_line_edit.h"
 #include "link/pedal_session.h"
 
 namespace {
@@ -26,7 +28,7 @@ T* named(T* widget, const char* name) {
 ConsoleWindow::ConsoleWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("formPrint"));
   setWindowTitle(QStringLiteral("Debug Console"));
-  resize(506, 652);
+  resize(kDesignWidth, kDesignHeight);
   move(1075, 0);
 
   btnClear = named(new QPushButton(QStringLiteral("Clear")), "btnClear");
@@ -35,16 +37,16 @@ ConsoleWindow::ConsoleWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   CheckBox1->setChecked(true);
   btnEraseEeprom = named(new QPushButton(QStringLiteral("Erase EEPROM")), "btnEraseEeprom");
   btnReadEEPROM = named(new QPushButton(QStringLiteral("Read E2P")), "btnReadEEPROM");
-  edtStartAddress = named(new QLineEdit(QStringLiteral("0")), "edtStartAddress");
-  edtEndAddress = named(new QLineEdit(QStringLiteral("16383")), "edtEndAddress");
+  edtStartAddress = named(new SizedLineEdit(QStringLiteral("0"), QStringLiteral("00000")), "edtStartAddress");
+  edtEndAddress = named(new SizedLineEdit(QStringLiteral("16383"), QStringLiteral("00000")), "edtEndAddress");
   edtStartAddress->setAccessibleName(QStringLiteral("EEPROM start address"));
   edtEndAddress->setAccessibleName(QStringLiteral("EEPROM end address"));
   cmbI2Caddr = named(new QComboBox, "cmbI2Caddr");
   cmbI2Caddr->addItems({QStringLiteral("50"), QStringLiteral("51")});
   cmbI2Caddr->setCurrentIndex(-1);
   cmbI2Caddr->setAccessibleName(QStringLiteral("EEPROM I2C address"));
-  edtAddress = named(new QLineEdit(QStringLiteral("addr")), "edtAddress");
-  edtData = named(new QLineEdit(QStringLiteral("data")), "edtData");
+  edtAddress = named(new SizedLineEdit(QStringLiteral("addr"), QStringLiteral("DDDD")), "edtAddress");
+  edtData = named(new SizedLineEdit(QStringLiteral("data"), QStringLiteral("DDDDDDDD")), "edtData");
   edtAddress->setAccessibleName(QStringLiteral("Raw send address"));
   edtData->setAccessibleName(QStringLiteral("Raw send data"));
   btnSend = named(new QPushButton(QStringLiteral("Send")), "btnSend");
@@ -53,23 +55,30 @@ ConsoleWindow::ConsoleWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     cmbNotePicker->addItem(QString::fromLatin1(note.data(), static_cast<qsizetype>(note.size())));
   cmbNotePicker->setCurrentIndex(0);
   cmbNotePicker->setAccessibleName(QStringLiteral("Note"));
-  edtQ = named(new QLineEdit(QStringLiteral("1.41")), "edtQ");
-  edtBoost = named(new QLineEdit(QStringLiteral("0")), "edtBoost");
+  edtQ = named(new SizedLineEdit(QStringLiteral("1.41"), QStringLiteral("00.00")), "edtQ");
+  edtBoost = named(new SizedLineEdit(QStringLiteral("0"), QStringLiteral("-00.0")), "edtBoost");
   edtQ->setAccessibleName(QStringLiteral("Q"));
   edtBoost->setAccessibleName(QStringLiteral("Boost"));
   btnGetNoteFrequency = named(new QPushButton(QStringLiteral("Calc Coeff.")), "btnGetNoteFrequency");
   Memo1 = named(new LogView, "Memo1");
 
-  for (QLineEdit* field : {edtStartAddress, edtEndAddress, edtQ, edtBoost}) field->setMaximumWidth(56);
-  for (QLineEdit* field : {edtAddress, edtData}) field->setMaximumWidth(80);
-
+  // Every field has a visible caption beside it (the fields keep their own texts).
+  auto caption = [](const char* text, QWidget* buddy) {
+    auto* l = new QLabel(QString::fromLatin1(text));
+    l->setBuddy(buddy);
+    return l;
+  };
   auto* row1 = new QHBoxLayout;
-  for (QWidget* w : std::initializer_list<QWidget*>{btnClear, btnScrollTop, CheckBox1, btnEraseEeprom,
-                                                    btnReadEEPROM, edtStartAddress, edtEndAddress, cmbI2Caddr})
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           btnClear, btnScrollTop, CheckBox1, btnEraseEeprom, btnReadEEPROM, caption("From", edtStartAddress),
+           edtStartAddress, caption("to", edtEndAddress), edtEndAddress, caption("I2C", cmbI2Caddr), cmbI2Caddr})
     row1->addWidget(w);
   row1->addStretch();
   auto* row2 = new QHBoxLayout;
-  for (QWidget* w : std::initializer_list<QWidget*>{edtAddress, edtData, btnSend, cmbNotePicker, edtQ, edtBoost,
+  for (QWidget* w : std::initializer_list<QWidget*>{caption("Address", edtAddress), edtAddress,
+                                                    caption("Data", edtData), edtData, btnSend,
+                                                    caption("Note", cmbNotePicker), cmbNotePicker,
+                                                    caption("Q", edtQ), edtQ, caption("Boost", edtBoost), edtBoost,
                                                     btnGetNoteFrequency})
     row2->addWidget(w);
   row2->addStretch();
@@ -133,7 +142,13 @@ bool ConsoleWindow::eepromRange(std::uint16_t& start, std::uint16_t& end) {
 
 void ConsoleWindow::btnEraseEepromClick() {
   std::uint16_t start = 0, end = 0;
-  if (!session_ || !eepromRange(start, end)) return;
+  if (!session_ || !dialogs_ || !eepromRange(start, end)) return;
+  // An erase cannot be undone: it runs only on a Yes that names the range.
+  if (!dialogs_->confirm(QStringLiteral("Erase the pedal's EEPROM from address %1 to %2? "
+                                        "What it holds there is lost.")
+                             .arg(start)
+                             .arg(end)))
+    return;
   report_(session_->eraseEeprom(start, end));
 }
 

@@ -21,6 +21,9 @@ struct CommandResult;
 class ConsoleWindow : public QWidget {
   Q_OBJECT
  public:
+  static constexpr int kDesignWidth = 506;
+  static constexpr int kDesignHeight = 652;
+
   explicit ConsoleWindow(QWidget* parent = nullptr);
 
   // The pedal session and dialogs of the editor, set once after creation; the EEPROM

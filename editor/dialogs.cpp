@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QUrl>
 
 void QtDialogs::message(const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
@@ -16,10 +17,24 @@ bool QtDialogs::confirm(const QString& text) {
   return box.exec() == QMessageBox::Yes;
 }
 
-QString QtDialogs::openFile(const QString& folder, const QString& filter) {
-  return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), folder, filter);
+namespace {
+QString runFileDialog(const FileRequest& request, QFileDialog::AcceptMode mode) {
+  QFileDialog dialog(QApplication::activeWindow(), request.caption, request.folder, request.filter);
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  if (!request.sidebar.isEmpty()) {
+    QList<QUrl> places = dialog.sidebarUrls();
+    for (const QString& folder : request.sidebar) {
+      const QUrl url = QUrl::fromLocalFile(folder);
+      if (!places.contains(url)) places << url;
+    }
+    dialog.setSidebarUrls(places);
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first();
 }
+}  // namespace
 
-QString QtDialogs::saveFile(const QString& folder, const QString& filter) {
-  return QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), folder, filter);
-}
+QString QtDialogs::openFile(const FileRequest& request) { return runFileDialog(request, QFileDialog::AcceptOpen); }
+
+QString QtDialogs::saveFile(const FileRequest& request) { return runFileDialog(request, QFileDialog::AcceptSave); }

@@ -1,5 +1,10 @@
 #include "editor/editor_app.h"
 
+#include <QFont>
+#include <QLayout>
+#include <QStyle>
+#include <QWidget>
+
 #include "core/algorithm_catalogue.h"
 #include "resources/carried_resources.h"
 #include "editor/console_window.h"
@@ -11,6 +16,7 @@
 #include "editor/new_version_window.h"
 #include "editor/update_check.h"
 #include "editor/updater_maintenance.h"
+#include "editor/window_places.h"
 #include "link/serial/serial_ft_driver.h"
 #include "webupdate/program_starter.h"
 
@@ -54,11 +60,40 @@ EditorApp::EditorApp(const EditorOptions& options)
   updateCheck_ = std::make_unique<UpdateCheck>(*dialogs_, *updaterMaintenanceWindow_,
                                                options.starter ? *options.starter : *ownStarter_);
   updateCheck_->setNotice(newVersionWindow_.get());
+  places_ = std::make_unique<WindowPlaces>(mainWindow_.get(), WindowPlaces::defaultFile());
+  places_->watch(mainWindow_.get(), true);
+  places_->watch(consoleWindow_.get(), true);
+  places_->watch(firmwareWindow_.get(), false);
+  places_->watch(panelWindow_.get(), false);
   mainWindow_->afterAllWindowsCreated();
 }
 
 EditorApp::~EditorApp() {
+  places_->keepAll();
   host_.setLog({});
+}
+
+void EditorApp::relayOutWindows() {
+  for (QWidget* window : std::initializer_list<QWidget*>{mainWindow_.get(), panelWindow_.get(),
+                                                          consoleWindow_.get(), firmwareWindow_.get()}) {
+    // Fonts and sizes that the earlier look's sheet set are dropped and taken afresh. The
+    // toolkit keeps a sheet's font on the viewports of scrolling views: they are told to
+    // inherit again and restyled.
+    for (QWidget* child : window->findChildren<QWidget*>()) {
+      if (child->objectName() == QLatin1String("qt_scrollarea_viewport")) {
+        child->setFont(QFont());
+        child->style()->unpolish(child);
+        child->style()->polish(child);
+      }
+      child->updateGeometry();
+    }
+    if (window->layout()) window->layout()->activate();
+    if (window == consoleWindow_.get())
+      window->resize(std::max(ConsoleWindow::kDesignWidth, window->sizeHint().width()), window->height());
+    else
+      window->adjustSize();
+    if (window->isVisible()) places_->fitOnScreen(window);
+  }
 }
 
 bool EditorApp::deviceConnected() const { return mainWindow_->connection().deviceConnected; }

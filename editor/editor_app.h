@@ -23,6 +23,7 @@ class NewVersionWindow;
 class UpdaterMaintenanceWindow;
 class UpdateCheck;
 class ProgramStarter;
+class WindowPlaces;
 
 namespace marrowen {
 class EmulatedFtDriver;
@@ -62,6 +63,12 @@ class EditorApp {
   NewVersionWindow* newVersionWindow() const { return newVersionWindow_.get(); }
   UpdaterMaintenanceWindow* updaterMaintenanceWindow() const { return updaterMaintenanceWindow_.get(); }
   UpdateCheck& updateCheck() { return *updateCheck_; }
+  // Where the windows appear and the places the player left them.
+  WindowPlaces& places() { return *places_; }
+
+  // After a look change: every window takes the sizes and fonts of the new look and stays
+  // whole on the screen.
+  void relayOutWindows();
 
   // True from a successful Connect on; a Disconnect does not clear it.
   bool deviceConnected() const;
@@ -97,4 +104,5 @@ class EditorApp {
   std::unique_ptr<NewVersionWindow> newVersionWindow_;
   std::unique_ptr<UpdaterMaintenanceWindow> updaterMaintenanceWindow_;
   std::unique_ptr<UpdateCheck> updateCheck_;
+  std::unique_ptr<WindowPlaces> places_;
 };

@@ -27,11 +27,15 @@ class FirmwareWindow : public QWidget {
 
   // True while an upgrade writes to the pedal.
   bool upgrading() const { return upgrading_; }
+  // Shows the window centred on the main window with the firmware the pedal reported.
+  void open();
 
  public slots:
   void firmwareSelect(int index);
   bool loadFirmwareImage();
   void btnUpgradeFirmwareClick();
+  // Stops a running upgrade between two steps (after a Yes), or closes the window.
+  void btnCancelClick();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -40,13 +44,19 @@ class FirmwareWindow : public QWidget {
   void showProgress(int value, int maximum);
   void failed(const QString& what);
   void finishUpgrade();
+  // Asks whether to stop the running upgrade and stops it on Yes.
+  bool stopAfterYes();
+  void showPedalFirmware();
 
   EditorApp& app_;
   QComboBox* cmbFirmwareChoose;
   QPushButton* btnUpgradeFirmware;
+  QPushButton* btnCancel;
+  QLabel* lblPedalFirmware;  // the firmware the pedal reported at its last Request
   QProgressBar* ProgressBar1;
   QLabel* lblUpgradeStatus;  // the block being written and the time left, or the outcome
   bool upgrading_ = false;
+  bool upgraded_ = false;  // one upgrade per run: the button stays off afterwards
   QElapsedTimer writeClock_;
   marrowen::TimeLeftEstimate timeLeft_;
 };

@@ -21,6 +21,13 @@ class LogView final : public QAbstractScrollArea {
   void scrollToTop();
 
   int lineCount() const { return static_cast<int>(lines_.size()); }
+  // The log as one text, the lines joined by "\n", for accessibility tools: its length,
+  // a part of it, and the line that holds an offset. None of them copies the whole log.
+  qsizetype characterCount() const;
+  QString textRange(qsizetype start, qsizetype end) const;
+  int lineAtOffset(qsizetype offset) const;
+  qsizetype lineStartOffset(int index) const { return starts_[static_cast<std::size_t>(index)] - dropped_; }
+  void scrollToLine(int index);
   const QString& line(int index) const { return lines_[static_cast<std::size_t>(index)]; }
   QStringList lines() const;
   int firstVisibleLine() const;
@@ -38,5 +45,9 @@ class LogView final : public QAbstractScrollArea {
   void copyAll() const;
 
   std::deque<QString> lines_;
+  // Offset of each line in the joined text, counted from the first line ever kept;
+  // dropped_ is the offset of the first line still kept.
+  std::deque<qsizetype> starts_;
+  qsizetype dropped_ = 0;
   int widestSeen_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "editor/looks.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QMenu>
 
@@ -19,13 +20,18 @@ bool applyLook(int look) {
   return true;
 }
 
-void buildLookMenu(QMenu* menuLook, std::function<void(int)> onChosen) {
+QActionGroup* buildLookMenu(QMenu* menuLook, std::function<void(int)> onChosen) {
+  auto* group = new QActionGroup(menuLook);
+  group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
   for (int look = 0; look < kMenuLookCount; ++look) {
     QAction* item = menuLook->addAction(QString::number(look));
+    item->setCheckable(true);
+    group->addAction(item);
     QObject::connect(item, &QAction::triggered, menuLook, [look, onChosen] {
       if (onChosen) onChosen(look);
     });
   }
+  return group;
 }
 
 bool chooseLook(int look, UserSettings& settings, Dialogs& dialogs) {
@@ -35,4 +41,7 @@ bool chooseLook(int look, UserSettings& settings, Dialogs& dialogs) {
   return true;
 }
 
-void applySavedLook(const UserSettings& settings) { applyLook(settings.startupLook()); }
+int applySavedLook(const UserSettings& settings) {
+  const int look = settings.startupLook();
+  return applyLook(look) ? look : -1;
+}

@@ -1,5 +1,6 @@
 #include "editor/main_window.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -53,7 +55,8 @@ MainWindow::MainWindow(EditorApp& app)
       connectionView_(std::make_unique<MainWindowConnectionView>(*this, app)),
       connection_(std::make_unique<marrowen::Connection>(app.transport(), app.link(), app.host(), *connectionView_)) {
   setObjectName(QStringLiteral("formMain"));
-  setWindowTitle(QStringLiteral("Marrowen Editor"));
+  // The emulated pedal of --demo is named in the title, so nobody takes it for a real one.
+  setWindowTitle(app.options().demo ? QStringLiteral("Marrowen Editor (demo pedal)") : QStringLiteral("Marrowen Editor"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   buildMenus();
@@ -81,6 +84,10 @@ void MainWindow::buildMenus() {
   menuFile->setObjectName(QStringLiteral("menuFile"));
   menuLoadPreset = item(menuFile, "menuLoadPreset", "Load Preset");
   menuSavePreset = item(menuFile, "menuSavePreset", "Save Preset");
+  menuFile->addSeparator();
+  menuQuit = item(menuFile, "menuQuit", "Quit");
+  menuQuit->setShortcut(QKeySequence::Quit);
+  menuQuit->setShortcutContext(Qt::ApplicationShortcut);
 
   menuConnection = bar->addMenu(QStringLiteral("Connection"));
   menuConnection->setObjectName(QStringLiteral("menuConnection"));
@@ -114,6 +121,8 @@ void MainWindow::buildMenus() {
   menuShowUpdateMsg = item(menuInfo, "menuShowUpdateMsg", "Show Update Message");
   menuShowUpdateMsg->setCheckable(true);
   menuSerialNumber = item(menuInfo, "menuSerialNumber", "Device Serial: ", false);
+  menuInfo->addSeparator();
+  menuAbout = item(menuInfo, "menuAbout", "About");
 
   connect(menuInfo, &QMenu::aboutToShow, this, &MainWindow::menuInfoClick);
   connect(menuSupport, &QAction::triggered, this, &MainWindow::menuSupportClick);
@@ -127,6 +136,8 @@ void MainWindow::buildMenus() {
   connect(menuStartFirmwareUpgrade, &QAction::triggered, this, &MainWindow::menuStartFirmwareUpgradeClick);
   connect(menuUpdateNow, &QAction::triggered, this, &MainWindow::menuUpdateNowClick);
   connect(menuShowUpdateMsg, &QAction::triggered, this, &MainWindow::menuShowUpdateMsgClick);
+  connect(menuQuit, &QAction::triggered, this, &QWidget::close);
+  connect(menuAbout, &QAction::triggered, this, &MainWindow::menuAboutClick);
 }
 
 void MainWindow::buildClientArea() {
@@ -161,6 +172,12 @@ void MainWindow::buildClientArea() {
   row->addWidget(lstEffects, 0, Qt::AlignTop);
   central->setMinimumSize(354, 217);  // grows with the controls in looks with more padding
   setCentralWidget(central);
+  // The status bar: what the last command did, what the pedal is busy with, or what to
+  // do next while no pedal is connected.
+  lblOutcome = label("lblOutcome", kNoPedalHint);
+  lblOutcome->setWordWrap(true);
+  statusBar()->addWidget(lblOutcome, 1);
+  statusBar()->setSizeGripEnabled(false);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(btnUpload, &QPushButton::clicked, this, &MainWindow::btnUploadClick);
@@ -202,14 +219,24 @@ void MainWindow::formCreate() {
   editorVersion = editorVersionText();
   menuAppVersion->setText(menuAppVersion->text() + ' ' + editorVersion);
   // 11-12: the Look menu and the saved look.
-  buildLookMenu(menuLook, [this](int look) { menuLookClickItem(look); });
-  applySavedLook(UserSettings());
-  // 13: the MIDI channel menu.
+  lookItems_ = buildLookMenu(menuLook, [this](int look) { menuLookClickItem(look); });
+  lookInForce_ = applySavedLook(UserSettings());
+  markLook(lookInForce_);
+  // 13: the MIDI channel menu; its check mark shows the channel last set on the pedal.
+  midiItems_ = new QActionGroup(menuMIDIchannel);
+  midiItems_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
   const auto channels = marrowen::midiChannelItems();
   for (int item = 0; item < marrowen::kMidiChannelItemCount; ++item) {
     QAction* action = menuMIDIchannel->addAction(QString::fromStdString(channels[static_cast<std::size_t>(item)]));
+    action->setCheckable(true);
+    midiItems_->addAction(action);
     connect(action, &QAction::triggered, this, [this, item] { menuMIDIchannelsClickItem(item); });
   }
+}
+
+void MainWindow::markLook(int look) {
+  const QList<QAction*> items = lookItems_->actions();
+  for (int i = 0; i < items.size(); ++i) items[i]->setChecked(i == look);
 }
 
 void MainWindow::fitToLook() {
@@ -258,6 +285,18 @@ void MainWindow::setReadoutCommands(bool enabled) {
 }
 
 void MainWindow::menuInfoClick() { app_.debugLog(QStringLiteral("current app version: ") + editorVersion); }
+
+void MainWindow::menuAboutClick() {
+  app_.dialogs().message(
+      QStringLiteral("Marrowen Editor %1 (file version %2)\n"
+                     "Editor for the Marrowen MK3 sub-octave pedal.\n\n"
+                     "Qt %3 (built with Qt %4)\n\n"
+                     "Licence: the editor is given to owners of the pedal free of charge by its maker. "
+                     "It uses the Qt toolkit under the GNU Lesser General Public License, version 3, "
+                     "and libsodium under the ISC licence.")
+          .arg(editorVersion, QString::fromLatin1(marrowen::kEditorFileVersion), QString::fromLatin1(qVersion()),
+               QStringLiteral(QT_VERSION_STR)));
+}
 
 void MainWindow::menuSupportClick() {
   // The result is not checked: a desktop without a URL handler simply opens nothing.

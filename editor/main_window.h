@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <memory>
 
+#include "editor/command_report.h"
 #include "link/connection.h"
 #include "link/pedal_session.h"
 
 class EditorApp;
 class MainWindowConnectionView;
 class QAction;
+class QActionGroup;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -45,8 +47,9 @@ class MainWindow : public QMainWindow {
   void setConnectedCommands(bool connected);
   void setReadoutCommands(bool enabled);
   // Shows a failed command's message; true when the command succeeded. A link that failed
-  // because the pedal was unplugged is reported once, as the lost device.
-  bool showOutcome(const marrowen::CommandResult& result);
+  // because the pedal was unplugged is reported once, as the lost device. A named command
+  // also reports its outcome with the time in the status bar.
+  bool showOutcome(const marrowen::CommandResult& result, const CommandNames& names = {});
   // After a firmware upgrade: Upgrade Mode off, Request and Upload usable again.
   void upgradeFinished();
 
@@ -73,6 +76,7 @@ class MainWindow : public QMainWindow {
   void menuStartFirmwareUpgradeClick();
   void menuUpdateNowClick();
   void menuShowUpdateMsgClick();
+  void menuAboutClick();
   void btnUploadClick();
   void btnRequestClick();
   void btnSaveParametersClick();
@@ -94,6 +98,12 @@ class MainWindow : public QMainWindow {
   void fitToLook();
 
   void buildMenus();
+  // While a command waits for the pedal: the status bar says so and the cursor is busy.
+  void noteWaiting(const CommandNames& names);
+  // The status bar and the status label after the connection changed.
+  void showConnectionState();
+  // Puts the check mark on the look in force (none for a look the menu does not offer).
+  void markLook(int look);
   // Yes/No questions of the session's commands, asked through the dialogs.
   marrowen::Confirm confirmer();
   void buildClientArea();
@@ -109,6 +119,7 @@ class MainWindow : public QMainWindow {
   QMenu* menuFile;
   QAction* menuLoadPreset;
   QAction* menuSavePreset;
+  QAction* menuQuit;
   QMenu* menuConnection;
   QAction* menuScan;
   QAction* menuConnect;
@@ -128,10 +139,17 @@ class MainWindow : public QMainWindow {
   QAction* menuUpdateNow;
   QAction* menuShowUpdateMsg;
   QAction* menuSerialNumber;
+  QAction* menuAbout;
+  QActionGroup* lookItems_;
+  QActionGroup* midiItems_;
+  int lookInForce_ = -1;         // -1: the toolkit's default look
+  int midiChannelInForce_ = -1;  // the item last sent successfully; none before
+  bool waiting_ = false;         // a command waits and the busy cursor is shown
   // Client area.
   QLabel* lblDeviceName;
   QLabel* lblFirmwareVersion;
   QLabel* lblStatus;
+  QLabel* lblOutcome;  // the status bar's line
   QPushButton* btnUpload;
   QPushButton* btnRequest;
   QPushButton* btnSaveParameters;

@@ -19,14 +19,17 @@ bool MainWindow::connectDevice() {
 void MainWindow::connectOnClick() {
   connection_->connectOnClick();
   if (connection_->isOpen()) DeviceWatchTimer->start();
+  showConnectionState();
 }
 
 void MainWindow::menuDisconnectClick() {
   if (connection_->menuDisconnectClick()) DeviceWatchTimer->stop();
+  showConnectionState();
 }
 
 bool MainWindow::checkDevicePresent() {
   if (connection_->checkDevicePresent()) return true;
   DeviceWatchTimer->stop();
+  showConnectionState();
   return false;
 }

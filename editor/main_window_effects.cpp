@@ -10,6 +10,7 @@
 #include "editor/editor_app.h"
 #include "editor/panel_window.h"
 #include "editor/main_window.h"
+#include "editor/window_places.h"
 
 namespace {
 int selectedRow(const QListWidget* list) {
@@ -33,6 +34,8 @@ void MainWindow::effectClicked() {
   const QRect frame = frameGeometry();
   panel->move(frame.left() + frame.width(), frame.top());
   panel->show();  // its FormShow takes the addresses from the image
+  // Beside the main window as long as the screen has room there, and whole on it.
+  app_.places().placeBesideMainWindow(panel);
   panel->setWindowTitle(app_.selectedEffectName);
   panel->setPanelEnabled(app_.deviceConnected());
 }
@@ -59,6 +62,8 @@ void MainWindow::btnUploadClick() {
   app_.debugLog(QStringLiteral("resource name: ") + name);
   if (!app_.loadResourceLines(name)) return;
   const std::string text = app_.resourceLines.value(0).toStdString();
+  const CommandNames names{QStringLiteral("Upload"), QStringLiteral("Algorithm uploaded")};
+  noteWaiting(names);
 
   // The check timer marks the label after 5 s; the session's wait ends after
   // uploadAnswerLimitMs (the user is told), on a link failure or a Disconnect.
@@ -70,11 +75,15 @@ void MainWindow::btnUploadClick() {
         lblStatus->setText(QStringLiteral("Uploading..."));
       });
   UploadCheckTimer->stop();
-  if (!showOutcome(result)) {
+  if (!showOutcome(result, names)) {
     if (sent) lblStatus->setText(QStringLiteral("Upload Failed"));
     return;
   }
-  lblStatus->setText(QString::fromLatin1(result.message.data(), static_cast<qsizetype>(result.message.size())));
+  // The pedal's answer as it sent it, without its line end (which would grow the label
+  // by a line and move the buttons).
+  QString answer = QString::fromLatin1(result.message.data(), static_cast<qsizetype>(result.message.size()));
+  while (answer.endsWith('\r') || answer.endsWith('\n')) answer.chop(1);
+  lblStatus->setText(answer);
 }
 
 void MainWindow::uploadCheckTimerTimer() { lblStatus->setText(QStringLiteral("Upload Failed")); }

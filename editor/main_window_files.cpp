@@ -23,12 +23,20 @@ void MainWindow::menuLoadPresetClick() {
   const marrowen::PanelEffects effects = marrowen::applyPreset(app_.settings(), values);
   app_.panelWindow()->render();
   for (const std::string& message : effects.messages) app_.dialogs().message(QString::fromStdString(message));
-  if (app_.session().connected()) showOutcome(app_.session().writeParameters(effects.writes));
+  if (!app_.session().connected()) return;
+  const CommandNames names{QStringLiteral("Load Preset"), QStringLiteral("Preset values sent to the pedal")};
+  noteWaiting(names);
+  showOutcome(app_.session().writeParameters(effects.writes), names);
 }
 
 void MainWindow::menuLookClickItem(int look) {
   UserSettings settings;
-  if (chooseLook(look, settings, app_.dialogs())) fitToLook();
+  if (chooseLook(look, settings, app_.dialogs()) && lookStyleSheet(look) != QString()) {
+    lookInForce_ = look;
+    fitToLook();
+    app_.relayOutWindows();
+  }
+  markLook(lookInForce_);
 }
 
 void MainWindow::menuShowUpdateMsgClick() {

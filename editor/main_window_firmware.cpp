@@ -4,6 +4,8 @@
 #include "editor/main_window.h"
 
 #include <QAction>
+#include <QTime>
+#include <QLabel>
 #include <QPushButton>
 
 // The item checks itself when triggered; the link follows its mark.
@@ -17,10 +19,11 @@ void MainWindow::upgradeFinished() {
   app_.link().bootloaderMode = false;
   btnRequest->setEnabled(true);
   btnUpload->setEnabled(true);
+  lblStatus->setText(QStringLiteral("Status: "));
+  lblOutcome->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss ")) +
+                      QStringLiteral("Firmware written: click Request to read the pedal's settings"));
 }
 
 void MainWindow::menuStartFirmwareUpgradeClick() {
-  FirmwareWindow* window = app_.firmwareWindow();
-  window->show();
-  window->raise();
+  app_.firmwareWindow()->open();
 }

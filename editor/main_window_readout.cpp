@@ -1,7 +1,12 @@
 // Request, assignments, footswitch, store settings, tuning and MIDI: each hands its
-// command to the pedal session and shows the outcome.
+// command to the pedal session, and the status bar says what became of it.
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QTime>
 
 #include "editor/dialogs.h"
 #include "editor/editor_app.h"
@@ -10,15 +15,53 @@
 
 namespace {
 QString Text(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+const CommandNames kRequest{QStringLiteral("Request"), QStringLiteral("Settings read from the pedal")};
+const CommandNames kAssign{QStringLiteral("Assign"), QStringLiteral("Assignments sent")};
+const CommandNames kFootswitch{QStringLiteral("Set Footswitch Mode"), QStringLiteral("Footswitch mode sent")};
+const CommandNames kSaveParameters{QStringLiteral("Save Parameters"), QStringLiteral("Parameters saved on the pedal")};
+const CommandNames kSetTuning{QStringLiteral("Set Tuning"), QStringLiteral("Tuning sent")};
+const CommandNames kTuningData{QStringLiteral("Upload Tuning Data"), QStringLiteral("Tuning data sent")};
 }  // namespace
 
-bool MainWindow::showOutcome(const marrowen::CommandResult& result) {
+void MainWindow::noteWaiting(const CommandNames& names) {
+  lblOutcome->setText(waitingReport(names));
+  if (!waiting_) QApplication::setOverrideCursor(Qt::BusyCursor);
+  waiting_ = true;
+}
+
+bool MainWindow::showOutcome(const marrowen::CommandResult& result, const CommandNames& names) {
+  if (waiting_) QApplication::restoreOverrideCursor();
+  waiting_ = false;
+  // Commands without a name of their own (live writes, console tools) leave the line as it is.
+  const QString report = names.command.isEmpty()
+                             ? lblOutcome->text()
+                             : commandReport(names, result, app_.link().applicationReplyLimitMs, QTime::currentTime());
+  lblOutcome->setText(report);
   if (result.ok()) return true;
-  if (result.outcome == marrowen::Outcome::LinkFailed && !checkDevicePresent()) return false;
-  // A busy link is noted in the log and a declined question needs no answer.
+  // A lost pedal is reported once, by the connection; the status bar keeps the command's fate.
+  if (result.outcome == marrowen::Outcome::LinkFailed && !checkDevicePresent()) {
+    if (!names.command.isEmpty()) lblOutcome->setText(report);
+    return false;
+  }
+  // A busy link is noted in the log and the status bar; a declined question needs no answer.
   const bool quiet = result.outcome == marrowen::Outcome::Busy || result.outcome == marrowen::Outcome::Cancelled;
   if (!result.ok() && !quiet && !result.message.empty()) app_.dialogs().message(Text(result.message));
   return result.ok();
+}
+
+void MainWindow::showConnectionState() {
+  // An answer shown in the status label belongs to the connection it came over.
+  lblStatus->setText(QStringLiteral("Status: "));
+  if (!app_.session().connected()) {
+    lblOutcome->setText(QString::fromLatin1(kNoPedalHint));
+    return;
+  }
+  const QString stamp = QTime::currentTime().toString(QStringLiteral("HH:mm:ss "));
+  if (menuStartFirmwareUpgrade->isEnabled())
+    lblOutcome->setText(stamp + QStringLiteral("Connected to the bootloader: choose Firmware Upgrade > Start Firmware Upgrade"));
+  else
+    lblOutcome->setText(stamp + QStringLiteral("Connected: click Request to read the pedal's settings"));
 }
 
 marrowen::Confirm MainWindow::confirmer() {
@@ -30,6 +73,7 @@ void MainWindow::btnRequestClick() {
 }
 
 bool MainWindow::requestDeviceState() {
+  noteWaiting(kRequest);
   const marrowen::StateResult result = app_.session().requestState(app_.settings());
   if (result.state) {
     const marrowen::VersionReadout& versions = result.state->versions;
@@ -38,27 +82,47 @@ bool MainWindow::requestDeviceState() {
     if (versions.upgrade_message) app_.dialogs().message(Text(*versions.upgrade_message));
   }
   // The readout counts once its reply was whole, even when a write-back failed after it.
-  showOutcome(result);
+  showOutcome(result, kRequest);
   return result.state.has_value();
 }
 
 void MainWindow::btnAssignClick() {
   btnAssign->setEnabled(false);
-  showOutcome(app_.session().assign(app_.settings(), confirmer()));
+  noteWaiting(kAssign);
+  showOutcome(app_.session().assign(app_.settings(), confirmer()), kAssign);
   btnAssign->setEnabled(true);
   app_.panelWindow()->render();
 }
 
-void MainWindow::btnSetFootswitchModeClick() { showOutcome(app_.session().setFootswitch(app_.settings())); }
+void MainWindow::btnSetFootswitchModeClick() {
+  noteWaiting(kFootswitch);
+  showOutcome(app_.session().setFootswitch(app_.settings()), kFootswitch);
+}
 
-void MainWindow::btnSaveParametersClick() { showOutcome(app_.session().storeSettings(app_.settings(), confirmer())); }
+void MainWindow::btnSaveParametersClick() {
+  noteWaiting(kSaveParameters);
+  showOutcome(app_.session().storeSettings(app_.settings(), confirmer()), kSaveParameters);
+}
 
-void MainWindow::btnSetTuningClick() { showOutcome(app_.session().setTuning(app_.settings(), confirmer())); }
+void MainWindow::btnSetTuningClick() {
+  noteWaiting(kSetTuning);
+  showOutcome(app_.session().setTuning(app_.settings(), confirmer()), kSetTuning);
+}
 
-void MainWindow::menuUploadTuningsDataClick() { showOutcome(app_.session().uploadTuningData(confirmer())); }
+void MainWindow::menuUploadTuningsDataClick() {
+  noteWaiting(kTuningData);
+  showOutcome(app_.session().uploadTuningData(confirmer()), kTuningData);
+}
 
 void MainWindow::menuMIDIchannelsClickItem(int index) {
   const auto items = marrowen::midiChannelItems();
   if (index < 0 || index >= marrowen::kMidiChannelItemCount) return;
-  showOutcome(app_.session().setMidiChannel(items[static_cast<std::size_t>(index)]));
+  const QString channel = Text(items[static_cast<std::size_t>(index)]);
+  const CommandNames names{QStringLiteral("MIDI channel"), QStringLiteral("MIDI channel %1 set").arg(channel)};
+  noteWaiting(names);
+  if (showOutcome(app_.session().setMidiChannel(items[static_cast<std::size_t>(index)]), names))
+    midiChannelInForce_ = index;
+  // The mark stays on the channel the pedal was last set to.
+  const QList<QAction*> marks = midiItems_->actions();
+  for (int i = 0; i < marks.size(); ++i) marks[i]->setChecked(i == midiChannelInForce_);
 }

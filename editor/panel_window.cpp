@@ -9,7 +9,9 @@
 #include <QButtonGroup>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/algorithm_catalogue.h"
@@ -56,21 +58,10 @@ PanelWindow::PanelWindow(EditorApp& app) : QWidget(nullptr, Qt::Window), app_(ap
 
 void PanelWindow::formCreate() {
   // Dials with their captions below.
-  auto dialBox = [](DialWidget*& dial, const char* name, const char* caption, std::uint32_t fullScale) {
+  auto dialBox = [](DialWidget*& dial, const char* name, const char* caption, std::uint32_t) {
     dial = named(new DialWidget, name);
     dial->setAccessibleName(QString::fromLatin1(caption));
-    dial->setMinimumSize(64, 64);
-    if (fullScale == marrowen::kLevelFullScale) {
-      dial->setLevelText([](int angle) {
-        return QString::number(marrowen::positionToLevel(marrowen::angleToPosition(angle)));
-      });
-    } else {
-      dial->setLevelText([fullScale](int angle) {
-        const int position = marrowen::angleToPosition(angle);
-        return QString::number((position * static_cast<int>(fullScale) + marrowen::kDialTravel / 2) /
-                               marrowen::kDialTravel);
-      });
-    }
+    dial->setMaxLevel(marrowen::kMaxLevel);
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
@@ -100,21 +91,27 @@ void PanelWindow::formCreate() {
 
   auto* dials = new QGridLayout;
   dials->setSpacing(4);
+  // Two rows of six: the pedal's own knobs, the switches, and the two live dials at the
+  // end of the second row. Low enough for the panel to fit a 768-pixel screen in every look.
   dials->addWidget(dialBox(dialDry, "dialDry", "Dry", marrowen::kLevelFullScale), 0, 0);
   dials->addWidget(dialBox(dialMinus1Oct, "dialMinus1Oct", "-1 OCT", marrowen::kLevelFullScale), 0, 1);
   dials->addWidget(dialBox(dialSubMix, "dialSubMix", "Sub Mix", marrowen::kLevelFullScale), 0, 2);
   dials->addWidget(dialBox(dialMinus2Oct, "dialMinus2Oct", "-2 OCT", marrowen::kLevelFullScale), 0, 3);
-  dials->addWidget(dialBox(dialLowPass, "dialLowPass", "Low Pass", marrowen::kLowPassFullScale), 1, 0);
-  dials->addWidget(dialBox(dialHighPass, "dialHighPass", "High Pass", marrowen::kHighPassFullScale), 1, 1);
-  dials->addWidget(dialBox(dialRange, "dialRange", "Range", marrowen::kRangeFullScale), 1, 2);
-  dials->addWidget(dialBox(dial1stHarmonic, "dial1stHarmonic", "1st Harmonic", marrowen::kLevelFullScale), 1, 3);
-  dials->addWidget(dialBox(dialInputLevel, "dialInputLevel", "Input Level", marrowen::kLevelFullScale), 2, 0);
-  dials->addWidget(dialBox(dialClipWave, "dialClipWave", "Wave Clip", marrowen::kLevelFullScale), 2, 1);
-  dials->addWidget(switchBox(swtWave, "swtWave", "Wave"), 2, 2);
-  dials->addWidget(switchBox(swtSplit, "swtSplit", "Split"), 2, 3);
+  dials->addWidget(dialBox(dialLowPass, "dialLowPass", "Low Pass", marrowen::kLowPassFullScale), 0, 4);
+  dials->addWidget(dialBox(dialHighPass, "dialHighPass", "High Pass", marrowen::kHighPassFullScale), 0, 5);
+  dials->addWidget(dialBox(dialRange, "dialRange", "Range", marrowen::kRangeFullScale), 1, 0);
+  dials->addWidget(dialBox(dial1stHarmonic, "dial1stHarmonic", "1st Harmonic", marrowen::kLevelFullScale), 1, 1);
+  dials->addWidget(switchBox(swtWave, "swtWave", "Wave"), 1, 2);
+  dials->addWidget(switchBox(swtSplit, "swtSplit", "Split"), 1, 3);
+  dials->addWidget(dialBox(dialInputLevel, "dialInputLevel", "Input Level", marrowen::kLevelFullScale), 1, 4);
+  dials->addWidget(dialBox(dialClipWave, "dialClipWave", "Wave Clip", marrowen::kLevelFullScale), 1, 5);
+  // The eight dials of the standard parameters show the pedal's own knobs: they are
+  // drawn as gauges and say so, so nobody tries to turn them.
   for (DialWidget* d : {dialDry, dialMinus1Oct, dialSubMix, dialMinus2Oct, dialLowPass, dialHighPass, dialRange,
-                        dial1stHarmonic})
+                        dial1stHarmonic}) {
     d->setEnabled(false);
+    d->setIndicator(true);
+  }
 
   cmbVariableWavePitch = named(new QComboBox, "cmbVariableWavePitch");
   cmbVariableWavePitch->addItems(Items(marrowen::kHarmonicPitchItems));
@@ -161,12 +158,12 @@ void PanelWindow::formCreate() {
   chkChangePresetLongPress->setChecked(true);
   auto* footswitch = new QGroupBox(QStringLiteral("Footswitch"));
   auto* footGrid = new QGridLayout(footswitch);
-  footGrid->addWidget(new QLabel(QStringLiteral("Footswitch Short Press:")), 0, 0);
-  footGrid->addWidget(chkBypassShortPress, 0, 1);
-  footGrid->addWidget(chkChangePresetShortPress, 0, 2);
-  footGrid->addWidget(new QLabel(QStringLiteral("Footswitch Long Press:")), 1, 0);
-  footGrid->addWidget(chkBypassLongPress, 1, 1);
-  footGrid->addWidget(chkChangePresetLongPress, 1, 2);
+  footGrid->addWidget(new QLabel(QStringLiteral("Footswitch Short Press:")), 0, 0, 1, 2);
+  footGrid->addWidget(chkBypassShortPress, 1, 0);
+  footGrid->addWidget(chkChangePresetShortPress, 1, 1);
+  footGrid->addWidget(new QLabel(QStringLiteral("Footswitch Long Press:")), 2, 0, 1, 2);
+  footGrid->addWidget(chkBypassLongPress, 3, 0);
+  footGrid->addWidget(chkChangePresetLongPress, 3, 1);
 
   // Control assignments.
   auto* assign = new QGroupBox(QStringLiteral("Assign Controls"));
@@ -186,17 +183,19 @@ void PanelWindow::formCreate() {
   const QStringList noteItems = Items(marrowen::kNoteCutControlItems);
   assignBox(cmbAssignCtrlUNO, "cmbAssignCtrlUNO", "Control I", levelItems, 0, 0);
   assignBox(cmbAssignCtrlDUE, "cmbAssignCtrlDUE", "Control II", levelItems, 0, 1);
+  assignBox(cmbAssignRemote, "cmbAssignRemote", "Remote Footswitch", Items(marrowen::kRemoteItems), 0, 2);
   assignBox(cmbAssignCtrlTRE, "cmbAssignCtrlTRE", "Control III", noteItems, 1, 0);
   assignBox(cmbAssignCtrlQUATTRO, "cmbAssignCtrlQUATTRO", "Control IV", noteItems, 1, 1);
-  assignBox(cmbAssignRemote, "cmbAssignRemote", "Remote Footswitch", Items(marrowen::kRemoteItems), 2, 0);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
   layout->setSpacing(4);
   layout->addLayout(dials, 1);
   layout->addLayout(pitchRow);
-  layout->addWidget(tracking);
-  layout->addWidget(footswitch);
+  auto* groups = new QHBoxLayout;
+  groups->addWidget(tracking, 1);
+  groups->addWidget(footswitch, 1);
+  layout->addLayout(groups);
   layout->addWidget(assign);
   // The window takes the size its controls need in the current look (about 333 x 517
   // in the plain look), and the player cannot resize it.
@@ -218,9 +217,10 @@ void PanelWindow::formCreate() {
        "Make sure to choose the right tuning for your instrument before applying this parameter.",
        "Like any other parameter, this parameter can either be stored permanently on pedal or assigned to a CTRL "
        "button."}));
-  dialInputLevel->setToolTip(HintLines(
+  inputLevelHint_ = HintLines(
       {"Set level of input signal to the octave down effect. It does not affect dry.",
-       "Adjust if you hear too much distortion on the sub. By deafult it is set to mid position."}));
+       "Adjust if you hear too much distortion on the sub. By deafult it is set to mid position."});
+  dialInputLevel->setToolTip(inputLevelHint_);
 
   cmbGuitarTuning->setCurrentIndex(marrowen::kNoTuningSelected);
   cmbSemitonesVariation->setCurrentIndex(marrowen::kInitialPitchVariationItem);
@@ -229,6 +229,13 @@ void PanelWindow::formCreate() {
   // blocked, so showing the model never sends.
   connect(dialInputLevel, &DialWidget::valueChanged, this, &PanelWindow::dialInputLevelChange);
   connect(dialClipWave, &DialWidget::valueChanged, this, &PanelWindow::dialClipWaveChange);
+  for (auto [d, parameter] : {std::pair{dialInputLevel, ParameterIndex::InputLevel},
+                              std::pair{dialClipWave, ParameterIndex::WaveClip}}) {
+    connect(d, &DialWidget::levelStepped, this, [this, parameter](int steps) { stepLevel(parameter, steps); });
+    connect(d, &DialWidget::levelEntered, this, [this, parameter](int level) {
+      apply(marrowen::turnDial(app_.settings(), parameter, level));
+    });
+  }
   connect(cmbVariableWavePitch, &QComboBox::currentIndexChanged, this, &PanelWindow::variableWavePitchChange);
   connect(chkDominantNoteCut, &QCheckBox::toggled, this, &PanelWindow::chkDominantNoteCutChange);
   connect(chkHighNoteCut, &QCheckBox::toggled, this, &PanelWindow::chkHighNoteCutChange);
@@ -290,6 +297,12 @@ void PanelWindow::turnLiveDial(DialWidget* dial, ParameterIndex parameter) {
   apply(marrowen::turnDial(app_.settings(), parameter, level));
 }
 
+void PanelWindow::stepLevel(ParameterIndex parameter, int steps) {
+  const int level = static_cast<int>(std::min<std::uint32_t>(app_.settings().value(parameter), marrowen::kLevelFullScale) >>
+                                     marrowen::kLevelShift);
+  apply(marrowen::turnDial(app_.settings(), parameter, std::clamp(level + steps, 0, marrowen::kMaxLevel)));
+}
+
 void PanelWindow::dialInputLevelChange() { turnLiveDial(dialInputLevel, ParameterIndex::InputLevel); }
 
 void PanelWindow::dialClipWaveChange() { turnLiveDial(dialClipWave, ParameterIndex::WaveClip); }
@@ -327,6 +340,31 @@ void PanelWindow::footswitchChange() {
   app_.settings().footswitch = {chkChangePresetShortPress->isChecked(), chkBypassLongPress->isChecked()};
 }
 
+void PanelWindow::showDialValue(DialWidget* d, std::uint32_t value, std::uint32_t fullScale) {
+  const bool levels = fullScale == marrowen::kLevelFullScale;
+  const QString raw = QStringLiteral("0x%1").arg(value, 8, 16, QLatin1Char('0')).toUpper().replace("0X", "0x");
+  QString tip;
+  if (value > fullScale) {
+    d->showValue(QStringLiteral("-"), 0);
+    tip = QStringLiteral("The value %1 is beyond this dial's scale").arg(raw);
+  } else if (levels) {
+    const int level = static_cast<int>(value >> marrowen::kLevelShift);
+    d->showValue(QString::number(level), level);
+    tip = QStringLiteral("Level %1 of %2 (sent as %3)").arg(level).arg(marrowen::kMaxLevel).arg(raw);
+  } else {
+    d->showValue(QString::number(value), static_cast<int>(value));
+    tip = QStringLiteral("Step %1 of %2 (sent as %3)").arg(value).arg(fullScale).arg(raw);
+  }
+  if (d->isIndicator())
+    tip = QStringLiteral("Shows the pedal's own knob as read by the last Request or loaded from a preset; "
+                         "turn the knob on the pedal to change it.\n") + tip;
+  else if (d == dialInputLevel)
+    tip = inputLevelHint_ + QStringLiteral("\r\n") + tip;
+  else
+    tip += QStringLiteral("\nDrag or use the arrow keys to turn; Shift for one level; double-click to type a level.");
+  d->setToolTip(tip);
+}
+
 void PanelWindow::render() {
   const marrowen::PedalSettings& settings = app_.settings();
   const auto values = settings.values();
@@ -336,7 +374,9 @@ void PanelWindow::render() {
 
   // A value beyond its dial's full scale is not shown rather than pinned to the end.
   auto dial = [&](DialWidget* d, ParameterIndex parameter, std::uint32_t fullScale, int angle) {
-    if (values[static_cast<std::size_t>(parameter)] <= fullScale) d->setAngle(angle);
+    const std::uint32_t value = values[static_cast<std::size_t>(parameter)];
+    if (value <= fullScale) d->setAngle(angle);
+    showDialValue(d, value, fullScale);
   };
   dial(dialDry, ParameterIndex::Dry, marrowen::kLevelFullScale, s.dial_dry);
   dial(dialSubMix, ParameterIndex::SubMix, marrowen::kLevelFullScale, s.dial_sub_mix);

@@ -2,6 +2,7 @@
 // The parameter panel, shown beside the main window when an effect is chosen: turning a
 // dial, picking a pitch step or ticking a note cut sends one live parameter write.
 #include <QWidget>
+#include <QString>
 #include <array>
 
 #include "core/control_slots.h"
@@ -52,9 +53,14 @@ class PanelWindow : public QWidget {
   // Runs the rules' answer to a player's edit: message, write, and the controls redrawn.
   void apply(const marrowen::EditOutcome& outcome);
   void turnLiveDial(DialWidget* dial, marrowen::ParameterIndex parameter);
+  // Shift with an arrow or the wheel: the level the model holds, moved by steps.
+  void stepLevel(marrowen::ParameterIndex parameter, int steps);
+  // The value under a dial and its tooltip with the raw level.
+  void showDialValue(DialWidget* dial, std::uint32_t value, std::uint32_t fullScale);
   void slotChanged(marrowen::ControlSlot slot, QComboBox* box);
 
   EditorApp& app_;
+  QString inputLevelHint_;
 
  private:
   DialWidget* dialDry;

@@ -20,7 +20,7 @@ bool EnsureFolder(Dialogs& dialogs, const QString& folder) {
 bool savePreset(Dialogs& dialogs, const QString& documents, const marrowen::PresetValues& values) {
   const QString folder = FromStd(marrowen::presetSaveFolder(documents.toStdString()));
   if (!EnsureFolder(dialogs, folder)) return false;
-  const QString chosen = dialogs.saveFile(folder, kPresetFilter);
+  const QString chosen = dialogs.saveFile({QStringLiteral("Save Preset File"), folder, kPresetFilter, {}});
   if (chosen.isEmpty()) return false;
   const QString name = FromStd(marrowen::presetFileName(chosen.toStdString()));
 
@@ -39,7 +39,10 @@ QString openPresetFile(Dialogs& dialogs, const QString& documents, bool* ran) {
   const QString folder = FromStd(marrowen::presetOpenFolder(documents.toStdString()));
   if (!EnsureFolder(dialogs, folder)) return QString();
   if (ran) *ran = true;
-  const QString chosen = dialogs.openFile(folder, kPresetFilter);
+  // Saved presets live in another folder than the one Load starts in: the sidebar
+  // offers it, so a preset just saved is one click away.
+  const QString saved = FromStd(marrowen::presetSaveFolder(documents.toStdString()));
+  const QString chosen = dialogs.openFile({QStringLiteral("Open Preset File"), folder, kPresetFilter, {saved}});
   if (chosen.isEmpty()) return QString();
 
   QString error;

@@ -281,6 +281,8 @@ CommandResult PedalSession::restartPedal(const std::function<void()>& beforeGo) 
   if (port_.stopped()) return {Outcome::Cancelled, {}};
   host_.sleepMs(kRestartPauseMs);
   if (beforeGo) beforeGo();
+  // A stop while the user was being told still keeps the pedal in its bootloader.
+  if (port_.stopped()) return {Outcome::Cancelled, {}};
   const BootloaderResult go = client_.sendGoCommand();
   if (go) return {};
   return {Outcome::BadReply, go.failure};

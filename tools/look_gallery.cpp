@@ -31,8 +31,8 @@ class PrintingDialogs final : public Dialogs {
  public:
   void message(const QString& text) override { std::printf("message: %s\n", qPrintable(text)); }
   bool confirm(const QString&) override { return true; }
-  QString openFile(const QString&, const QString&) override { return {}; }
-  QString saveFile(const QString&, const QString&) override { return {}; }
+  QString openFile(const FileRequest&) override { return {}; }
+  QString saveFile(const FileRequest&) override { return {}; }
 };
 
 void settle() {
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     main->effectClicked();
     findWidget<QPushButton>(main, "btnRequest")->click();
     editor.consoleWindow()->show();
-    editor.firmwareWindow()->show();
+    editor.firmwareWindow()->open();
     const QString prefix = QDir(out).filePath(QStringLiteral("look%1-").arg(look));
     ok = save(main, prefix + "main.png") && ok;
     ok = save(editor.panelWindow(), prefix + "panel.png") && ok;

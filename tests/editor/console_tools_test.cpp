@@ -1,5 +1,7 @@
 // The console's EEPROM tools, raw send and coefficient fields against the emulated pedal.
+#include <QAccessible>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -55,6 +57,55 @@ TEST_F(ConsoleToolsTest, EraseWithTheDesignValuesErasesTheWholeEeprom) {
   const std::vector<std::uint8_t>& rom = pedal->eeprom(0x50);
   EXPECT_EQ(std::count(rom.begin(), rom.end(), 0xFF), static_cast<long>(rom.size()));
   EXPECT_TRUE(dialogs.messages.isEmpty());
+  EXPECT_EQ(dialogs.confirmations,
+            QStringList{"Erase the pedal's EEPROM from address 0 to 16383? What it holds there is lost."});
+}
+
+TEST_F(ConsoleToolsTest, EraseAnsweredNoSendsNothing) {
+  findWidget<QLineEdit>(console, "edtStartAddress")->setText("100");
+  findWidget<QLineEdit>(console, "edtEndAddress")->setText("199");
+  const std::vector<std::uint8_t> before = pedal->eeprom(0x50);
+  dialogs.answers = {false};
+  findWidget<QPushButton>(console, "btnEraseEeprom")->click();
+  EXPECT_EQ(dialogs.confirmations,
+            QStringList{"Erase the pedal's EEPROM from address 100 to 199? What it holds there is lost."});
+  EXPECT_TRUE(pedal->received().empty());
+  EXPECT_TRUE(logLines().isEmpty());
+  EXPECT_EQ(pedal->eeprom(0x50), before);
+}
+
+TEST_F(ConsoleToolsTest, TheFieldsAreLabelledAndShowTheirWholeText) {
+  for (const char* name : {"edtStartAddress", "edtEndAddress", "edtAddress", "edtData", "edtQ", "edtBoost"}) {
+    auto* field = findWidget<QLineEdit>(console, name);
+    EXPECT_FALSE(field->accessibleName().isEmpty()) << name;
+    bool labelled = false;
+    for (QLabel* label : console->findChildren<QLabel*>()) labelled = labelled || label->buddy() == field;
+    EXPECT_TRUE(labelled) << name;
+  }
+  console->show();
+  auto* end = findWidget<QLineEdit>(console, "edtEndAddress");
+  QApplication::processEvents();
+  EXPECT_GE(end->contentsRect().width(), end->fontMetrics().horizontalAdvance("16383")) << end->width();
+}
+
+TEST_F(ConsoleToolsTest, TheLogsAccessibleTextIsItsLines) {
+  console->debugLog("first line");
+  console->debugLog("");
+  console->debugLog("third: 0B00003FFF");
+  QAccessibleInterface* log = QAccessible::queryAccessibleInterface(console->log());
+  ASSERT_NE(log, nullptr);
+  QAccessibleTextInterface* text = log->textInterface();
+  ASSERT_NE(text, nullptr);
+  const QString joined = logLines().join('\n');
+  EXPECT_EQ(text->characterCount(), joined.size());
+  EXPECT_EQ(text->text(0, text->characterCount()), joined);
+  EXPECT_EQ(text->text(3, 14), joined.mid(3, 11));
+  int start = 0, end = 0;
+  EXPECT_EQ(text->textAtOffset(joined.indexOf("third"), QAccessible::LineBoundary, &start, &end), "third: 0B00003FFF");
+  EXPECT_EQ(start, joined.indexOf("third"));
+  EXPECT_TRUE(log->state().readOnly);
+  console->btnClearClick();
+  EXPECT_EQ(text->characterCount(), 0);
 }
 
 TEST_F(ConsoleToolsTest, ReadWithTheDesignValuesListsAllSixteenKilobytes) {

@@ -16,7 +16,7 @@ using marrowen::angleToPosition;
 struct DialOnScreen {
   DialWidget dial;
   DialOnScreen() {
-    dial.resize(64, 64);
+    dial.resize(dial.sizeHint());
     dial.show();
   }
   int position() const { return angleToPosition(dial.angle()); }
@@ -87,12 +87,13 @@ TEST(DialWidget, ClickAndDragPointTheDialAtTheMouse) {
     QMouseEvent event(QEvent::MouseMove, to, on.dial.mapToGlobal(to), Qt::NoButton, held, Qt::NoModifier);
     QApplication::sendEvent(&on.dial, &event);
   };
-  QTest::mousePress(&on.dial, Qt::LeftButton, Qt::NoModifier, QPoint(32, 2));  // straight up
+  const QPointF c = on.dial.centre();
+  QTest::mousePress(&on.dial, Qt::LeftButton, Qt::NoModifier, (c + QPointF(0, -20)).toPoint());  // straight up
   EXPECT_EQ(on.dial.angle(), 90);
-  move(QPointF(62, 32), Qt::LeftButton);  // dragged to the right
+  move(c + QPointF(20, 0), Qt::LeftButton);  // dragged to the right
   EXPECT_EQ(on.dial.angle(), 0);
-  QTest::mouseRelease(&on.dial, Qt::LeftButton, Qt::NoModifier, QPoint(62, 32));
-  move(QPointF(32, 62), Qt::NoButton);  // a move without a held button turns nothing
+  QTest::mouseRelease(&on.dial, Qt::LeftButton, Qt::NoModifier, (c + QPointF(20, 0)).toPoint());
+  move(c + QPointF(0, 20), Qt::NoButton);  // a move without a held button turns nothing
   EXPECT_EQ(on.dial.angle(), 0);
 }
 

@@ -138,7 +138,8 @@ TEST_F(EffectsTest, UploadSendsThePreambleThenTheWholeImageAndShowsTheAnswer) {
                            "write to device", "received: Upload complete\r\n"})
     EXPECT_TRUE(log.contains(line)) << line;
   EXPECT_LT(log.indexOf("size: 4640"), log.indexOf("num of bytes: 4640"));
-  EXPECT_TRUE(findWidget<QLabel>(main, "lblStatus")->text().endsWith("Upload complete\r\n"));
+  // The answer as the pedal sent it, without its line end.
+  EXPECT_EQ(findWidget<QLabel>(main, "lblStatus")->text(), "Upload complete");
   EXPECT_FALSE(findWidget<QTimer>(main, "UploadCheckTimer")->isActive());
   EXPECT_TRUE(dialogs.messages.isEmpty());
 }
@@ -178,7 +179,7 @@ TEST_F(EffectsTest, AnAnswerAfterSixSecondsShowsUploadFailedInBetween) {
   QTimer::singleShot(0, main, [&] { labels << findWidget<QLabel>(main, "lblStatus")->text(); });
   main->btnUploadClick();
   labels << findWidget<QLabel>(main, "lblStatus")->text();
-  EXPECT_EQ(labels, (QStringList{"Uploading...", "Upload Failed", "Upload complete\r\n"}));
+  EXPECT_EQ(labels, (QStringList{"Uploading...", "Upload Failed", "Upload complete"}));
   EXPECT_TRUE(logLines().contains("received: Upload complete\r\n"));
   EXPECT_FALSE(findWidget<QTimer>(main, "UploadCheckTimer")->isActive());
 }

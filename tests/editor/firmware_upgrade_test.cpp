@@ -64,7 +64,12 @@ TEST_F(FirmwareUpgradeTest, Firmware6IsWrittenAndThePedalRestartsIntoIt) {
   EXPECT_EQ(bootloader->goAddress(), std::optional<std::uint32_t>(FlashMemory::kBase));
   EXPECT_FALSE(pedal->inBootloader());
   EXPECT_TRUE(logLines().contains(QStringLiteral("Firmware num of bytes: %1").arg(firmware.size())));
-  EXPECT_EQ(dialogs.messages, QStringList{"Firmware Upgrade Complete, device will now restart"});
+  // The completion message before Go, then what was written.
+  EXPECT_EQ(dialogs.messages,
+            (QStringList{"Firmware Upgrade Complete, device will now restart",
+                         QStringLiteral("Firmware_6 was written to the pedal: %1 bytes, firmware number 6. The pedal "
+                                        "has restarted with it; click Request to read its version.")
+                             .arg(firmware.size())}));
   EXPECT_EQ(findWidget<QProgressBar>(window, "ProgressBar1")->value(), findWidget<QProgressBar>(window, "ProgressBar1")->maximum());
 
   EXPECT_FALSE(window->isVisible());
@@ -109,7 +114,9 @@ TEST_F(FirmwareUpgradeTest, NackOnABlockStopsWithoutGoAndAllowsARetry) {
   const std::vector<std::uint8_t> firmware = image("FIRMWARE_5");
   EXPECT_EQ(flash.read(FlashMemory::kBase, firmware.size()).value(), firmware);
   EXPECT_EQ(flash.read(0x0801FC00, 8).value(), (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 5}));
-  EXPECT_EQ(dialogs.messages, QStringList{"Firmware Upgrade Complete, device will now restart"});
+  ASSERT_EQ(dialogs.messages.size(), 2);
+  EXPECT_EQ(dialogs.messages[0], "Firmware Upgrade Complete, device will now restart");
+  EXPECT_TRUE(dialogs.messages[1].startsWith("Firmware_5 was written to the pedal: 53840 bytes, firmware number 5."));
   EXPECT_FALSE(pedal->inBootloader());
 }
 
@@ -148,16 +155,51 @@ TEST_F(FirmwareUpgradeTest, ClosingMidWriteAsksAndStopsWithoutGo) {
   EXPECT_TRUE(app->link().bootloaderMode);
 }
 
-TEST_F(FirmwareUpgradeTest, NoFirmwareChosenSendsNothing) {
+TEST_F(FirmwareUpgradeTest, UpgradeIsOffUntilAFirmwareIsChosen) {
   action("menuFirmwareUpgradeMode")->trigger();
   main->connectOnClick();
   action("menuStartFirmwareUpgrade")->trigger();
   const auto before = pedal->received().size();
   dialogs.messages.clear();
-  findWidget<QPushButton>(window, "btnUpgradeFirmware")->click();
-  EXPECT_EQ(dialogs.messages, QStringList{"Resource  not found"});
+  auto* upgrade = findWidget<QPushButton>(window, "btnUpgradeFirmware");
+  EXPECT_FALSE(upgrade->isEnabled());
+  upgrade->click();
   EXPECT_EQ(pedal->received().size(), before);
+  EXPECT_TRUE(dialogs.messages.isEmpty());
   EXPECT_TRUE(window->isVisible());
+  findWidget<QComboBox>(window, "cmbFirmwareChoose")->setCurrentIndex(1);
+  EXPECT_TRUE(upgrade->isEnabled());
+}
+
+TEST_F(FirmwareUpgradeTest, CancelMidWriteStopsWithoutGo) {
+  connectAndChoose("Firmware_6");
+  // The player clicks Cancel while the third block is written, and says Yes.
+  auto* bar = findWidget<QProgressBar>(window, "ProgressBar1");
+  QObject::connect(bar, &QProgressBar::valueChanged, window, [&](int value) {
+    if (value == 3) findWidget<QPushButton>(window, "btnCancel")->click();
+  });
+  // The first events run while the erase is awaited: the bar shows it is busy then.
+  int maximumDuringErase = -1;
+  QTimer::singleShot(0, window, [&] { maximumDuringErase = bar->maximum(); });
+  findWidget<QPushButton>(window, "btnUpgradeFirmware")->click();
+
+  EXPECT_EQ(maximumDuringErase, 0);
+  EXPECT_EQ(dialogs.confirmations.size(), 1);
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_TRUE(dialogs.messages[0].startsWith("Firmware upgrade stopped."));
+  EXPECT_FALSE(bootloader->goAddress().has_value());
+  EXPECT_FALSE(logLines().contains("SEND GO COMMAND"));
+  EXPECT_TRUE(pedal->inBootloader());
+  EXPECT_TRUE(window->isVisible());  // for another try
+  EXPECT_TRUE(findWidget<QPushButton>(window, "btnUpgradeFirmware")->isEnabled());
+}
+
+TEST_F(FirmwareUpgradeTest, TheWindowIsCentredOnTheMainWindowAndNamesWhatThePedalRuns) {
+  main->show();
+  connectAndChoose("Firmware_6");
+  EXPECT_LE((window->frameGeometry().center() - main->frameGeometry().center()).manhattanLength(), 2);
+  EXPECT_EQ(findWidget<QLabel>(window, "lblPedalFirmware")->text(), "not known (no Request before upgrade mode)");
+  EXPECT_EQ(findWidget<QLabel>(window, "lblDoNotUnplug")->text(), "Do not unplug the pedal");
 }
 
 }  // namespace

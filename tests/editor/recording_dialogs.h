@@ -20,8 +20,8 @@ class RecordingDialogs : public Dialogs {
     messages << text;
     return answer;
   }
-  QString openFile(const QString& folder, const QString&) override { return answerFile(folder); }
-  QString saveFile(const QString& folder, const QString&) override { return answerFile(folder); }
+  QString openFile(const FileRequest& request) override { return answerFile(request.folder); }
+  QString saveFile(const FileRequest& request) override { return answerFile(request.folder); }
 
  private:
   QString answerFile(const QString& folder) {

@@ -17,16 +17,8 @@ class ScriptedDialogs final : public Dialogs {
     answers.pop_front();
     return yes;
   }
-  QString openFile(const QString& folder, const QString& filter) override {
-    fileDialogFolders << folder;
-    fileDialogFilters << filter;
-    return takeFile();
-  }
-  QString saveFile(const QString& folder, const QString& filter) override {
-    fileDialogFolders << folder;
-    fileDialogFilters << filter;
-    return takeFile();
-  }
+  QString openFile(const FileRequest& request) override { return takeFile(request); }
+  QString saveFile(const FileRequest& request) override { return takeFile(request); }
 
   QStringList messages;
   QStringList confirmations;
@@ -34,9 +26,13 @@ class ScriptedDialogs final : public Dialogs {
   std::deque<QString> files;
   QStringList fileDialogFolders;
   QStringList fileDialogFilters;
+  QList<FileRequest> fileRequests;  // every file dialog as it was asked for
 
  private:
-  QString takeFile() {
+  QString takeFile(const FileRequest& request) {
+    fileRequests << request;
+    fileDialogFolders << request.folder;
+    fileDialogFilters << request.filter;
     if (files.empty()) return {};
     QString f = files.front();
     files.pop_front();

@@ -6,9 +6,11 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 
 #include "editor/find_widget.h"
 #include "core/preset_file.h"
+#include "editor/firmware_window.h"
 #include "editor/panel_window.h"
 #include "editor/looks.h"
 #include "editor_fixture.h"
@@ -70,6 +72,70 @@ TEST_F(WindowFitTest, MenuLooksKeepEveryTextWhole) {
     item->trigger();
     expectWhole(item->text().toInt());
   }
+}
+
+// Every window lies whole on the 1366 x 768 screen the tests run on, in every look.
+TEST_F(WindowFitTest, EveryWindowStaysOnTheScreenInEveryLook) {
+  startShowing();
+  app->consoleWindow()->show();
+  main->menuStartFirmwareUpgradeClick();
+  const QRect screen = main->screen()->availableGeometry();
+  ASSERT_EQ(screen.size(), QSize(1366, 768));
+  auto expectOnScreen = [&](int look) {
+    QApplication::processEvents();
+    for (QWidget* window : std::initializer_list<QWidget*>{main, app->panelWindow(), app->consoleWindow(),
+                                                            app->firmwareWindow()})
+      EXPECT_TRUE(screen.contains(window->frameGeometry()))
+          << window->objectName().toStdString() << " in look " << look << " at "
+          << window->frameGeometry().x() << "," << window->frameGeometry().y() << " "
+          << window->frameGeometry().width() << "x" << window->frameGeometry().height();
+    // The panel does not cover the effect list.
+    EXPECT_FALSE(app->panelWindow()->frameGeometry().intersects(main->frameGeometry())) << "look " << look;
+  };
+  expectOnScreen(0);
+  for (QAction* item : findWidget<QMenu>(main, "menuLook")->actions()) {
+    item->trigger();
+    main->effectClicked();
+    expectOnScreen(item->text().toInt());
+  }
+}
+
+// A look change leaves no font of the earlier look behind.
+TEST_F(WindowFitTest, ALookChangeLeavesNoFontBehind) {
+  startShowing();
+  app->consoleWindow()->show();
+  QList<QAction*> looks = findWidget<QMenu>(main, "menuLook")->actions();
+  auto fonts = [&] {
+    QApplication::processEvents();
+    QStringList list;
+    for (QWidget* window : std::initializer_list<QWidget*>{main, app->panelWindow(), app->consoleWindow()})
+      for (QWidget* w : window->findChildren<QWidget*>())
+        if (!w->objectName().isEmpty()) list << w->objectName() + ' ' + w->font().toString();
+    list.sort();
+    list << QStringLiteral("main %1x%2").arg(main->width()).arg(main->height())
+         << QStringLiteral("panel %1x%2").arg(app->panelWindow()->width()).arg(app->panelWindow()->height());
+    return list;
+  };
+  looks[0]->trigger();
+  const QStringList before = fonts();
+  looks[2]->trigger();
+  ASSERT_NE(fonts(), before);
+  looks[0]->trigger();
+  EXPECT_EQ(fonts().join('\n').toStdString(), before.join('\n').toStdString());
+}
+
+TEST_F(WindowFitTest, WindowsComeBackWhereThePlayerLeftThem) {
+  startShowing();
+  app->consoleWindow()->show();
+  app->consoleWindow()->move(300, 100);
+  main->move(60, 80);
+  app->consoleWindow()->hide();
+  app.reset();
+  startEditor();
+  main->show();
+  app->consoleWindow()->show();
+  EXPECT_EQ(main->pos(), QPoint(60, 80));
+  EXPECT_EQ(app->consoleWindow()->pos(), QPoint(300, 100));
 }
 
 TEST_F(WindowFitTest, TheStartupOnlyLookKeepsEveryTextWhole) {

@@ -35,8 +35,8 @@ class SayingDialogs final : public Dialogs {
     say("question: " + text);
     return true;
   }
-  QString openFile(const QString&, const QString&) override { return {}; }
-  QString saveFile(const QString&, const QString&) override { return {}; }
+  QString openFile(const FileRequest&) override { return {}; }
+  QString saveFile(const FileRequest&) override { return {}; }
 };
 
 class SayingStarter final : public ProgramStarter {

@@ -15,8 +15,8 @@ class ScriptedDialogs final : public Dialogs {
     questions << text;
     return answer;
   }
-  QString openFile(const QString&, const QString&) override { return {}; }
-  QString saveFile(const QString&, const QString&) override { return {}; }
+  QString openFile(const FileRequest&) override { return {}; }
+  QString saveFile(const FileRequest&) override { return {}; }
 
   bool answer = true;
   QStringList messages;

@@ -1,0 +1,125 @@
+// The panel's dials as a player meets them: gauges for the pedal's own knobs, live dials
+// that turn by a level with Shift or take a typed level, and a refused turn that snaps back.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+#include "core/parameter_model.h"
+#include "editor/dial_widget.h"
+#include "editor/find_widget.h"
+#include "editor/panel_window.h"
+#include "editor_fixture.h"
+
+namespace {
+
+using marrowen::ParameterIndex;
+using Bytes = std::vector<std::uint8_t>;
+
+class PanelDialsTest : public EditorFixture {
+ protected:
+  void SetUp() override {
+    pedal = addPedal();
+    startEditor();
+    panel = app->panelWindow();
+    main->connectOnClick();
+    findWidget<QListWidget>(main, "lstEffects")->setCurrentRow(0);
+    main->effectClicked();
+    main->btnRequestClick();
+    pedal->clearReceived();
+    dialogs.messages.clear();
+    input = findWidget<DialWidget>(panel, "dialInputLevel");
+  }
+  std::uint32_t inputValue() const { return app->settings().value(ParameterIndex::InputLevel); }
+  Bytes write(std::uint32_t value) const {
+    const std::uint16_t a = app->settings().parameters.address(ParameterIndex::InputLevel);
+    return {0x01, std::uint8_t(a >> 8), std::uint8_t(a), std::uint8_t(value >> 24), std::uint8_t(value >> 16),
+            std::uint8_t(value >> 8), std::uint8_t(value)};
+  }
+
+  std::shared_ptr<marrowen::pedal::EmulatedPedal> pedal;
+  PanelWindow* panel = nullptr;
+  DialWidget* input = nullptr;
+};
+
+TEST_F(PanelDialsTest, ThePedalsOwnKnobsAreGaugesThatSaySo) {
+  for (const char* name : {"dialDry", "dialMinus1Oct", "dialSubMix", "dialMinus2Oct", "dialLowPass", "dialHighPass",
+                           "dialRange", "dial1stHarmonic"}) {
+    auto* dial = findWidget<DialWidget>(panel, name);
+    EXPECT_TRUE(dial->isIndicator()) << name;
+    EXPECT_EQ(dial->focusPolicy(), Qt::NoFocus) << name;
+    EXPECT_TRUE(dial->toolTip().startsWith("Shows the pedal's own knob")) << name;
+    const int before = dial->angle();
+    QTest::mouseDClick(dial, Qt::LeftButton, Qt::NoModifier, dial->centre().toPoint());
+    EXPECT_EQ(dial->angle(), before) << name;
+    EXPECT_EQ(dial->findChild<QLineEdit*>("levelEntry"), nullptr) << name;
+  }
+  EXPECT_FALSE(input->isIndicator());
+  EXPECT_EQ(input->focusPolicy(), Qt::StrongFocus);
+  // Values under the dials, the raw level in the tooltip.
+  EXPECT_EQ(findWidget<DialWidget>(panel, "dialDry")->valueText(), QString::number(app->settings().value(ParameterIndex::Dry) >> 13));
+  EXPECT_EQ(findWidget<DialWidget>(panel, "dialLowPass")->valueText(), QString::number(app->settings().value(ParameterIndex::LowPass)));
+  const QString raw = QStringLiteral("%1").arg(inputValue(), 8, 16, QLatin1Char('0')).toUpper();
+  EXPECT_TRUE(input->toolTip().contains(QStringLiteral("Level %1 of 1023 (sent as 0x%2)").arg(inputValue() >> 13).arg(raw)))
+      << input->toolTip().toStdString();
+}
+
+TEST_F(PanelDialsTest, ShiftTurnsALiveDialByOneLevelAndATypedLevelIsSent) {
+  const std::uint32_t start = inputValue() >> 13;
+  input->setFocus();
+  QTest::keyClick(input, Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_EQ(inputValue(), (start + 1) << 13);
+  QTest::keyClick(input, Qt::Key_Left, Qt::ShiftModifier);
+  QTest::keyClick(input, Qt::Key_Left, Qt::ShiftModifier);
+  EXPECT_EQ(inputValue(), (start - 1) << 13);
+  EXPECT_EQ(input->valueText(), QString::number(start - 1));
+  EXPECT_EQ(pedal->received().size(), 3u * 7u);
+
+  pedal->clearReceived();
+  QTest::mouseDClick(input, Qt::LeftButton, Qt::NoModifier, input->centre().toPoint());
+  auto* entry = input->findChild<QLineEdit*>("levelEntry");
+  ASSERT_NE(entry, nullptr);
+  ASSERT_TRUE(entry->isVisible());
+  EXPECT_EQ(entry->text(), QString::number(start - 1));
+  entry->selectAll();
+  QTest::keyClicks(entry, "700");
+  QTest::keyClick(entry, Qt::Key_Return);
+  EXPECT_FALSE(entry->isVisible());
+  EXPECT_EQ(inputValue(), 700u << 13);
+  EXPECT_EQ(pedal->received(), write(700u << 13));
+  EXPECT_EQ(input->angle(), marrowen::levelToAngle(700u << 13, marrowen::kLevelFullScale));
+
+  // Esc keeps the dial as it is and sends nothing.
+  pedal->clearReceived();
+  input->openLevelEntry();
+  QTest::keyClicks(entry, "5");
+  QTest::keyClick(entry, Qt::Key_Escape);
+  EXPECT_TRUE(pedal->received().empty());
+  EXPECT_EQ(inputValue(), 700u << 13);
+}
+
+TEST_F(PanelDialsTest, ARefusedTurnOfAnAssignedDialSnapsBackToThePedalsValue) {
+  findWidget<QComboBox>(panel, "cmbAssignCtrlUNO")->setCurrentIndex(1);  // Input Level
+  main->btnAssignClick();  // the pedal's Control I takes Input Level over
+  main->btnRequestClick();
+  ASSERT_TRUE(app->settings().isAssigned(ParameterIndex::InputLevel));
+  pedal->clearReceived();
+  dialogs.messages.clear();
+  const std::uint32_t kept = inputValue();
+  const int keptAngle = input->angle();
+  const QPointF c = input->centre();
+  QTest::mousePress(input, Qt::LeftButton, Qt::NoModifier, (c + QPointF(20, 0)).toPoint());  // dragged right
+  QTest::mouseRelease(input, Qt::LeftButton, Qt::NoModifier, (c + QPointF(20, 0)).toPoint());
+  EXPECT_EQ(dialogs.messages, QStringList{"This parameter is currently assigned and cannot be controlled from here"});
+  EXPECT_EQ(input->angle(), keptAngle);
+  EXPECT_EQ(inputValue(), kept);
+  EXPECT_TRUE(pedal->received().empty());
+  // Shift steps and typed levels are refused the same way.
+  dialogs.messages.clear();
+  QTest::keyClick(input, Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_EQ(dialogs.messages.size(), 1);
+  EXPECT_EQ(inputValue(), kept);
+  EXPECT_TRUE(pedal->received().empty());
+}
+
+}  // namespace

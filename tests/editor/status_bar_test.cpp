@@ -1,0 +1,175 @@
+// What the main window tells the player: the outcome of each command with its time, the
+// busy state while the pedal is awaited, what to do while no pedal is connected, and the
+// check marks of the MIDI channel and the look in force.
+#include <QActionGroup>
+#include <QApplication>
+#include <QCursor>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include "editor/command_report.h"
+#include "editor/find_widget.h"
+#include "editor_fixture.h"
+
+namespace {
+
+using marrowen::CommandResult;
+using marrowen::Outcome;
+
+TEST(CommandReport, SaysWhatBecameOfACommandInPlainWords) {
+  const CommandNames request{"Request", "Settings read from the pedal"};
+  const CommandNames assign{"Assign", "Assignments sent"};
+  const QTime at(14, 2, 11);
+  struct Case {
+    CommandNames names;
+    Outcome outcome;
+    int limitMs;
+    const char* expected;
+  } cases[] = {
+      {assign, Outcome::Ok, 2000, "14:02:11 Assignments sent"},
+      {request, Outcome::Timeout, 2000, "14:02:11 Request failed: no answer within 2 s"},
+      {request, Outcome::Timeout, 1500, "14:02:11 Request failed: no answer within 1.5 s"},
+      {request, Outcome::LinkFailed, 2000, "14:02:11 Request failed: the link to the pedal failed"},
+      {request, Outcome::BadReply, 2000, "14:02:11 Request failed: the pedal's answer could not be used"},
+      {assign, Outcome::Busy, 2000, "14:02:11 Assign not sent: the pedal is busy with another command"},
+      {assign, Outcome::Cancelled, 2000, "14:02:11 Assign cancelled: nothing was sent"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(commandReport(c.names, CommandResult{c.outcome, "details"}, c.limitMs, at), c.expected);
+}
+
+class StatusBarTest : public EditorFixture {
+ protected:
+  void SetUp() override {
+    pedal = addPedal();
+    startEditor();
+  }
+  QString status() const { return findWidget<QLabel>(main, "lblOutcome")->text(); }
+  QStringList checked(const char* menu) const {
+    QStringList marks;
+    for (QAction* item : findWidget<QMenu>(main, menu)->actions())
+      if (item->isChecked()) marks << item->text();
+    return marks;
+  }
+  // "HH:MM:SS " followed by the text.
+  static QRegularExpression stamped(const QString& text) {
+    return QRegularExpression("^\\d\\d:\\d\\d:\\d\\d " + QRegularExpression::escape(text) + "$");
+  }
+
+  std::shared_ptr<marrowen::pedal::EmulatedPedal> pedal;
+};
+
+TEST_F(StatusBarTest, EachCommandReportsItsOutcomeWithTheTime) {
+  EXPECT_EQ(status(), kNoPedalHint);
+  main->connectOnClick();
+  EXPECT_TRUE(stamped("Connected: click Request to read the pedal's settings").match(status()).hasMatch()) << status().toStdString();
+
+  struct Step {
+    const char* button;
+    const char* report;
+  } steps[] = {
+      {"btnRequest", "Settings read from the pedal"},
+      {"btnAssign", "Assignments sent"},
+      {"btnSaveParameters", "Parameters saved on the pedal"},
+      {"btnSetTuning", "Tuning sent"},
+      {"btnSetFootswitchMode", "Footswitch mode sent"},
+  };
+  for (const Step& step : steps) {
+    findWidget<QPushButton>(main, step.button)->click();
+    EXPECT_TRUE(stamped(step.report).match(status()).hasMatch()) << step.button << ": " << status().toStdString();
+  }
+  dialogs.answers = {false};
+  findWidget<QPushButton>(main, "btnAssign")->click();
+  EXPECT_TRUE(stamped("Assign cancelled: nothing was sent").match(status()).hasMatch()) << status().toStdString();
+}
+
+TEST_F(StatusBarTest, TheStatusBarSaysTheCommandWaitsAndTheCursorIsBusyMeanwhile) {
+  main->connectOnClick();
+  QString during;
+  bool busyCursor = false;
+  QTimer::singleShot(0, main, [&] {
+    during = status();
+    busyCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+  });
+  findWidget<QPushButton>(main, "btnRequest")->click();
+  EXPECT_EQ(during, "Request: waiting for the pedal...");
+  EXPECT_TRUE(busyCursor);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(StatusBarTest, DisconnectClearsTheUploadAnswerAndSaysWhatToDoNext) {
+  main->connectOnClick();
+  main->btnRequestClick();
+  findWidget<QLabel>(main, "lblStatus")->setText("Upload complete");
+  main->menuDisconnectClick();
+  EXPECT_EQ(findWidget<QLabel>(main, "lblStatus")->text(), "Status: ");
+  EXPECT_EQ(status(), kNoPedalHint);
+}
+
+TEST_F(StatusBarTest, TheMidiMarkFollowsTheChannelSetOnThePedal) {
+  main->connectOnClick();
+  main->btnRequestClick();
+  QList<QAction*> items = findWidget<QMenu>(main, "menuMIDIchannel")->actions();
+  EXPECT_TRUE(checked("menuMIDIchannel").isEmpty());
+  items[5]->trigger();
+  EXPECT_EQ(checked("menuMIDIchannel"), QStringList{"5"});
+  EXPECT_EQ(pedal->state().midiChannel, 5);
+  items[0]->trigger();
+  EXPECT_EQ(checked("menuMIDIchannel"), QStringList{"OMNI"});
+  items[0]->trigger();  // choosing it again keeps the mark
+  EXPECT_EQ(checked("menuMIDIchannel"), QStringList{"OMNI"});
+  // A channel that does not reach the pedal leaves the mark where it was.
+  main->menuDisconnectClick();
+  items[9]->trigger();
+  EXPECT_EQ(checked("menuMIDIchannel"), QStringList{"OMNI"});
+}
+
+TEST_F(StatusBarTest, TheLookMarkFollowsTheLookInForce) {
+  EXPECT_EQ(checked("menuLook"), QStringList{"0"});
+  QList<QAction*> items = findWidget<QMenu>(main, "menuLook")->actions();
+  items[3]->trigger();
+  EXPECT_EQ(checked("menuLook"), QStringList{"3"});
+  items[3]->trigger();
+  EXPECT_EQ(checked("menuLook"), QStringList{"3"});
+  items[1]->trigger();
+  EXPECT_EQ(checked("menuLook"), QStringList{"1"});
+  qApp->setStyleSheet(QString());
+}
+
+TEST_F(StatusBarTest, QuitClosesTheMainWindowAndAboutNamesTheVersionsAndLicence) {
+  main->show();
+  EXPECT_EQ(action("menuQuit")->shortcut(), QKeySequence(QKeySequence::Quit));
+  action("menuAbout")->trigger();
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_TRUE(dialogs.messages[0].startsWith("Marrowen Editor 1.5 (file version 1.5.0.0)"));
+  EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("Qt ") + qVersion()));
+  EXPECT_TRUE(dialogs.messages[0].contains("Licence:"));
+  action("menuQuit")->trigger();
+  EXPECT_FALSE(main->isVisible());
+}
+
+TEST_F(StatusBarTest, TheDemoPedalIsNamedInTheTitle) {
+  EXPECT_EQ(main->windowTitle(), "Marrowen Editor");
+  EditorOptions options;
+  options.demo = true;
+  options.dialogs = &dialogs;
+  options.webVersionCheck = false;
+  app = std::make_unique<EditorApp>(options);
+  EXPECT_EQ(app->mainWindow()->windowTitle(), "Marrowen Editor (demo pedal)");
+}
+
+TEST_F(StatusBarTest, ThePresetDialogsCarryTheirCaptionsAndOpenOffersTheSaveFolder) {
+  main->menuSavePresetClick();
+  main->menuLoadPresetClick();
+  ASSERT_EQ(dialogs.fileRequests.size(), 2);
+  EXPECT_EQ(dialogs.fileRequests[0].caption, "Save Preset File");
+  EXPECT_EQ(dialogs.fileRequests[1].caption, "Open Preset File");
+  EXPECT_TRUE(dialogs.fileRequests[0].folder.endsWith("marrowen_mk3_folder/Preset"));
+  EXPECT_TRUE(dialogs.fileRequests[1].folder.endsWith("Marrowen MK3/Preset"));
+  EXPECT_EQ(dialogs.fileRequests[1].sidebar, QStringList{dialogs.fileRequests[0].folder});
+}
+
+}  // namespace
