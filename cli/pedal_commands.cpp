@@ -12,29 +12,24 @@
 #include "core/pedal_messages.h"
 #include "core/preset_file.h"
 #include "core/reply_decoder.h"
+#include "resources/safe_file.h"
 
 namespace marrowen::cli {
 
 namespace {
 
-// A preset file is 137 bytes; anything much larger is not one.
-constexpr qint64 kPresetFileCap = 64 * 1024;
 constexpr int kUploadAnswerLimitMs = 20000;
 constexpr std::string_view kAskUploadAlgorithm = "Upload the selected algorithm?";
 
 std::string text(const QString& s) { return s.toStdString(); }
 
+// Presets are read as the editor reads them: a small regular file only, so a FIFO or a
+// device can neither block nor feed the program without end.
 std::string presetFileProblem(const QString& path, std::string* bytes) {
-  const QFileInfo info(path);
-  if (!info.exists()) return "There is no file \"" + text(path) + "\"";
-  // A FIFO or a device would block or never end: only regular files are read.
-  if (!info.isFile()) return "\"" + text(path) + "\" is not a regular file";
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return "Error loading file: " + text(file.errorString());
-  const QByteArray data = file.read(kPresetFileCap + 1);
-  if (file.error() != QFileDevice::NoError) return "Error loading file: " + text(file.errorString());
-  if (data.size() > kPresetFileCap) return "\"" + text(path) + "\" is too large to be a preset file";
-  if (bytes) *bytes = data.toStdString();
+  QString error;
+  const std::optional<QByteArray> data = readRegularFile(path, kPresetFileCap, &error);
+  if (!data) return "Error loading file \"" + text(path) + "\": " + text(error);
+  if (bytes) *bytes = data->toStdString();
   return {};
 }
 
