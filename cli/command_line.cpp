@@ -128,14 +128,14 @@ const char* const kExitHelp =
     "Exit codes: 0 success, 1 the pedal refused, failed or did not answer, 2 usage error.\n";
 
 const CommandSpec* specOf(const QString& name) {
-  for (const CommandSpec& spec : kCommands)
-    if (name == QLatin1String(spec.name)) return &spec;
+  for (const CommandSpec& entry : kCommands)
+    if (name == QLatin1String(entry.name)) return &entry;
   return nullptr;
 }
 
-std::string usageLine(const CommandSpec& spec) {
-  std::string line = std::string("Usage: marrowen [common options] ") + spec.name;
-  if (*spec.synopsis) line += std::string(" ") + spec.synopsis;
+std::string usageLine(const CommandSpec& entry) {
+  std::string line = std::string("Usage: marrowen [common options] ") + entry.name;
+  if (*entry.synopsis) line += std::string(" ") + entry.synopsis;
   return line + "\n";
 }
 
@@ -143,10 +143,10 @@ std::string generalHelp() {
   std::string text =
       "Usage: marrowen [common options] COMMAND [ARGUMENTS]\n"
       "Every command of the Marrowen MK3 editor from a terminal.\n\nCommands:\n";
-  for (const CommandSpec& spec : kCommands) {
-    std::string head = std::string("  ") + spec.name;
-    if (*spec.synopsis) head += std::string(" ") + spec.synopsis;
-    text += head + "\n      " + spec.summary + "\n";
+  for (const CommandSpec& entry : kCommands) {
+    std::string head = std::string("  ") + entry.name;
+    if (*entry.synopsis) head += std::string(" ") + entry.synopsis;
+    text += head + "\n      " + entry.summary + "\n";
   }
   text += std::string("\n") + kCommonOptionsHelp +
           "\nNames are taken as the editor shows them, without regard to case, or as slugs: \"Input Level\",\n"
@@ -156,11 +156,11 @@ std::string generalHelp() {
   return text;
 }
 
-std::string commandHelp(const CommandSpec& spec) {
-  std::string text = usageLine(spec) + spec.details + "\n";
+std::string commandHelp(const CommandSpec& entry) {
+  std::string text = usageLine(entry) + entry.details + "\n";
   bool first = true;
   for (const OptionSpec& o : kCommandOptions) {
-    if (!(spec.options & o.bit)) continue;
+    if (!(entry.options & o.bit)) continue;
     if (first) text += "\nOptions:\n";
     first = false;
     std::string head = std::string("  --") + o.name + (o.valueName ? std::string(" ") + o.valueName : "");
@@ -170,8 +170,8 @@ std::string commandHelp(const CommandSpec& spec) {
   return text + "\n" + kCommonOptionsHelp + kExitHelp;
 }
 
-ParsedCommandLine usageError(const std::string& text, const CommandSpec* spec) {
-  std::string hint = spec ? std::string("; see marrowen ") + spec->name + " --help" : "; see marrowen --help";
+ParsedCommandLine usageError(const std::string& text, const CommandSpec* entry) {
+  std::string hint = entry ? std::string("; see marrowen ") + entry->name + " --help" : "; see marrowen --help";
   return {std::nullopt, kExitUsage, text + hint, true};
 }
 
@@ -205,13 +205,13 @@ struct Parser {
   explicit Parser(unsigned options) {
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
     for (QCommandLineOption* o : {&port, &demo, &log, &timeout, &help}) add(*o);
-    for (const OptionSpec& spec : kCommandOptions) {
-      if (!(options & spec.bit)) continue;
-      QCommandLineOption o = spec.valueName ? QCommandLineOption(QString::fromLatin1(spec.name), QString(),
-                                                                 QString::fromLatin1(spec.valueName))
-                                            : QCommandLineOption(QString::fromLatin1(spec.name));
+    for (const OptionSpec& entry : kCommandOptions) {
+      if (!(options & entry.bit)) continue;
+      QCommandLineOption o = entry.valueName ? QCommandLineOption(QString::fromLatin1(entry.name), QString(),
+                                                                 QString::fromLatin1(entry.valueName))
+                                            : QCommandLineOption(QString::fromLatin1(entry.name));
       add(o);
-      commandOptions.emplace_back(spec.bit, o);
+      commandOptions.emplace_back(entry.bit, o);
     }
   }
   void add(const QCommandLineOption& o) {
@@ -247,8 +247,8 @@ bool needsPedal(Command command) {
 }
 
 std::string commandName(Command command) {
-  for (const CommandSpec& spec : kCommands)
-    if (spec.command == command) return spec.name;
+  for (const CommandSpec& entry : kCommands)
+    if (entry.command == command) return entry.name;
   return {};
 }
 
@@ -261,27 +261,27 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
     if (first.parser.isSet(first.help) || arguments.isEmpty()) return {std::nullopt, kExitOk, generalHelp(), false};
     return usageError("No command given", nullptr);
   }
-  const CommandSpec* spec = specOf(positional.first());
-  if (!spec) return usageError("Unknown command \"" + restored(positional.first()).toStdString() + "\"", nullptr);
+  const CommandSpec* entry = specOf(positional.first());
+  if (!entry) return usageError("Unknown command \"" + restored(positional.first()).toStdString() + "\"", nullptr);
 
-  Parser parser(spec->options);
+  Parser parser(entry->options);
   if (!parser.parse(arguments)) {
     std::string error = parser.parser.errorText().toStdString();
     while (!error.empty() && error.back() == '.') error.pop_back();
-    return usageError(error, spec);
+    return usageError(error, entry);
   }
-  if (parser.parser.isSet(parser.help)) return {std::nullopt, kExitOk, commandHelp(*spec), false};
+  if (parser.parser.isSet(parser.help)) return {std::nullopt, kExitOk, commandHelp(*entry), false};
 
   Invocation inv;
-  inv.command = spec->command;
+  inv.command = entry->command;
   for (const QString& a : parser.parser.positionalArguments().mid(1)) inv.arguments << restored(a);
   const int count = static_cast<int>(inv.arguments.size());
-  if (count < spec->minArguments || (spec->maxArguments >= 0 && count > spec->maxArguments))
-    return usageError(std::string("Wrong number of arguments for ") + spec->name + "; usage: marrowen " + spec->name +
-                          (*spec->synopsis ? std::string(" ") + spec->synopsis : ""),
-                      spec);
-  if (spec->command == Command::Assign && count % 2 != 0)
-    return usageError("assign takes pairs of SLOT and ITEM, for example: marrowen assign 1 input-level", spec);
+  if (count < entry->minArguments || (entry->maxArguments >= 0 && count > entry->maxArguments))
+    return usageError(std::string("Wrong number of arguments for ") + entry->name + "; usage: marrowen " + entry->name +
+                          (*entry->synopsis ? std::string(" ") + entry->synopsis : ""),
+                      entry);
+  if (entry->command == Command::Assign && count % 2 != 0)
+    return usageError("assign takes pairs of SLOT and ITEM, for example: marrowen assign 1 input-level", entry);
 
   inv.ports = parser.parser.values(parser.port);
   inv.demo = parser.parser.isSet(parser.demo);
@@ -290,7 +290,7 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
     bool ok = false;
     const double seconds = restored(parser.parser.value(parser.timeout)).toDouble(&ok);
     if (!ok || !(seconds > 0) || seconds > 600)
-      return usageError("--timeout takes a number of seconds above 0 and at most 600", spec);
+      return usageError("--timeout takes a number of seconds above 0 and at most 600", entry);
     inv.timeoutMs = static_cast<int>(seconds * 1000 + 0.5);
   }
   inv.all = parser.isSet(kAll);
@@ -305,11 +305,11 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
   inv.q = parser.value(kQ);
   inv.boost = parser.value(kBoost);
 
-  if (inv.ports.size() > 1 && spec->command != Command::Flash)
-    return usageError("Only flash talks to several pedals; give one --port", spec);
-  if (inv.all && !inv.ports.isEmpty()) return usageError("Give either --all or --port, not both", spec);
-  if (spec->command == Command::Footswitch && inv.shortPress.isEmpty() && inv.longPress.isEmpty())
-    return usageError("Name at least one press: --short ACTION or --long ACTION (bypass or change-preset)", spec);
+  if (inv.ports.size() > 1 && entry->command != Command::Flash)
+    return usageError("Only flash talks to several pedals; give one --port", entry);
+  if (inv.all && !inv.ports.isEmpty()) return usageError("Give either --all or --port, not both", entry);
+  if (entry->command == Command::Footswitch && inv.shortPress.isEmpty() && inv.longPress.isEmpty())
+    return usageError("Name at least one press: --short ACTION or --long ACTION (bypass or change-preset)", entry);
   return {std::move(inv), kExitOk, {}, false};
 }
 

@@ -60,13 +60,13 @@ CommandResult PedalSession::write(const std::vector<std::uint8_t>& bytes) {
   return {};
 }
 
-CommandResult PedalSession::sendMessage(const PedalMessage& message, const SendSpec& spec) {
+CommandResult PedalSession::sendMessage(const PedalMessage& message, const SendOptions& options) {
   PedalLink::Exchange exchange(link_);
-  if (!exchange) return busyResult(spec.what);
+  if (!exchange) return busyResult(options.what);
   if (!connected()) return linkFailure();
-  if (spec.purgeFirst) transport_.purgeTransmit();
+  if (options.purgeFirst) transport_.purgeTransmit();
   CommandResult result = write(message.bytes());
-  if (result) host_.sleepMs(spec.pauseAfterMs);
+  if (result) host_.sleepMs(options.pauseAfterMs);
   return result;
 }
 

@@ -114,12 +114,12 @@ class PedalSession {
 
  private:
   // A command that sends one message and reads nothing back.
-  struct SendSpec {
+  struct SendOptions {
     const char* what;         // for the busy note: "the assign message"
     bool purgeFirst = false;  // empty the transmit queue before the message
     int pauseAfterMs = 0;     // the pedal's time to take the message
   };
-  CommandResult sendMessage(const PedalMessage& message, const SendSpec& spec);
+  CommandResult sendMessage(const PedalMessage& message, const SendOptions& options);
   CommandResult busyResult(std::string_view what);
   CommandResult fromReply(ReplyResult result);
   CommandResult linkFailure();
