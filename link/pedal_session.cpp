@@ -71,42 +71,29 @@ CommandResult PedalSession::sendMessage(const PedalMessage& message, const SendO
 }
 
 StateResult PedalSession::requestState(PedalSettings& settings) {
-  StateResult out;
+  const auto failed = [](CommandResult result) {
+    StateResult out;
+    static_cast<CommandResult&>(out) = std::move(result);
+    return out;
+  };
   DeviceState state;
   {
     PedalLink::Exchange exchange(link_);
-    if (!exchange) {
-      static_cast<CommandResult&>(out) = busyResult("Request");
-      return out;
-    }
-    if (!connected()) {
-      static_cast<CommandResult&>(out) = linkFailure();
-      return out;
-    }
-    if (ReplyResult r = link_.drainStale(); r != ReplyResult::Ok) {
-      static_cast<CommandResult&>(out) = fromReply(r);
-      return out;
-    }
+    if (!exchange) return failed(busyResult("Request"));
+    if (!connected()) return failed(linkFailure());
+    if (ReplyResult r = link_.drainStale(); r != ReplyResult::Ok) return failed(fromReply(r));
     transport_.purgeTransmit();
-    if (CommandResult r = write(buildStateRequest().bytes()); !r) {
-      static_cast<CommandResult&>(out) = r;
-      return out;
-    }
+    if (CommandResult r = write(buildStateRequest().bytes()); !r) return failed(r);
     host_.sleepMs(kStateReplyPauseMs);
     const ReplyResult read = link_.readDspReply(limitsForReply(link_.applicationReplyLimitMs, kStateReplyCap));
-    if (read != ReplyResult::Ok) {
-      static_cast<CommandResult&>(out) = fromReply(read);
-      return out;
-    }
+    if (read != ReplyResult::Ok) return failed(fromReply(read));
     // Decoded from this reply's own values only: a short or empty reply (line noise)
     // changes nothing.
     ReadoutResult decoded = decodeDeviceState(link_.lastEntries(), settings.parameters);
     if (!decoded.state) {
       // The rest of a reply cut short may still come: the next command drains it first.
       link_.markUnsettled();
-      out.outcome = Outcome::BadReply;
-      out.message = decoded.error;
-      return out;
+      return failed({Outcome::BadReply, decoded.error});
     }
     state = std::move(*decoded.state);
   }
@@ -118,6 +105,7 @@ StateResult PedalSession::requestState(PedalSettings& settings) {
 
   // The exchange is over: the write-backs of the readout go out in exchanges of their own.
   const PanelEffects effects = applyReadout(settings, state);
+  StateResult out;
   static_cast<CommandResult&>(out) = writeParameters(effects.writes);
   host_.log(state.compatibility_log, true);
   out.state = std::move(state);

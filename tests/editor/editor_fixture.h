@@ -44,6 +44,19 @@ class EditorFixture : public ::testing::Test {
     return pedal;
   }
 
+  // The settings know the addresses of the algorithm the emulated pedal runs, as if its
+  // effect had been chosen.
+  void knowFactoryAddresses() {
+    for (int i = 0; i < marrowen::kParameterCount; ++i) {
+      const int word = marrowen::kHeaderWordOfParameter[static_cast<std::size_t>(i)];
+      if (word != 0)
+        app->settings().parameters.setAddress(
+            static_cast<marrowen::ParameterIndex>(i),
+            marrowen::pedal::EmulatedPedal::kFactoryHeader[static_cast<std::size_t>(word - 1)]);
+    }
+    app->settings().addressesKnown = true;
+  }
+
   QAction* action(const char* name) const { return main->findChild<QAction*>(QString::fromLatin1(name)); }
   QStringList logLines() const { return app->consoleWindow()->log()->lines(); }
 

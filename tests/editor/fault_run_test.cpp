@@ -55,13 +55,7 @@ class FaultRunTest : public EditorFixture {
     // Short limits keep the run quick; the bounds below follow from them.
     app->link().applicationReplyLimitMs = kLimitMs;
     main->uploadAnswerLimitMs = kLimitMs;
-    for (int i = 0; i < marrowen::kParameterCount; ++i) {
-      const int word = marrowen::kHeaderWordOfParameter[static_cast<std::size_t>(i)];
-      if (word != 0)
-        app->settings().parameters.setAddress(static_cast<marrowen::ParameterIndex>(i),
-                                              EmulatedPedal::kFactoryHeader[static_cast<std::size_t>(word - 1)]);
-    }
-    app->settings().addressesKnown = true;
+    knowFactoryAddresses();
     app->selectedEffectName = QStringLiteral("Marrowen MK3 0008");
     connect();
   }

@@ -35,14 +35,7 @@ class ReadoutTest : public EditorFixture {
     pedal = addPedal();
     startEditor();
     panel = app->panelWindow();
-    // The panel knows the addresses of the algorithm the pedal runs.
-    for (int i = 0; i < marrowen::kParameterCount; ++i) {
-      const int word = marrowen::kHeaderWordOfParameter[static_cast<std::size_t>(i)];
-      if (word != 0)
-        app->settings().parameters.setAddress(static_cast<ParameterIndex>(i),
-                                              EmulatedPedal::kFactoryHeader[static_cast<std::size_t>(word - 1)]);
-    }
-    app->settings().addressesKnown = true;
+    knowFactoryAddresses();
     main->connectOnClick();
     ASSERT_TRUE(app->deviceConnected());
   }
