@@ -1,5 +1,5 @@
 // Start-up cost: time from process start to the main window first shown, and resident
-// memory then, of `Marrowen_Editor --demo` against a bare Qt Widgets window built and
+// memory once started, of `Marrowen_Editor --demo` against a bare Qt Widgets window built and
 // linked the same way, measured in the same run and printed as ratios.
 #include <fcntl.h>
 #include <poll.h>
@@ -23,6 +23,9 @@ namespace {
 
 constexpr int kRounds = 7;
 constexpr int kShownLimitMs = 30000;
+// Memory is read this long after the window is shown, so that work a program leaves for
+// after its first paint is counted too.
+constexpr int kSettleMs = 300;
 constexpr double kTimeGoal = 1.5;
 constexpr double kMemoryGoal = 1.3;
 
@@ -40,7 +43,7 @@ long ResidentKb(pid_t pid) {
   return -1;
 }
 
-// Starts the program, waits for its "shown" line, reads its memory and ends it.
+// Starts the program, waits for its "shown" line, lets it settle, reads its memory and ends it.
 bool RunOnce(std::vector<std::string> argv, Sample& sample) {
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) return false;
@@ -72,6 +75,7 @@ bool RunOnce(std::vector<std::string> argv, Sample& sample) {
     shown = seen.find("shown\n") != std::string::npos;
   }
   sample.ms = bench::wallMs() - start;
+  if (shown) usleep(kSettleMs * 1000);
   sample.rssKb = ResidentKb(pid);
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
@@ -115,8 +119,8 @@ int main() {
   std::printf("start-up, median of %d starts (Marrowen_Editor --demo vs a bare Qt window)\n", kRounds);
   std::printf("  to the window shown: %.1f ms vs %.1f ms, ratio %.2f (goal <= %.2f): %s\n", Median(editorMs),
               Median(bareMs), timeRatio, kTimeGoal, timeRatio <= kTimeGoal ? "goal met" : "goal missed");
-  std::printf("  resident memory then: %.1f MB vs %.1f MB, ratio %.2f (goal <= %.2f): %s\n",
-              Median(editorKb) / 1024.0, Median(bareKb) / 1024.0, memoryRatio, kMemoryGoal,
+  std::printf("  resident memory %d ms later: %.1f MB vs %.1f MB, ratio %.2f (goal <= %.2f): %s\n",
+              kSettleMs, Median(editorKb) / 1024.0, Median(bareKb) / 1024.0, memoryRatio, kMemoryGoal,
               memoryRatio <= kMemoryGoal ? "goal met" : "goal missed");
   return 0;
 }

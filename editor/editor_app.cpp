@@ -16,6 +16,7 @@
 #include "editor/new_version_window.h"
 #include "editor/update_check.h"
 #include "editor/updater_maintenance.h"
+#include "editor/user_settings.h"
 #include "editor/window_places.h"
 #include "link/serial/serial_ft_driver.h"
 #include "webupdate/program_starter.h"
@@ -37,35 +38,60 @@ EditorApp::EditorApp(const EditorOptions& options)
       transport_(options.driver ? *options.driver : *ownDriver_, host_),
       link_(transport_, host_),
       session_(transport_, link_, host_) {
-  // The windows in their fixed order; the main window's creation handler runs before
-  // any other window exists and therefore logs nothing.
   mainWindow_ = std::make_unique<MainWindow>(*this);
+  places_ = std::make_unique<WindowPlaces>(mainWindow_.get(), WindowPlaces::defaultFile());
+  places_->watch(mainWindow_.get(), true);
   mainWindow_->formCreate();
-  firmwareWindow_ = std::make_unique<FirmwareWindow>(*this);
-  consoleWindow_ = std::make_unique<ConsoleWindow>();
-  host_.setLog([console = consoleWindow_.get()](std::string_view line, bool scroll) {
+  host_.setLog([this](std::string_view line, bool scroll) {
     const QString text = QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
     if (scroll)
-      console->debugLog(text);
+      debugLog(text);
     else
-      console->appendLogLine(text);
+      appendLogLine(text);
   });
-  consoleWindow_->setPedal(&session_, dialogs_,
-                           [this](const marrowen::CommandResult& result) { mainWindow_->showOutcome(result); });
-  panelWindow_ = std::make_unique<PanelWindow>(*this);
-  const auto log = [this](const QString& line) { debugLog(line); };
-  newVersionWindow_ = std::make_unique<NewVersionWindow>(*dialogs_, log, mainWindow_.get());
-  updaterMaintenanceWindow_ = std::make_unique<UpdaterMaintenanceWindow>(*dialogs_, log);
+  updaterMaintenanceWindow_ =
+      std::make_unique<UpdaterMaintenanceWindow>(*dialogs_, [this](const QString& line) { debugLog(line); });
   if (!options.starter) ownStarter_ = std::make_unique<SystemProgramStarter>();
   updateCheck_ = std::make_unique<UpdateCheck>(*dialogs_, *updaterMaintenanceWindow_,
                                                options.starter ? *options.starter : *ownStarter_);
-  updateCheck_->setNotice(newVersionWindow_.get());
-  places_ = std::make_unique<WindowPlaces>(mainWindow_.get(), WindowPlaces::defaultFile());
-  places_->watch(mainWindow_.get(), true);
-  places_->watch(consoleWindow_.get(), true);
-  places_->watch(firmwareWindow_.get(), false);
-  places_->watch(panelWindow_.get(), false);
+  updateCheck_->setNotice([this] { return newVersionWindow(); });
   mainWindow_->afterAllWindowsCreated();
+}
+
+FirmwareWindow* EditorApp::firmwareWindow() {
+  if (!firmwareWindow_) {
+    firmwareWindow_ = std::make_unique<FirmwareWindow>(*this);
+    places_->watch(firmwareWindow_.get(), false);
+  }
+  return firmwareWindow_.get();
+}
+
+ConsoleWindow* EditorApp::consoleWindow() {
+  if (!consoleWindow_) {
+    consoleWindow_ = std::make_unique<ConsoleWindow>();
+    consoleWindow_->setPedal(&session_, dialogs_,
+                             [this](const marrowen::CommandResult& result) { mainWindow_->showOutcome(result); });
+    places_->watch(consoleWindow_.get(), true);
+  }
+  return consoleWindow_.get();
+}
+
+NewVersionWindow* EditorApp::newVersionWindow() {
+  if (!newVersionWindow_) {
+    newVersionWindow_ = std::make_unique<NewVersionWindow>(
+        *dialogs_, [this](const QString& line) { debugLog(line); }, mainWindow_.get());
+    newVersionWindow_->setLaunchUpdate([this] { updateCheck_->launchUpdateFromNotice(); });
+    newVersionWindow_->setSettingsFolder(UserSettings().settingsFolder());
+  }
+  return newVersionWindow_.get();
+}
+
+PanelWindow* EditorApp::panelWindow() {
+  if (!panelWindow_) {
+    panelWindow_ = std::make_unique<PanelWindow>(*this);
+    places_->watch(panelWindow_.get(), false);
+  }
+  return panelWindow_.get();
 }
 
 EditorApp::~EditorApp() {
@@ -76,6 +102,7 @@ EditorApp::~EditorApp() {
 void EditorApp::relayOutWindows() {
   for (QWidget* window : std::initializer_list<QWidget*>{mainWindow_.get(), panelWindow_.get(),
                                                           consoleWindow_.get(), firmwareWindow_.get()}) {
+    if (!window) continue;  // not made yet: it will be made in the look in force
     // Fonts and sizes that the earlier look's sheet set are dropped and taken afresh. The
     // toolkit keeps a sheet's font on the viewports of scrolling views: they are told to
     // inherit again and restyled.
@@ -98,9 +125,9 @@ void EditorApp::relayOutWindows() {
 
 bool EditorApp::deviceConnected() const { return mainWindow_->connection().deviceConnected; }
 
-void EditorApp::debugLog(const QString& text) { consoleWindow_->debugLog(text); }
+void EditorApp::debugLog(const QString& text) { consoleWindow()->debugLog(text); }
 
-void EditorApp::appendLogLine(const QString& text) { consoleWindow_->appendLogLine(text); }
+void EditorApp::appendLogLine(const QString& text) { consoleWindow()->appendLogLine(text); }
 
 bool EditorApp::loadResourceLines(const QString& name) {
   const std::optional<QByteArray> bytes = readCarriedResource(name);

@@ -1,6 +1,8 @@
 #pragma once
 // The editor as one object: the shared state (driver, transport, host services) built
-// once and passed by reference, and the six windows created in their fixed order.
+// once and passed by reference, and the windows. Start-up builds only the main window; the
+// panel, the console, the firmware window and the new-version notice are made when first
+// needed, so the main window appears sooner and a player who never opens them pays nothing.
 // Tests build a whole editor around an emulated pedal and scripted dialogs.
 #include <QString>
 #include <QStringList>
@@ -57,16 +59,17 @@ class EditorApp {
   const EditorOptions& options() const { return options_; }
 
   MainWindow* mainWindow() const { return mainWindow_.get(); }
-  FirmwareWindow* firmwareWindow() const { return firmwareWindow_.get(); }
-  ConsoleWindow* consoleWindow() const { return consoleWindow_.get(); }
-  PanelWindow* panelWindow() const { return panelWindow_.get(); }
-  NewVersionWindow* newVersionWindow() const { return newVersionWindow_.get(); }
+  // Each made on first use.
+  FirmwareWindow* firmwareWindow();
+  ConsoleWindow* consoleWindow();
+  PanelWindow* panelWindow();
+  NewVersionWindow* newVersionWindow();
   UpdaterMaintenanceWindow* updaterMaintenanceWindow() const { return updaterMaintenanceWindow_.get(); }
   UpdateCheck& updateCheck() { return *updateCheck_; }
   // Where the windows appear and the places the player left them.
   WindowPlaces& places() { return *places_; }
 
-  // After a look change: every window takes the sizes and fonts of the new look and stays
+  // After a look change: every window made so far takes the sizes and fonts of the new look and stays
   // whole on the screen.
   void relayOutWindows();
 

@@ -261,7 +261,6 @@ void MainWindow::afterAllWindowsCreated() {
     QCoreApplication::quit();
   });
   check.setShowUpdateMessage(menuShowUpdateMsg->isChecked());
-  app_.newVersionWindow()->setSettingsFolder(UserSettings().settingsFolder());
   // In --demo no web version check runs.
   if (app_.options().webVersionCheck && !app_.options().demo) check.start();
 }

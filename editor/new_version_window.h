@@ -16,7 +16,7 @@ class NewVersionWindow : public QDialog {
 
   NewVersionWindow(Dialogs& dialogs, Log log, QWidget* parent = nullptr);
 
-  // What "Update Now" runs (UpdateCheck::setNotice sets it).
+  // What "Update Now" runs.
   void setLaunchUpdate(std::function<void()> launch) { launch_ = std::move(launch); }
   // The folder of "ShowMessageVersionAtStartup.txt".
   void setSettingsFolder(const QString& folder) { settingsFolder_ = folder; }

@@ -49,11 +49,6 @@ void UpdateCheck::setServer(ServerSettings server) {
   client_ = std::make_unique<HttpsClient>(std::move(server));
 }
 
-void UpdateCheck::setNotice(NewVersionWindow* notice) {
-  notice_ = notice;
-  if (notice) notice->setLaunchUpdate([this] { launchUpdateFromNotice(); });
-}
-
 void UpdateCheck::start() {
   // Without a server there is nothing to ask and nothing to show but this.
   if (!client_->settings().hasServer()) {
@@ -106,7 +101,9 @@ void UpdateCheck::showVersionReply(const HttpReply& reply) {
     newAppVersionText_ += QLatin1Char(' ') + serverEditorVersion;
     updateNowEnabled_ = true;
     emit menuChanged();
-    if (showUpdateMessage_ && notice_) notice_->show();
+    if (showUpdateMessage_ && notice_) {
+      if (NewVersionWindow* notice = notice_()) notice->show();
+    }
   } else {
     newAppVersionText_ = QStringLiteral("No update available");
     updateNowEnabled_ = false;

@@ -2,9 +2,9 @@
 // Once per start the editor asks the server for the newest editor version, shows the
 // result in its menu and offers the update, which the updater program carries out.
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "webupdate/https_client.h"
@@ -35,8 +35,9 @@ class UpdateCheck : public QObject {
   void setServer(ServerSettings server);
   void setPaths(UpdatePaths paths) { paths_ = std::move(paths); }
   void setShowUpdateMessage(bool show) { showUpdateMessage_ = show; }
-  // The notice shown when a newer version is found; its button runs launchUpdateFromNotice.
-  void setNotice(NewVersionWindow* notice);
+  // Gives the notice shown when a newer version is found; it is asked for only then, so
+  // that a start without news makes no notice. Its button runs launchUpdateFromNotice.
+  void setNotice(std::function<NewVersionWindow*()> notice) { notice_ = std::move(notice); }
 
   // Starts TimerCheckWebVersion; the check runs once when it fires. Without a server
   // nothing runs and the menu says that the check is not set up.
@@ -80,7 +81,7 @@ class UpdateCheck : public QObject {
   std::unique_ptr<HttpsClient> client_;
   UpdatePaths paths_;
   bool showUpdateMessage_ = true;
-  QPointer<NewVersionWindow> notice_;
+  std::function<NewVersionWindow*()> notice_;
   QString newAppVersionText_ = QStringLiteral("New version available:");
   bool updateNowEnabled_ = false;
 };

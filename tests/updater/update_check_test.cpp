@@ -61,7 +61,7 @@ TEST(WebVersionCheck, NoticeIsShownForANewerVersionOnlyWhenWanted) {
   for (const bool wanted : {true, false}) {
     EditorUpdateFixture f;
     NewVersionWindow notice(f.dialogs, [](const QString&) {});
-    f.check.setNotice(&notice);
+    f.attach(notice);
     f.check.setShowUpdateMessage(wanted);
     f.server.setBody(names::kEditorVersionPath, "1.6");
     f.check.editorVersion = "1.5";
@@ -165,7 +165,7 @@ TEST(UpdateNow, BuildWithoutAKeyOrServerSaysUpdatesAreNotSetUp) {
     f.check.setServer(s);
     f.installUpdater("1.0.0.0");
     NewVersionWindow notice(f.dialogs, [](const QString&) {});
-    f.check.setNotice(&notice);
+    f.attach(notice);
     QSignalSpy closed(&f.check, &UpdateCheck::closeEditor);
 
     f.check.menuUpdateNowClick();
@@ -236,7 +236,7 @@ TEST(NewVersionNotice, UpdateNowButtonChecksTheUpdaterBeforeAndAfterTheQuestion)
     SCOPED_TRACE(yes ? "Yes" : "No");
     EditorUpdateFixture f;
     NewVersionWindow notice(f.dialogs, [](const QString&) {});
-    f.check.setNotice(&notice);
+    f.attach(notice);
     f.dialogs.answer = yes;
     f.server.setBody(names::kUpdaterVersionPath, "1.1");
     f.serveUpdater(recordingProgramBytes(), "1.1");

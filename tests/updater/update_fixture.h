@@ -30,6 +30,11 @@ struct EditorUpdateFixture {
     check.setServer(s);
     check.setPaths({folder.path(), editor(), temp.path()});
   }
+  // The notice as the editor attaches it: shown for a newer version, its button starting the update.
+  void attach(NewVersionWindow& notice) {
+    notice.setLaunchUpdate([this] { check.launchUpdateFromNotice(); });
+    check.setNotice([&notice] { return &notice; });
+  }
   QString editor() const { return folder.filePath(names::kEditor); }
   QString updater() const { return folder.filePath(names::kUpdater); }
   QString updaterUpdate() const { return folder.filePath(names::kUpdaterUpdate); }
