@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -85,6 +86,11 @@ TEST_F(MainWindowTest, StartUpStatesFollowTheWindowModel) {
 
 TEST_F(MainWindowTest, WindowsAreCreatedWithTheirNamesAndCaptions) {
   startEditor();
+  // Start-up makes the main window alone; the others come when first needed.
+  QStringList made;
+  for (QWidget* window : QApplication::topLevelWidgets()) made << window->objectName();
+  for (const char* later : {"formPrint", "formFirmwareUpgrade", "formFXsettings", "formNewVersionMsg"})
+    EXPECT_FALSE(made.contains(QLatin1String(later))) << later;
   EXPECT_EQ(app->consoleWindow()->objectName(), "formPrint");
   EXPECT_EQ(app->consoleWindow()->windowTitle(), "Debug Console");
   EXPECT_EQ(app->firmwareWindow()->windowTitle(), "Firmware Upgrade");
