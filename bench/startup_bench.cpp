@@ -21,7 +21,7 @@ extern char** environ;
 
 namespace {
 
-constexpr int kRounds = 7;
+constexpr int kRounds = 15;  // the median of many starts: a single start varies by a third
 constexpr int kShownLimitMs = 30000;
 // Memory is read this long after the window is shown, so that work a program leaves for
 // after its first paint is counted too.
