@@ -69,8 +69,8 @@ class EditorApp {
   // Where the windows appear and the places the player left them.
   WindowPlaces& places() { return *places_; }
 
-  // After a look change: every window made so far takes the sizes and fonts of the new look and stays
-  // whole on the screen.
+  // After a look change: every window made so far takes the sizes and fonts of the new
+  // look and stays whole on the screen.
   void relayOutWindows();
 
   // True from a successful Connect on; a Disconnect does not clear it.

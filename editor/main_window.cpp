@@ -59,6 +59,9 @@ MainWindow::MainWindow(EditorApp& app)
   setWindowTitle(app.options().demo ? QStringLiteral("Marrowen Editor (demo pedal)") : QStringLiteral("Marrowen Editor"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  // The saved look is in force before any widget is made, so that each one is styled
+  // once rather than again when the look arrives.
+  lookInForce_ = applySavedLook(UserSettings());
   buildMenus();
   buildClientArea();
 
@@ -218,9 +221,8 @@ void MainWindow::formCreate() {
   // 10: the version text.
   editorVersion = editorVersionText();
   menuAppVersion->setText(menuAppVersion->text() + ' ' + editorVersion);
-  // 11-12: the Look menu and the saved look.
+  // 11-12: the Look menu, marking the saved look (in force since the window was made).
   lookItems_ = buildLookMenu(menuLook, [this](int look) { menuLookClickItem(look); });
-  lookInForce_ = applySavedLook(UserSettings());
   markLook(lookInForce_);
   // 13: the MIDI channel menu; its check mark shows the channel last set on the pedal.
   midiItems_ = new QActionGroup(menuMIDIchannel);
