@@ -1,29 +1,20 @@
 #include "link/demo_pedal.h"
 
 #include "link/emulated_driver.h"
-#include "pedal/emulated_pedal.h"
-#include "pedal/flash_memory.h"
-#include "pedal/stm32_bootloader.h"
+#include "pedal/workshop_pedal.h"
 
 namespace marrowen {
 
 namespace {
-// The demo pedal runs on the real clock so that it answers like a pedal would. Its
-// application reboots into the bootloader on a sync byte, as if it had been powered up
-// in upgrade mode, so every command can be tried.
+// The demo pedal takes the wire and flash times a pedal would take, so that it answers
+// like one.
 class DemoDriver final : public EmulatedFtDriver {
  public:
-  DemoDriver() {
-    auto bootloader = std::make_unique<pedal::Stm32Bootloader>(flash_);
-    pedal::EmulatedPedalOptions options;
-    options.syncEntersBootloader = true;
-    addDevice(std::make_shared<pedal::EmulatedPedal>(clock_, options, std::move(bootloader)), kDemoSerial);
-  }
-  ~DemoDriver() override { removeAll(); }  // the pedal refers to the clock and flash below
+  DemoDriver() { addDevice(pedal_.device, kDemoSerial); }
+  ~DemoDriver() override { removeAll(); }  // the device refers to the pedal's clock and flash
 
  private:
-  pedal::SteadyClock clock_;
-  pedal::FlashMemory flash_;
+  pedal::WorkshopPedal pedal_{true};
 };
 }  // namespace
 

@@ -20,7 +20,7 @@ namespace {
 
 class CliEmulatedTest : public ::testing::Test {
  protected:
-  EmulatedPedalSet pedal;
+  pedal::WorkshopPedal pedal{false};
   std::shared_ptr<EmulatedFtDriver> driver = std::make_shared<EmulatedFtDriver>();
   DriverAccess access{driver, "emulated"};
 
@@ -182,7 +182,7 @@ TEST_F(CliEmulatedTest, ASilentPedalGivesExitOneWithinTheTimeout) {
 }
 
 TEST_F(CliEmulatedTest, ChoosesTheBridge) {
-  EmulatedPedalSet second;
+  pedal::WorkshopPedal second{false};
   // Two bridges: one must be named.
   driver->addDevice(second.device, "MK3-OTHER");
   EXPECT_EQ(run({"state"}).code, kExitUsage);

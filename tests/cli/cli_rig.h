@@ -10,10 +10,7 @@
 #include "cli/pedal_access.h"
 #include "core/hex_text.h"
 #include "link/emulated_driver.h"
-#include "pedal/clock.h"
-#include "pedal/emulated_pedal.h"
-#include "pedal/flash_memory.h"
-#include "pedal/stm32_bootloader.h"
+#include "pedal/workshop_pedal.h"
 
 namespace marrowen::cli::test {
 
@@ -42,22 +39,5 @@ inline CliOutput runMarrowen(const QStringList& arguments, PedalAccess* access, 
 }
 
 inline std::string hexOf(const std::vector<std::uint8_t>& bytes) { return bytesToHex(bytes.data(), bytes.size()); }
-
-// An emulated pedal with its bootloader and flash, as the workshop finds it: its
-// application reboots into the bootloader on a sync byte.
-struct EmulatedPedalSet {
-  explicit EmulatedPedalSet(bool timed = false) {
-    auto boot = std::make_unique<pedal::Stm32Bootloader>(flash);
-    bootloader = boot.get();
-    pedal::EmulatedPedalOptions options;
-    options.timed = timed;
-    options.syncEntersBootloader = true;
-    device = std::make_shared<pedal::EmulatedPedal>(clock, options, std::move(boot));
-  }
-  pedal::SteadyClock clock;
-  pedal::FlashMemory flash;
-  pedal::Stm32Bootloader* bootloader = nullptr;
-  std::shared_ptr<pedal::EmulatedPedal> device;
-};
 
 }  // namespace marrowen::cli::test
