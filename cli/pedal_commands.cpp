@@ -156,7 +156,7 @@ int runState(CommandRun& run) {
   const std::optional<Readout> r = request(run, false);
   if (!r) return kExitFailed;
   run.terminal.print(run.invocation.json ? stateJson(*r) : stateTable(*r));
-  if (r->state.versions.upgrade_message) run.terminal.error(*r->state.versions.upgrade_message);
+  if (r->state.versions.upgradeMessage) run.terminal.error(*r->state.versions.upgradeMessage);
   return kExitOk;
 }
 
@@ -223,13 +223,13 @@ int runFootswitch(CommandRun& run) {
     if (!r) return kExitFailed;
     settings = std::move(r->settings);
   }
-  if (!inv.shortPress.isEmpty()) settings.footswitch.short_press_change_preset = *changePresetOf(text(inv.shortPress));
-  if (!inv.longPress.isEmpty()) settings.footswitch.long_press_bypass = !*changePresetOf(text(inv.longPress));
+  if (!inv.shortPress.isEmpty()) settings.footswitch.shortPressChangePreset = *changePresetOf(text(inv.shortPress));
+  if (!inv.longPress.isEmpty()) settings.footswitch.longPressBypass = !*changePresetOf(text(inv.longPress));
   const int code = finish(run, run.session().setFootswitch(settings), "The footswitch message");
   if (code == kExitOk)
     run.terminal.print(std::string("Footswitch: short press ") +
-                       (settings.footswitch.short_press_change_preset ? "Change Preset" : "Bypass") +
-                       ", long press " + (settings.footswitch.long_press_bypass ? "Bypass" : "Change Preset"));
+                       (settings.footswitch.shortPressChangePreset ? "Change Preset" : "Bypass") +
+                       ", long press " + (settings.footswitch.longPressBypass ? "Bypass" : "Change Preset"));
   return code;
 }
 
@@ -327,7 +327,7 @@ int runEeprom(CommandRun& run) {
     if (code == kExitOk) run.terminal.print("EEPROM erase sent for " + std::to_string(start) + " to " + std::to_string(end));
     return code;
   }
-  const std::string i2c = run.invocation.i2c.isEmpty() ? "50" : text(run.invocation.i2c);
+  const std::uint8_t i2c = *i2cAddressOf(run.invocation.i2c.isEmpty() ? "50" : text(run.invocation.i2c));
   const int code = finish(run, run.session().readEeprom(i2c, start, end), "The EEPROM read");
   if (code != kExitOk) return code;
   const std::vector<std::uint8_t>& entries = run.rig.link().lastEntries();

@@ -9,7 +9,8 @@
 
 #include "core/time_left.h"
 
-class EditorApp;
+class Dialogs;
+class EditorController;
 class QComboBox;
 class QLabel;
 class QProgressBar;
@@ -18,7 +19,7 @@ class QPushButton;
 class FirmwareWindow : public QWidget {
   Q_OBJECT
  public:
-  explicit FirmwareWindow(EditorApp& app);
+  FirmwareWindow(EditorController& controller, Dialogs& dialogs);
 
   QString firmwareResourceName;
   int firmwareNumber = 0;
@@ -27,15 +28,15 @@ class FirmwareWindow : public QWidget {
 
   // True while an upgrade writes to the pedal.
   bool upgrading() const { return upgrading_; }
-  // Shows the window centred on the main window with the firmware the pedal reported.
+  // Shows the window with the firmware the pedal reported.
   void open();
 
- public slots:
-  void firmwareSelect(int index);
+ private slots:
+  void firmwareChosen(int index);
   bool loadFirmwareImage();
-  void btnUpgradeFirmwareClick();
+  void upgradeClicked();
   // Stops a running upgrade between two steps (after a Yes), or closes the window.
-  void btnCancelClick();
+  void cancelClicked();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -48,13 +49,14 @@ class FirmwareWindow : public QWidget {
   bool stopAfterYes();
   void showPedalFirmware();
 
-  EditorApp& app_;
-  QComboBox* cmbFirmwareChoose;
-  QPushButton* btnUpgradeFirmware;
-  QPushButton* btnCancel;
-  QLabel* lblPedalFirmware;  // the firmware the pedal reported at its last Request
-  QProgressBar* ProgressBar1;
-  QLabel* lblUpgradeStatus;  // the block being written and the time left, or the outcome
+  EditorController& controller_;
+  Dialogs& dialogs_;
+  QComboBox* firmwareBox;
+  QPushButton* upgradeButton;
+  QPushButton* cancelButton;
+  QLabel* pedalFirmwareLabel;  // the firmware the pedal reported at its last Request
+  QProgressBar* progressBar;
+  QLabel* upgradeStatusLabel;  // the block being written and the time left, or the outcome
   bool upgrading_ = false;
   bool upgraded_ = false;  // one upgrade per run: the button stays off afterwards
   QElapsedTimer writeClock_;

@@ -21,12 +21,12 @@ class NewVersionWindow : public QDialog {
   // The folder of "ShowMessageVersionAtStartup.txt".
   void setSettingsFolder(const QString& folder) { settingsFolder_ = folder; }
 
-  void btnLaunchUpdateClick();
-  void checkBox1Change(bool checked);
+  void launchUpdateClicked();
+  void dontShowAgainToggled(bool checked);
 
-  QLabel* Label1 = nullptr;
-  QPushButton* btnLaunchUpdate = nullptr;
-  QCheckBox* CheckBox1 = nullptr;
+  QLabel* noticeLabel = nullptr;
+  QPushButton* launchUpdateButton = nullptr;
+  QCheckBox* dontShowAgainBox = nullptr;
 
  private:
   Dialogs& dialogs_;

@@ -22,8 +22,7 @@
 #include "core/state_readout.h"
 #include "editor/dial_widget.h"
 #include "editor/dialogs.h"
-#include "editor/editor_app.h"
-#include "editor/main_window.h"
+#include "editor/editor_controller.h"
 #include "editor/switch_widget.h"
 
 using marrowen::ControlSlot;
@@ -49,14 +48,19 @@ QStringList Items(auto const& texts) {
 }
 }  // namespace
 
-PanelWindow::PanelWindow(EditorApp& app) : QWidget(nullptr, Qt::Window), app_(app) {
+PanelWindow::PanelWindow(EditorController& controller, Dialogs& dialogs)
+    : QWidget(nullptr, Qt::Window), controller_(controller), dialogs_(dialogs) {
+  // The object name keys the window's place in windows.ini.
   setObjectName(QStringLiteral("formFXsettings"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
-  formCreate();
+  buildControls();
+  connect(&controller_, &EditorController::settingsChanged, this, &PanelWindow::render);
+  connect(&controller_, &EditorController::stateChanged, this, &PanelWindow::showAvailability);
+  showAvailability();
 }
 
-void PanelWindow::formCreate() {
+void PanelWindow::buildControls() {
   // Dials with their captions below.
   auto dialBox = [](DialWidget*& dial, const char* name, const char* caption, std::uint32_t) {
     dial = named(new DialWidget, name);
@@ -93,77 +97,77 @@ void PanelWindow::formCreate() {
   dials->setSpacing(4);
   // Two rows of six: the pedal's own knobs, the switches, and the two live dials at the
   // end of the second row. Low enough for the panel to fit a 768-pixel screen in every look.
-  dials->addWidget(dialBox(dialDry, "dialDry", "Dry", marrowen::kLevelFullScale), 0, 0);
-  dials->addWidget(dialBox(dialMinus1Oct, "dialMinus1Oct", "-1 OCT", marrowen::kLevelFullScale), 0, 1);
-  dials->addWidget(dialBox(dialSubMix, "dialSubMix", "Sub Mix", marrowen::kLevelFullScale), 0, 2);
-  dials->addWidget(dialBox(dialMinus2Oct, "dialMinus2Oct", "-2 OCT", marrowen::kLevelFullScale), 0, 3);
-  dials->addWidget(dialBox(dialLowPass, "dialLowPass", "Low Pass", marrowen::kLowPassFullScale), 0, 4);
-  dials->addWidget(dialBox(dialHighPass, "dialHighPass", "High Pass", marrowen::kHighPassFullScale), 0, 5);
-  dials->addWidget(dialBox(dialRange, "dialRange", "Range", marrowen::kRangeFullScale), 1, 0);
-  dials->addWidget(dialBox(dial1stHarmonic, "dial1stHarmonic", "1st Harmonic", marrowen::kLevelFullScale), 1, 1);
-  dials->addWidget(switchBox(swtWave, "swtWave", "Wave"), 1, 2);
-  dials->addWidget(switchBox(swtSplit, "swtSplit", "Split"), 1, 3);
-  dials->addWidget(dialBox(dialInputLevel, "dialInputLevel", "Input Level", marrowen::kLevelFullScale), 1, 4);
-  dials->addWidget(dialBox(dialClipWave, "dialClipWave", "Wave Clip", marrowen::kLevelFullScale), 1, 5);
+  dials->addWidget(dialBox(dryDial, "dryDial", "Dry", marrowen::kLevelFullScale), 0, 0);
+  dials->addWidget(dialBox(minus1OctDial, "minus1OctDial", "-1 OCT", marrowen::kLevelFullScale), 0, 1);
+  dials->addWidget(dialBox(subMixDial, "subMixDial", "Sub Mix", marrowen::kLevelFullScale), 0, 2);
+  dials->addWidget(dialBox(minus2OctDial, "minus2OctDial", "-2 OCT", marrowen::kLevelFullScale), 0, 3);
+  dials->addWidget(dialBox(lowPassDial, "lowPassDial", "Low Pass", marrowen::kLowPassFullScale), 0, 4);
+  dials->addWidget(dialBox(highPassDial, "highPassDial", "High Pass", marrowen::kHighPassFullScale), 0, 5);
+  dials->addWidget(dialBox(rangeDial, "rangeDial", "Range", marrowen::kRangeFullScale), 1, 0);
+  dials->addWidget(dialBox(firstHarmonicDial, "firstHarmonicDial", "1st Harmonic", marrowen::kLevelFullScale), 1, 1);
+  dials->addWidget(switchBox(waveSwitch, "waveSwitch", "Wave"), 1, 2);
+  dials->addWidget(switchBox(splitSwitch, "splitSwitch", "Split"), 1, 3);
+  dials->addWidget(dialBox(inputLevelDial, "inputLevelDial", "Input Level", marrowen::kLevelFullScale), 1, 4);
+  dials->addWidget(dialBox(clipWaveDial, "clipWaveDial", "Wave Clip", marrowen::kLevelFullScale), 1, 5);
   // The eight dials of the standard parameters show the pedal's own knobs: they are
   // drawn as gauges and say so, so nobody tries to turn them.
-  for (DialWidget* d : {dialDry, dialMinus1Oct, dialSubMix, dialMinus2Oct, dialLowPass, dialHighPass, dialRange,
-                        dial1stHarmonic}) {
+  for (DialWidget* d : {dryDial, minus1OctDial, subMixDial, minus2OctDial, lowPassDial, highPassDial, rangeDial,
+                        firstHarmonicDial}) {
     d->setEnabled(false);
     d->setIndicator(true);
   }
 
-  cmbVariableWavePitch = named(new QComboBox, "cmbVariableWavePitch");
-  cmbVariableWavePitch->addItems(Items(marrowen::kHarmonicPitchItems));
-  cmbVariableWavePitch->setMaxVisibleItems(12);
-  cmbVariableWavePitch->setCurrentIndex(-1);
-  cmbVariableWavePitch->setAccessibleName(QStringLiteral("1st Harmonic Pitch"));
+  pitchStepBox = named(new QComboBox, "pitchStepBox");
+  pitchStepBox->addItems(Items(marrowen::kHarmonicPitchItems));
+  pitchStepBox->setMaxVisibleItems(12);
+  pitchStepBox->setCurrentIndex(-1);
+  pitchStepBox->setAccessibleName(QStringLiteral("1st Harmonic Pitch"));
   auto* pitchRow = new QHBoxLayout;
   auto* pitchLabel = new QLabel(QStringLiteral("1st Harmonic Pitch"));
-  pitchLabel->setBuddy(cmbVariableWavePitch);
+  pitchLabel->setBuddy(pitchStepBox);
   pitchRow->addWidget(pitchLabel);
-  pitchRow->addWidget(cmbVariableWavePitch, 1);
+  pitchRow->addWidget(pitchStepBox, 1);
 
   // Tracking functions.
-  cmbGuitarTuning = named(new QComboBox, "cmbGuitarTuning");
-  cmbGuitarTuning->addItems(Items(marrowen::kTuningItems));
-  cmbGuitarTuning->setAccessibleName(QStringLiteral("Tuning"));
-  cmbSemitonesVariation = named(new QComboBox, "cmbSemitonesVariation");
-  cmbSemitonesVariation->addItems(Items(marrowen::kPitchVariationItems));
-  cmbSemitonesVariation->setAccessibleName(QStringLiteral("Pitch Variation"));
-  chkDominantNoteCut = named(new QCheckBox(QStringLiteral("Dominant Notes Cut")), "chkDominantNoteCut");
-  chkHighNoteCut = named(new QCheckBox(QStringLiteral("High Notes Cut")), "chkHighNoteCut");
+  tuningBox = named(new QComboBox, "tuningBox");
+  tuningBox->addItems(Items(marrowen::kTuningItems));
+  tuningBox->setAccessibleName(QStringLiteral("Tuning"));
+  pitchVariationBox = named(new QComboBox, "pitchVariationBox");
+  pitchVariationBox->addItems(Items(marrowen::kPitchVariationItems));
+  pitchVariationBox->setAccessibleName(QStringLiteral("Pitch Variation"));
+  dominantNoteCutBox = named(new QCheckBox(QStringLiteral("Dominant Notes Cut")), "dominantNoteCutBox");
+  highNoteCutBox = named(new QCheckBox(QStringLiteral("High Notes Cut")), "highNoteCutBox");
   auto* tracking = new QGroupBox(QStringLiteral("Tracking Functions"));
   auto* trackingGrid = new QGridLayout(tracking);
-  trackingGrid->addWidget(cmbGuitarTuning, 0, 0, 1, 2);
+  trackingGrid->addWidget(tuningBox, 0, 0, 1, 2);
   auto* variationLabel = new QLabel(QStringLiteral("Pitch Variation"));
-  variationLabel->setBuddy(cmbSemitonesVariation);
+  variationLabel->setBuddy(pitchVariationBox);
   trackingGrid->addWidget(variationLabel, 1, 0);
-  trackingGrid->addWidget(cmbSemitonesVariation, 1, 1);
-  trackingGrid->addWidget(chkDominantNoteCut, 2, 0);
-  trackingGrid->addWidget(chkHighNoteCut, 2, 1);
+  trackingGrid->addWidget(pitchVariationBox, 1, 1);
+  trackingGrid->addWidget(dominantNoteCutBox, 2, 0);
+  trackingGrid->addWidget(highNoteCutBox, 2, 1);
 
   // Footswitch behaviour: two radio groups.
-  chkBypassShortPress = named(new QRadioButton(QStringLiteral("Bypass")), "chkBypassShortPress");
-  chkChangePresetShortPress = named(new QRadioButton(QStringLiteral("Change Preset")), "chkChangePresetShortPress");
-  chkBypassLongPress = named(new QRadioButton(QStringLiteral("Bypass")), "chkBypassLongPress");
-  chkChangePresetLongPress = named(new QRadioButton(QStringLiteral("Change Preset")), "chkChangePresetLongPress");
+  shortPressBypassButton = named(new QRadioButton(QStringLiteral("Bypass")), "shortPressBypassButton");
+  shortPressChangePresetButton = named(new QRadioButton(QStringLiteral("Change Preset")), "shortPressChangePresetButton");
+  longPressBypassButton = named(new QRadioButton(QStringLiteral("Bypass")), "longPressBypassButton");
+  longPressChangePresetButton = named(new QRadioButton(QStringLiteral("Change Preset")), "longPressChangePresetButton");
   auto* shortGroup = new QButtonGroup(this);
-  shortGroup->addButton(chkBypassShortPress);
-  shortGroup->addButton(chkChangePresetShortPress);
+  shortGroup->addButton(shortPressBypassButton);
+  shortGroup->addButton(shortPressChangePresetButton);
   auto* longGroup = new QButtonGroup(this);
-  longGroup->addButton(chkBypassLongPress);
-  longGroup->addButton(chkChangePresetLongPress);
-  chkBypassShortPress->setChecked(true);
-  chkChangePresetLongPress->setChecked(true);
+  longGroup->addButton(longPressBypassButton);
+  longGroup->addButton(longPressChangePresetButton);
+  shortPressBypassButton->setChecked(true);
+  longPressChangePresetButton->setChecked(true);
   auto* footswitch = new QGroupBox(QStringLiteral("Footswitch"));
   auto* footGrid = new QGridLayout(footswitch);
   footGrid->addWidget(new QLabel(QStringLiteral("Footswitch Short Press:")), 0, 0, 1, 2);
-  footGrid->addWidget(chkBypassShortPress, 1, 0);
-  footGrid->addWidget(chkChangePresetShortPress, 1, 1);
+  footGrid->addWidget(shortPressBypassButton, 1, 0);
+  footGrid->addWidget(shortPressChangePresetButton, 1, 1);
   footGrid->addWidget(new QLabel(QStringLiteral("Footswitch Long Press:")), 2, 0, 1, 2);
-  footGrid->addWidget(chkBypassLongPress, 3, 0);
-  footGrid->addWidget(chkChangePresetLongPress, 3, 1);
+  footGrid->addWidget(longPressBypassButton, 3, 0);
+  footGrid->addWidget(longPressChangePresetButton, 3, 1);
 
   // Control assignments.
   auto* assign = new QGroupBox(QStringLiteral("Assign Controls"));
@@ -181,11 +185,11 @@ void PanelWindow::formCreate() {
   };
   const QStringList levelItems = Items(marrowen::kLevelControlItems);
   const QStringList noteItems = Items(marrowen::kNoteCutControlItems);
-  assignBox(cmbAssignCtrlUNO, "cmbAssignCtrlUNO", "Control I", levelItems, 0, 0);
-  assignBox(cmbAssignCtrlDUE, "cmbAssignCtrlDUE", "Control II", levelItems, 0, 1);
-  assignBox(cmbAssignRemote, "cmbAssignRemote", "Remote Footswitch", Items(marrowen::kRemoteItems), 0, 2);
-  assignBox(cmbAssignCtrlTRE, "cmbAssignCtrlTRE", "Control III", noteItems, 1, 0);
-  assignBox(cmbAssignCtrlQUATTRO, "cmbAssignCtrlQUATTRO", "Control IV", noteItems, 1, 1);
+  assignBox(controlOneBox, "controlOneBox", "Control I", levelItems, 0, 0);
+  assignBox(controlTwoBox, "controlTwoBox", "Control II", levelItems, 0, 1);
+  assignBox(remoteBox, "remoteBox", "Remote Footswitch", Items(marrowen::kRemoteItems), 0, 2);
+  assignBox(controlThreeBox, "controlThreeBox", "Control III", noteItems, 1, 0);
+  assignBox(controlFourBox, "controlFourBox", "Control IV", noteItems, 1, 1);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
@@ -202,17 +206,17 @@ void PanelWindow::formCreate() {
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   // Hints.
-  cmbGuitarTuning->setToolTip(HintLines(
+  tuningBox->setToolTip(HintLines(
       {"Select the tuning of your instrument and the pitch variation", "in the box below. Example:",
        "- if you play in standard tuning 1 half-step down select standard tuning and -1 Pitch.",
        "- if you play in standard tuning and use capo on 3rd fret select standard tuning and +3 Pitch."}));
-  cmbSemitonesVariation->setToolTip(HintLines({"Select the pitch variation in semitones from -5 to +3"}));
-  chkDominantNoteCut->setToolTip(HintLines(
+  pitchVariationBox->setToolTip(HintLines({"Select the pitch variation in semitones from -5 to +3"}));
+  dominantNoteCutBox->setToolTip(HintLines(
       {"Improves tracking on lowest chord (E-open chord in standard tuning) when RANGE is set high.",
        "Make sure to choose the right tuning for your instrument before applying this parameter.",
        "Like any other parameter, this parameter can either be stored permanently on pedal or assigned to a CTRL "
        "button."}));
-  chkHighNoteCut->setToolTip(HintLines(
+  highNoteCutBox->setToolTip(HintLines(
       {"Removes tracking and noise on higher strings (e.g. open G string and first frets in standard tuning)",
        "Make sure to choose the right tuning for your instrument before applying this parameter.",
        "Like any other parameter, this parameter can either be stored permanently on pedal or assigned to a CTRL "
@@ -220,124 +224,109 @@ void PanelWindow::formCreate() {
   inputLevelHint_ = HintLines(
       {"Set level of input signal to the octave down effect. It does not affect dry.",
        "Adjust if you hear too much distortion on the sub. By deafult it is set to mid position."});
-  dialInputLevel->setToolTip(inputLevelHint_);
+  inputLevelDial->setToolTip(inputLevelHint_);
 
-  cmbGuitarTuning->setCurrentIndex(marrowen::kNoTuningSelected);
-  cmbSemitonesVariation->setCurrentIndex(marrowen::kInitialPitchVariationItem);
+  tuningBox->setCurrentIndex(marrowen::kNoTuningSelected);
+  pitchVariationBox->setCurrentIndex(marrowen::kInitialPitchVariationItem);
 
   // Handlers run for the player's changes; render() sets the controls with their signals
   // blocked, so showing the model never sends.
-  connect(dialInputLevel, &DialWidget::valueChanged, this, &PanelWindow::dialInputLevelChange);
-  connect(dialClipWave, &DialWidget::valueChanged, this, &PanelWindow::dialClipWaveChange);
-  for (auto [d, parameter] : {std::pair{dialInputLevel, ParameterIndex::InputLevel},
-                              std::pair{dialClipWave, ParameterIndex::WaveClip}}) {
+  connect(inputLevelDial, &DialWidget::valueChanged, this, &PanelWindow::inputLevelTurned);
+  connect(clipWaveDial, &DialWidget::valueChanged, this, &PanelWindow::clipWaveTurned);
+  for (auto [d, parameter] : {std::pair{inputLevelDial, ParameterIndex::InputLevel},
+                              std::pair{clipWaveDial, ParameterIndex::WaveClip}}) {
     connect(d, &DialWidget::levelStepped, this, [this, parameter](int steps) { stepLevel(parameter, steps); });
     connect(d, &DialWidget::levelEntered, this, [this, parameter](int level) {
-      apply(marrowen::turnDial(app_.settings(), parameter, level));
+      apply(marrowen::turnDial(controller_.settings(), parameter, level));
     });
   }
-  connect(cmbVariableWavePitch, &QComboBox::currentIndexChanged, this, &PanelWindow::variableWavePitchChange);
-  connect(chkDominantNoteCut, &QCheckBox::toggled, this, &PanelWindow::chkDominantNoteCutChange);
-  connect(chkHighNoteCut, &QCheckBox::toggled, this, &PanelWindow::chkHighNoteCutChange);
-  connect(cmbGuitarTuning, &QComboBox::currentIndexChanged, this, &PanelWindow::cmbGuitarTuningChange);
-  connect(cmbSemitonesVariation, &QComboBox::currentIndexChanged, this,
-          &PanelWindow::cmbSemitonesVariationChange);
-  connect(cmbAssignCtrlUNO, &QComboBox::currentIndexChanged, this, &PanelWindow::controlOneAssignChange);
-  connect(cmbAssignCtrlDUE, &QComboBox::currentIndexChanged, this, &PanelWindow::controlTwoAssignChange);
-  connect(cmbAssignCtrlTRE, &QComboBox::currentIndexChanged, this, &PanelWindow::controlThreeAssignChange);
-  connect(cmbAssignCtrlQUATTRO, &QComboBox::currentIndexChanged, this,
-          &PanelWindow::controlFourAssignChange);
-  connect(cmbAssignRemote, &QComboBox::currentIndexChanged, this, &PanelWindow::remoteAssignChange);
-  for (QRadioButton* button : {chkBypassShortPress, chkChangePresetShortPress, chkBypassLongPress,
-                               chkChangePresetLongPress})
-    connect(button, &QRadioButton::toggled, this, &PanelWindow::footswitchChange);
+  connect(pitchStepBox, &QComboBox::currentIndexChanged, this, &PanelWindow::pitchStepChosen);
+  connect(dominantNoteCutBox, &QCheckBox::toggled, this, &PanelWindow::dominantNoteCutToggled);
+  connect(highNoteCutBox, &QCheckBox::toggled, this, &PanelWindow::highNoteCutToggled);
+  connect(tuningBox, &QComboBox::currentIndexChanged, this, &PanelWindow::tuningChosen);
+  connect(pitchVariationBox, &QComboBox::currentIndexChanged, this,
+          &PanelWindow::pitchVariationChosen);
+  connect(controlOneBox, &QComboBox::currentIndexChanged, this, &PanelWindow::controlOneChosen);
+  connect(controlTwoBox, &QComboBox::currentIndexChanged, this, &PanelWindow::controlTwoChosen);
+  connect(controlThreeBox, &QComboBox::currentIndexChanged, this, &PanelWindow::controlThreeChosen);
+  connect(controlFourBox, &QComboBox::currentIndexChanged, this,
+          &PanelWindow::controlFourChosen);
+  connect(remoteBox, &QComboBox::currentIndexChanged, this, &PanelWindow::remoteChosen);
+  for (QRadioButton* button : {shortPressBypassButton, shortPressChangePresetButton, longPressBypassButton,
+                               longPressChangePresetButton})
+    connect(button, &QRadioButton::toggled, this, &PanelWindow::footswitchChosen);
   render();
 }
 
 std::array<QWidget*, 10> PanelWindow::displayOnlyControls() const {
-  return {dialDry, dialMinus1Oct, dialSubMix, dialMinus2Oct, dialLowPass,
-          dialHighPass, dialRange, dial1stHarmonic, swtWave, swtSplit};
+  return {dryDial, minus1OctDial, subMixDial, minus2OctDial, lowPassDial,
+          highPassDial, rangeDial, firstHarmonicDial, waveSwitch, splitSwitch};
 }
 
-void PanelWindow::setPanelEnabled(bool enable) {
+void PanelWindow::showAvailability() {
+  const bool enable = controller_.availability().panel;
   for (QWidget* child : findChildren<QWidget*>()) child->setEnabled(enable);
   for (QWidget* control : displayOnlyControls()) control->setEnabled(false);
 }
 
 void PanelWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  formShow();
-}
-
-void PanelWindow::formShow() {
-  const QString name =
-      QString::fromStdString(marrowen::algorithmResourceName(app_.selectedEffectName.toStdString()));
-  app_.debugLog(QStringLiteral("resource name: ") + name);
-  if (!app_.loadResourceLines(name)) return;
-  const QString header = app_.resourceLines.value(0);
-  app_.debugLog(header);
-  if (!marrowen::takeAddresses(app_.settings(), header.toStdString())) {
-    app_.dialogs().message(QStringLiteral(
-        "The algorithm image of \"%1\" has no valid header; the parameter addresses were left as they were.")
-                               .arg(app_.selectedEffectName));
-  }
+  controller_.takeEffectAddresses();
 }
 
 void PanelWindow::apply(const marrowen::EditOutcome& outcome) {
-  if (!outcome.message.empty()) app_.dialogs().message(QString::fromStdString(outcome.message));
-  if (outcome.write) {
-    app_.mainWindow()->showOutcome(app_.session().writeParameter(*outcome.write));
-  }
+  if (!outcome.message.empty()) dialogs_.message(QString::fromStdString(outcome.message));
+  if (outcome.write) controller_.writeParameter(*outcome.write);
   // The controls show the model: a refused edit returns to the value the pedal keeps.
   render();
 }
 
 void PanelWindow::turnLiveDial(DialWidget* dial, ParameterIndex parameter) {
   const int level = marrowen::positionToLevel(marrowen::angleToPosition(dial->angle()));
-  apply(marrowen::turnDial(app_.settings(), parameter, level));
+  apply(marrowen::turnDial(controller_.settings(), parameter, level));
 }
 
 void PanelWindow::stepLevel(ParameterIndex parameter, int steps) {
-  const int level = static_cast<int>(std::min<std::uint32_t>(app_.settings().value(parameter), marrowen::kLevelFullScale) >>
+  const int level = static_cast<int>(std::min<std::uint32_t>(controller_.settings().value(parameter), marrowen::kLevelFullScale) >>
                                      marrowen::kLevelShift);
-  apply(marrowen::turnDial(app_.settings(), parameter, std::clamp(level + steps, 0, marrowen::kMaxLevel)));
+  apply(marrowen::turnDial(controller_.settings(), parameter, std::clamp(level + steps, 0, marrowen::kMaxLevel)));
 }
 
-void PanelWindow::dialInputLevelChange() { turnLiveDial(dialInputLevel, ParameterIndex::InputLevel); }
+void PanelWindow::inputLevelTurned() { turnLiveDial(inputLevelDial, ParameterIndex::InputLevel); }
 
-void PanelWindow::dialClipWaveChange() { turnLiveDial(dialClipWave, ParameterIndex::WaveClip); }
+void PanelWindow::clipWaveTurned() { turnLiveDial(clipWaveDial, ParameterIndex::WaveClip); }
 
-void PanelWindow::variableWavePitchChange() {
-  apply(marrowen::choosePitchStep(app_.settings(), cmbVariableWavePitch->currentIndex()));
+void PanelWindow::pitchStepChosen() {
+  apply(marrowen::choosePitchStep(controller_.settings(), pitchStepBox->currentIndex()));
 }
 
-void PanelWindow::chkDominantNoteCutChange() {
-  apply(marrowen::setNoteCut(app_.settings(), ParameterIndex::DominantNoteCut, chkDominantNoteCut->isChecked()));
+void PanelWindow::dominantNoteCutToggled() {
+  apply(marrowen::setNoteCut(controller_.settings(), ParameterIndex::DominantNoteCut, dominantNoteCutBox->isChecked()));
 }
 
-void PanelWindow::chkHighNoteCutChange() {
-  apply(marrowen::setNoteCut(app_.settings(), ParameterIndex::HighNotesCut, chkHighNoteCut->isChecked()));
+void PanelWindow::highNoteCutToggled() {
+  apply(marrowen::setNoteCut(controller_.settings(), ParameterIndex::HighNotesCut, highNoteCutBox->isChecked()));
 }
 
-void PanelWindow::cmbGuitarTuningChange() { marrowen::chooseTuning(app_.settings(), cmbGuitarTuning->currentIndex()); }
+void PanelWindow::tuningChosen() { marrowen::chooseTuning(controller_.settings(), tuningBox->currentIndex()); }
 
-void PanelWindow::cmbSemitonesVariationChange() {
-  if (const auto line = marrowen::choosePitchVariation(app_.settings(), cmbSemitonesVariation->currentText().toStdString()))
-    app_.debugLog(QString::fromStdString(*line));
+void PanelWindow::pitchVariationChosen() {
+  if (const auto line = marrowen::choosePitchVariation(controller_.settings(), pitchVariationBox->currentText().toStdString()))
+    controller_.log(QString::fromStdString(*line));
 }
 
 void PanelWindow::slotChanged(ControlSlot slot, QComboBox* box) {
-  apply(marrowen::chooseSlotItem(app_.settings(), slot, box->currentIndex()));
+  apply(marrowen::chooseSlotItem(controller_.settings(), slot, box->currentIndex()));
 }
 
-void PanelWindow::controlOneAssignChange() { slotChanged(ControlSlot::One, cmbAssignCtrlUNO); }
-void PanelWindow::controlTwoAssignChange() { slotChanged(ControlSlot::Two, cmbAssignCtrlDUE); }
-void PanelWindow::controlThreeAssignChange() { slotChanged(ControlSlot::Three, cmbAssignCtrlTRE); }
-void PanelWindow::controlFourAssignChange() { slotChanged(ControlSlot::Four, cmbAssignCtrlQUATTRO); }
-void PanelWindow::remoteAssignChange() { slotChanged(ControlSlot::Remote, cmbAssignRemote); }
+void PanelWindow::controlOneChosen() { slotChanged(ControlSlot::One, controlOneBox); }
+void PanelWindow::controlTwoChosen() { slotChanged(ControlSlot::Two, controlTwoBox); }
+void PanelWindow::controlThreeChosen() { slotChanged(ControlSlot::Three, controlThreeBox); }
+void PanelWindow::controlFourChosen() { slotChanged(ControlSlot::Four, controlFourBox); }
+void PanelWindow::remoteChosen() { slotChanged(ControlSlot::Remote, remoteBox); }
 
-void PanelWindow::footswitchChange() {
-  app_.settings().footswitch = {chkChangePresetShortPress->isChecked(), chkBypassLongPress->isChecked()};
+void PanelWindow::footswitchChosen() {
+  controller_.settings().footswitch = {shortPressChangePresetButton->isChecked(), longPressBypassButton->isChecked()};
 }
 
 void PanelWindow::showDialValue(DialWidget* d, std::uint32_t value, std::uint32_t fullScale) {
@@ -358,7 +347,7 @@ void PanelWindow::showDialValue(DialWidget* d, std::uint32_t value, std::uint32_
   if (d->isIndicator())
     tip = QStringLiteral("Shows the pedal's own knob as read by the last Request or loaded from a preset; "
                          "turn the knob on the pedal to change it.\n") + tip;
-  else if (d == dialInputLevel)
+  else if (d == inputLevelDial)
     tip = inputLevelHint_ + QStringLiteral("\r\n") + tip;
   else
     tip += QStringLiteral("\nDrag or use the arrow keys to turn; Shift for one level; double-click to type a level.");
@@ -366,7 +355,7 @@ void PanelWindow::showDialValue(DialWidget* d, std::uint32_t value, std::uint32_
 }
 
 void PanelWindow::render() {
-  const marrowen::PedalSettings& settings = app_.settings();
+  const marrowen::PedalSettings& settings = controller_.settings();
   const auto values = settings.values();
   const marrowen::PanelSettings s = marrowen::panelSettingsOfValues(values);
   std::vector<std::unique_ptr<QSignalBlocker>> blocked;
@@ -378,29 +367,29 @@ void PanelWindow::render() {
     if (value <= fullScale) d->setAngle(angle);
     showDialValue(d, value, fullScale);
   };
-  dial(dialDry, ParameterIndex::Dry, marrowen::kLevelFullScale, s.dial_dry);
-  dial(dialSubMix, ParameterIndex::SubMix, marrowen::kLevelFullScale, s.dial_sub_mix);
-  dial(dialMinus1Oct, ParameterIndex::Minus1Oct, marrowen::kLevelFullScale, s.dial_minus1_oct);
-  dial(dialMinus2Oct, ParameterIndex::Minus2Oct, marrowen::kLevelFullScale, s.dial_minus2_oct);
-  if (s.wave_on) swtWave->setChecked(*s.wave_on);
-  dial(dialLowPass, ParameterIndex::LowPass, marrowen::kLowPassFullScale, s.dial_low_pass);
-  dial(dialHighPass, ParameterIndex::HighPass, marrowen::kHighPassFullScale, s.dial_high_pass);
-  dial(dial1stHarmonic, ParameterIndex::FirstHarmonic, marrowen::kLevelFullScale, s.dial_1st_harmonic);
-  if (s.split_on) swtSplit->setChecked(*s.split_on);
-  dial(dialRange, ParameterIndex::Range, marrowen::kRangeFullScale, s.dial_range);
-  dial(dialInputLevel, ParameterIndex::InputLevel, marrowen::kLevelFullScale, s.dial_input_level);
-  dial(dialClipWave, ParameterIndex::WaveClip, marrowen::kLevelFullScale, s.dial_clip_wave);
-  if (s.pitch_item) cmbVariableWavePitch->setCurrentIndex(*s.pitch_item);
-  chkDominantNoteCut->setChecked(s.dominant_note_cut_checked);
-  chkHighNoteCut->setChecked(s.high_note_cut_checked);
+  dial(dryDial, ParameterIndex::Dry, marrowen::kLevelFullScale, s.dryDialAngle);
+  dial(subMixDial, ParameterIndex::SubMix, marrowen::kLevelFullScale, s.subMixDialAngle);
+  dial(minus1OctDial, ParameterIndex::Minus1Oct, marrowen::kLevelFullScale, s.minus1OctDialAngle);
+  dial(minus2OctDial, ParameterIndex::Minus2Oct, marrowen::kLevelFullScale, s.minus2OctDialAngle);
+  if (s.waveOn) waveSwitch->setChecked(*s.waveOn);
+  dial(lowPassDial, ParameterIndex::LowPass, marrowen::kLowPassFullScale, s.lowPassDialAngle);
+  dial(highPassDial, ParameterIndex::HighPass, marrowen::kHighPassFullScale, s.highPassDialAngle);
+  dial(firstHarmonicDial, ParameterIndex::FirstHarmonic, marrowen::kLevelFullScale, s.firstHarmonicDialAngle);
+  if (s.splitOn) splitSwitch->setChecked(*s.splitOn);
+  dial(rangeDial, ParameterIndex::Range, marrowen::kRangeFullScale, s.rangeDialAngle);
+  dial(inputLevelDial, ParameterIndex::InputLevel, marrowen::kLevelFullScale, s.inputLevelDialAngle);
+  dial(clipWaveDial, ParameterIndex::WaveClip, marrowen::kLevelFullScale, s.clipWaveDialAngle);
+  if (s.pitchItem) pitchStepBox->setCurrentIndex(*s.pitchItem);
+  dominantNoteCutBox->setChecked(s.dominantNoteCutChecked);
+  highNoteCutBox->setChecked(s.highNoteCutChecked);
 
-  (settings.footswitch.short_press_change_preset ? chkChangePresetShortPress : chkBypassShortPress)->setChecked(true);
-  (settings.footswitch.long_press_bypass ? chkBypassLongPress : chkChangePresetLongPress)->setChecked(true);
-  QComboBox* const slotBoxes[marrowen::kControlCount] = {cmbAssignCtrlUNO, cmbAssignCtrlDUE, cmbAssignCtrlTRE,
-                                                        cmbAssignCtrlQUATTRO, cmbAssignRemote};
+  (settings.footswitch.shortPressChangePreset ? shortPressChangePresetButton : shortPressBypassButton)->setChecked(true);
+  (settings.footswitch.longPressBypass ? longPressBypassButton : longPressChangePresetButton)->setChecked(true);
+  QComboBox* const slotBoxes[marrowen::kControlCount] = {controlOneBox, controlTwoBox, controlThreeBox,
+                                                        controlFourBox, remoteBox};
   for (int i = 0; i < marrowen::kControlCount; ++i) slotBoxes[i]->setCurrentIndex(settings.slotItems[static_cast<std::size_t>(i)]);
-  cmbGuitarTuning->setCurrentIndex(settings.tuning);
-  cmbSemitonesVariation->setCurrentIndex(settings.pitchVariation + marrowen::kInitialPitchVariationItem);
+  tuningBox->setCurrentIndex(settings.tuning);
+  pitchVariationBox->setCurrentIndex(settings.pitchVariation + marrowen::kInitialPitchVariationItem);
   // Repaint the dials whose angles were set while their signals were blocked.
   update();
 }

@@ -95,32 +95,37 @@ BootloaderReply BootloaderClient::readBootloaderAck(int budgetMs) {
   reply.byte = *byte;
   appendLogLine("received: " + hexField(*byte, 2));
   switch (classifyBootloaderReply(*byte)) {
-    case BootloaderAnswer::Ack:
-      reply.kind = BootReply::Ack;
-      appendLogLine("ACK");
-      break;
-    case BootloaderAnswer::Nack:
-      reply.kind = BootReply::Nack;
-      appendLogLine("NOT ACK");
-      break;
+    case BootloaderAnswer::Ack: appendLogLine("ACK"); break;
+    case BootloaderAnswer::Nack: appendLogLine("NOT ACK"); break;
     case BootloaderAnswer::Other:
-      reply.kind = BootReply::Other;
-      break;
+    case BootloaderAnswer::Silence: break;
   }
+  reply.kind = classifyBootloaderReply(*byte);
+  return reply;
+}
+
+BootloaderReply BootloaderClient::greet(int budgetMs) {
+  BootloaderReply reply;
+  if (!port_.writeByte(kBootloaderSync)) return reply;
+  const std::optional<std::uint8_t> byte = port_.waitReplyByte(budgetMs);
+  appendLogLine("received Byte: " + (byte ? hexField(*byte, 2) : std::string()));
+  if (!byte) return reply;
+  reply.byte = *byte;
+  reply.kind = classifyBootloaderReply(*byte);
   return reply;
 }
 
 BootloaderResult BootloaderClient::expectAck(int budgetMs, const std::string& step) {
   const BootloaderReply reply = readBootloaderAck(budgetMs);
   switch (reply.kind) {
-    case BootReply::Ack:
+    case BootloaderAnswer::Ack:
       return {};
-    case BootReply::Nack:
+    case BootloaderAnswer::Nack:
       return {false, "The bootloader answered NOT ACK (1F) to " + step + "."};
-    case BootReply::Other:
+    case BootloaderAnswer::Other:
       return {false, "The bootloader answered " + hexField(reply.byte, 2) + " instead of ACK to " +
                          step + "."};
-    case BootReply::Timeout:
+    case BootloaderAnswer::Silence:
       break;
   }
   return {false, "The bootloader did not answer " + step + " within " + std::to_string(budgetMs) +

@@ -39,10 +39,8 @@ struct BootloaderBudgets {
   int massEraseMs = 35000;   // the global erase
 };
 
-enum class BootReply { Ack, Nack, Other, Timeout };
-
 struct BootloaderReply {
-  BootReply kind = BootReply::Timeout;
+  BootloaderAnswer kind = BootloaderAnswer::Silence;
   std::uint8_t byte = 0;
 };
 
@@ -74,6 +72,9 @@ class BootloaderClient {
   // Write Memory and the address frame of flashAddress.
   BootloaderResult sendWriteCommand();
   BootloaderReply readBootloaderAck(int budgetMs);
+  // The greeting: the sync byte 0x7F, then the bootloader's answer within budgetMs
+  // (ACK when it is ready for commands). Logged as "received Byte: " and the answer.
+  BootloaderReply greet(int budgetMs);
 
   // Split, erase, write the image and the firmware-number record; stops at the first
   // failure. Go is left to the caller, who starts it only after success.

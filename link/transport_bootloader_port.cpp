@@ -7,8 +7,6 @@
 #include <sys/prctl.h>
 #endif
 
-#include "core/hex_text.h"
-
 namespace marrowen {
 namespace {
 // Linux lets a sleep end up to 50 us late by default, which would stretch the pause
@@ -23,26 +21,19 @@ void NarrowTimerSlack() {
 }  // namespace
 
 bool TransportBootloaderPort::writeBytes(const std::uint8_t* data, std::size_t count) {
-  Transport& t = link_.transport();
+  // Each byte goes out alone, so the bootloader's pacing holds between bytes.
   for (std::size_t i = 0; i < count; ++i) {
     if (stopped_) return false;
-    t.txBuffer[0] = data[i];
-    if (t.writeDevice(1) != 1) return false;
+    if (!link_.transport().write({data + i, 1})) return false;
   }
   return true;
 }
 
 std::optional<std::uint8_t> TransportBootloaderPort::waitReplyByte(int budgetMs) {
   if (stopped_) return std::nullopt;
-  // ReadReplyText waits as long as the link's bootloader limit; this step's budget rules.
-  const int limit = link_.bootloaderReplyLimitMs;
-  link_.bootloaderReplyLimitMs = budgetMs;
-  std::string text;
-  const ReplyResult result = link_.readReplyText(text);
-  link_.bootloaderReplyLimitMs = limit;
-  if (stopped_ || result != ReplyResult::Ok || text.size() != 2) return std::nullopt;
   std::uint8_t byte = 0;
-  if (hexPairsToBytes(text, &byte, 1) != 1) return std::nullopt;
+  const ReplyResult result = link_.readBootloaderByte(byte, budgetMs);
+  if (stopped_ || result != ReplyResult::Ok) return std::nullopt;
   return byte;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The bootloader client's port over the editor's link: each byte goes out alone from
-// txBuffer, replies are read with ReadReplyText in bootloaderMode.
+// The bootloader client's port over the pedal link: each byte goes out alone, and each
+// answer is the first byte of what the bootloader sends.
 #include "link/bootloader_client.h"
 #include "link/host.h"
 #include "link/pedal_link.h"

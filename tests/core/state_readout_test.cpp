@@ -55,12 +55,12 @@ DeviceState Decode(const Reply& reply, const ParameterSet& parameters = CarriedP
 TEST(StateReadout, VersionsOfACurrentPedal) {
   DeviceState state = Decode(Reply{});
   const auto& v = state.versions;
-  EXPECT_EQ(v.firmware_label, "Firmware Version: 06");
-  EXPECT_FALSE(v.upgrade_message);
+  EXPECT_EQ(v.firmwareLabel, "Firmware Version: 06");
+  EXPECT_FALSE(v.upgradeMessage);
   EXPECT_EQ(v.log, (std::vector<std::string>{"Algorithm version: 0008", "Effect Number: 01"}));
   EXPECT_EQ(state.footswitch.mode, 0);
   EXPECT_EQ(state.footswitch.log, "Footswitch Mode: 0");
-  EXPECT_EQ(state.compatibility_log, "Firmware and Algorithm are compatible");
+  EXPECT_EQ(state.compatibilityLog, "Firmware and Algorithm are compatible");
 }
 
 TEST(StateReadout, FirmwareAndAlgorithmPairs) {
@@ -88,9 +88,9 @@ TEST(StateReadout, FirmwareAndAlgorithmPairs) {
     reply.firmware = c.firmware;
     reply.algorithm = c.algorithm;
     DeviceState state = Decode(reply);
-    EXPECT_EQ(state.versions.firmware_label, c.label);
-    EXPECT_EQ(state.versions.upgrade_message.has_value(), c.upgrade) << c.label;
-    EXPECT_EQ(state.compatible, c.compatible) << c.label << " " << state.versions.algorithm_version_text;
+    EXPECT_EQ(state.versions.firmwareLabel, c.label);
+    EXPECT_EQ(state.versions.upgradeMessage.has_value(), c.upgrade) << c.label;
+    EXPECT_EQ(state.compatible, c.compatible) << c.label << " " << state.versions.algorithmVersionText;
   }
   EXPECT_EQ(firmwareUpgradeMessage(),
             "A firmware upgrade is required to use the new features. Please upgrade to Firmware 6");
@@ -236,19 +236,19 @@ TEST(StateReadout, PanelSettingsOfValues) {
   set(ParameterIndex::DominantNoteCut, 0x00000300);  // a tuning stored through Control III
   set(ParameterIndex::HighNotesCut, 1);
   PanelSettings s = panelSettingsOfValues(values);
-  EXPECT_EQ(s.dial_dry, 91);
-  EXPECT_EQ(s.dial_sub_mix, -45);
-  EXPECT_EQ(s.dial_minus1_oct, -135);
-  EXPECT_EQ(s.wave_on, true);
-  EXPECT_EQ(s.dial_low_pass, 90);
-  EXPECT_EQ(s.dial_high_pass, -45);
-  EXPECT_EQ(s.split_on, true);
-  EXPECT_EQ(s.dial_range, 90);
-  EXPECT_EQ(s.dial_input_level, 89);
-  EXPECT_EQ(s.dial_clip_wave, -135);
-  EXPECT_EQ(s.pitch_item, 13);  // "+1"
-  EXPECT_FALSE(s.dominant_note_cut_checked);
-  EXPECT_TRUE(s.high_note_cut_checked);
+  EXPECT_EQ(s.dryDialAngle, 91);
+  EXPECT_EQ(s.subMixDialAngle, -45);
+  EXPECT_EQ(s.minus1OctDialAngle, -135);
+  EXPECT_EQ(s.waveOn, true);
+  EXPECT_EQ(s.lowPassDialAngle, 90);
+  EXPECT_EQ(s.highPassDialAngle, -45);
+  EXPECT_EQ(s.splitOn, true);
+  EXPECT_EQ(s.rangeDialAngle, 90);
+  EXPECT_EQ(s.inputLevelDialAngle, 89);
+  EXPECT_EQ(s.clipWaveDialAngle, -135);
+  EXPECT_EQ(s.pitchItem, 13);  // "+1"
+  EXPECT_FALSE(s.dominantNoteCutChecked);
+  EXPECT_TRUE(s.highNoteCutChecked);
 }
 
 TEST(StateReadout, SwitchesAndPitchLeftAsTheyAreForOtherValues) {
@@ -256,9 +256,9 @@ TEST(StateReadout, SwitchesAndPitchLeftAsTheyAreForOtherValues) {
     std::uint32_t wave;
     std::uint32_t split;
     std::uint32_t pitch;
-    std::optional<bool> wave_on;
-    std::optional<bool> split_on;
-    std::optional<int> pitch_item;
+    std::optional<bool> waveOn;
+    std::optional<bool> splitOn;
+    std::optional<int> pitchItem;
   };
   const Case cases[] = {
       {0x00500000, 2, 0x00410000, std::nullopt, std::nullopt, std::nullopt},
@@ -271,8 +271,8 @@ TEST(StateReadout, SwitchesAndPitchLeftAsTheyAreForOtherValues) {
     values[static_cast<std::size_t>(ParameterIndex::Split)] = c.split;
     values[static_cast<std::size_t>(ParameterIndex::HarmonicPitch)] = c.pitch;
     PanelSettings s = panelSettingsOfValues(values);
-    EXPECT_EQ(s.wave_on, c.wave_on) << std::hex << c.wave;
-    EXPECT_EQ(s.split_on, c.split_on) << c.split;
-    EXPECT_EQ(s.pitch_item, c.pitch_item) << std::hex << c.pitch;
+    EXPECT_EQ(s.waveOn, c.waveOn) << std::hex << c.wave;
+    EXPECT_EQ(s.splitOn, c.splitOn) << c.split;
+    EXPECT_EQ(s.pitchItem, c.pitchItem) << std::hex << c.pitch;
   }
 }

@@ -183,14 +183,14 @@ TEST_F(Looks, UnknownNumbersChangeNothing) {
 }
 
 TEST_F(Looks, MenuOffersZeroToSixAndReportsTheChoice) {
-  QMenu menuLook("Look");
+  QMenu lookMenu("Look");
   QList<int> chosen;
-  buildLookMenu(&menuLook, [&](int look) { chosen << look; });
+  buildLookMenu(&lookMenu, [&](int look) { chosen << look; });
   QStringList texts;
-  for (QAction* item : menuLook.actions()) texts << item->text();
+  for (QAction* item : lookMenu.actions()) texts << item->text();
   EXPECT_EQ(texts, QStringList({"0", "1", "2", "3", "4", "5", "6"}));
-  menuLook.actions()[3]->trigger();
-  menuLook.actions()[0]->trigger();
+  lookMenu.actions()[3]->trigger();
+  lookMenu.actions()[0]->trigger();
   EXPECT_EQ(chosen, QList<int>({3, 0}));
 }
 

@@ -169,7 +169,7 @@ TEST(UpdateNow, BuildWithoutAKeyOrServerSaysUpdatesAreNotSetUp) {
     QSignalSpy closed(&f.check, &UpdateCheck::closeEditor);
 
     f.check.menuUpdateNowClick();
-    notice.btnLaunchUpdateClick();
+    notice.launchUpdateClicked();
 
     EXPECT_EQ(f.dialogs.messages, QStringList(2, "Updates are not set up for this build."));
     EXPECT_TRUE(f.dialogs.questions.isEmpty());
@@ -244,7 +244,7 @@ TEST(NewVersionNotice, UpdateNowButtonChecksTheUpdaterBeforeAndAfterTheQuestion)
     QSignalSpy closed(&f.check, &UpdateCheck::closeEditor);
     notice.show();
 
-    QTest::mouseClick(notice.findChild<QPushButton*>("btnLaunchUpdate"), Qt::LeftButton);
+    QTest::mouseClick(notice.findChild<QPushButton*>("launchUpdateButton"), Qt::LeftButton);
 
     // The first check installs the new updater; the second finds it current.
     EXPECT_EQ(f.server.requestedPaths.count(names::kUpdaterDownloadPath), 1);
@@ -276,7 +276,7 @@ TEST(NewVersionNotice, DontShowAgainWritesNoOnlyIntoAnExistingFile) {
     NewVersionWindow notice(dialogs, [](const QString&) {});
     notice.setSettingsFolder(settings.path());
     notice.show();
-    auto* box = notice.findChild<QCheckBox*>("CheckBox1");
+    auto* box = notice.findChild<QCheckBox*>("dontShowAgainBox");
     ASSERT_NE(box, nullptr);
 
     if (c.fileExists) writeFile(file, c.before);
