@@ -21,14 +21,15 @@ class NewVersionWindow : public QDialog {
   // The folder of "ShowMessageVersionAtStartup.txt".
   void setSettingsFolder(const QString& folder) { settingsFolder_ = folder; }
 
+ private slots:
   void launchUpdateClicked();
   void dontShowAgainToggled(bool checked);
 
+ private:
   QLabel* noticeLabel = nullptr;
   QPushButton* launchUpdateButton = nullptr;
   QCheckBox* dontShowAgainBox = nullptr;
 
- private:
   Dialogs& dialogs_;
   Log log_;
   std::function<void()> launch_;

@@ -169,7 +169,7 @@ TEST(UpdateNow, BuildWithoutAKeyOrServerSaysUpdatesAreNotSetUp) {
     QSignalSpy closed(&f.check, &UpdateCheck::closeEditor);
 
     f.check.menuUpdateNowClick();
-    notice.launchUpdateClicked();
+    QTest::mouseClick(notice.findChild<QPushButton*>("launchUpdateButton"), Qt::LeftButton);
 
     EXPECT_EQ(f.dialogs.messages, QStringList(2, "Updates are not set up for this build."));
     EXPECT_TRUE(f.dialogs.questions.isEmpty());
