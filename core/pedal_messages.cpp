@@ -7,17 +7,17 @@ namespace marrowen {
 
 namespace {
 
-bool InRange(int item, std::size_t count) { return item > 0 && static_cast<std::size_t>(item) < count; }
+bool inRange(int item, std::size_t count) { return item > 0 && static_cast<std::size_t>(item) < count; }
 
 std::uint16_t SlotAddress(ControlSlot slot, int item, ParameterSet& parameters, std::uint8_t selectedTuning) {
   switch (slot) {
     case ControlSlot::One:
     case ControlSlot::Two:
-      if (!InRange(item, kLevelControlItems.size())) break;
+      if (!inRange(item, kLevelControlItems.size())) break;
       return parameters.address(kLevelControlParameters[static_cast<std::size_t>(item - 1)]);
     case ControlSlot::Three:
     case ControlSlot::Four: {
-      if (!InRange(item, kNoteCutControlItems.size())) break;
+      if (!inRange(item, kNoteCutControlItems.size())) break;
       auto& parameter = parameters.assignableOf(kNoteCutControlParameters[static_cast<std::size_t>(item - 1)]);
       // Only Control III carries the selected tuning into the note cut value.
       if (slot == ControlSlot::Three && selectedTuning != 0)
@@ -25,7 +25,7 @@ std::uint16_t SlotAddress(ControlSlot slot, int item, ParameterSet& parameters, 
       return parameter.address;
     }
     case ControlSlot::Remote:
-      if (!InRange(item, kRemoteItems.size())) break;
+      if (!inRange(item, kRemoteItems.size())) break;
       return static_cast<std::uint16_t>(kRemoteCodes[static_cast<std::size_t>(item)]);
   }
   return static_cast<std::uint16_t>(kNotAssignedCode);

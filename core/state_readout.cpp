@@ -24,11 +24,11 @@ std::uint32_t Long(std::span<const std::uint8_t> bytes, std::size_t at) {
          (std::uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
 }
 
-std::size_t AssignableSlot(ParameterIndex index) {
+std::size_t assignableSlot(ParameterIndex index) {
   return static_cast<std::size_t>(static_cast<int>(index) - kStandardParameterCount);
 }
 
-VersionReadout DecodeVersions(std::span<const std::uint8_t> reply) {
+VersionReadout decodeVersions(std::span<const std::uint8_t> reply) {
   VersionReadout v;
   v.firmwareVersionText = hexField(reply[0], 2);
   v.algorithmVersionText = hexField(reply[1], 2) + hexField(reply[2], 2);
@@ -43,7 +43,7 @@ VersionReadout DecodeVersions(std::span<const std::uint8_t> reply) {
   return v;
 }
 
-FootswitchReadout DecodeFootswitchMode(std::span<const std::uint8_t> reply, std::size_t offset) {
+FootswitchReadout decodeFootswitchMode(std::span<const std::uint8_t> reply, std::size_t offset) {
   FootswitchReadout f;
   f.mode = reply[offset];
   f.choice = footswitchChoiceOfMode(f.mode);
@@ -51,7 +51,7 @@ FootswitchReadout DecodeFootswitchMode(std::span<const std::uint8_t> reply, std:
   return f;
 }
 
-AssignmentReadout DecodeControlAssignments(std::span<const std::uint8_t> reply, std::size_t offset,
+AssignmentReadout decodeControlAssignments(std::span<const std::uint8_t> reply, std::size_t offset,
                                            const ParameterSet& parameters) {
   AssignmentReadout a;
   for (int s = 0; s < kControlCount; ++s) {
@@ -74,7 +74,7 @@ AssignmentReadout DecodeControlAssignments(std::span<const std::uint8_t> reply, 
       for (std::size_t i = 0; i < choices.size(); ++i) {
         if (parameters.address(choices[i]) != address) continue;
         a.items[slot] = static_cast<int>(i + 1);
-        a.assigned[AssignableSlot(choices[i])] = true;
+        a.assigned[assignableSlot(choices[i])] = true;
       }
     };
     if (control == ControlSlot::One || control == ControlSlot::Two)
@@ -85,7 +85,7 @@ AssignmentReadout DecodeControlAssignments(std::span<const std::uint8_t> reply, 
   return a;
 }
 
-TuningReadout DecodeTuning(std::span<const std::uint8_t> reply, std::size_t offset) {
+TuningReadout decodeTuning(std::span<const std::uint8_t> reply, std::size_t offset) {
   TuningReadout t;
   t.index = reply[offset];
   if (t.index < kTuningItems.size()) t.item = t.index;
@@ -93,7 +93,7 @@ TuningReadout DecodeTuning(std::span<const std::uint8_t> reply, std::size_t offs
   return t;
 }
 
-ParameterBlockReadout DecodeParameterBlock(std::span<const std::uint8_t> reply, std::size_t offset) {
+ParameterBlockReadout decodeParameterBlock(std::span<const std::uint8_t> reply, std::size_t offset) {
   ParameterBlockReadout p;
   for (std::size_t i = 0; i < p.values.size(); ++i) {
     p.values[i] = Long(reply, offset + 4 * i);
@@ -139,11 +139,11 @@ std::string incompleteReplyMessage(std::size_t entries) {
 ReadoutResult decodeDeviceState(std::span<const std::uint8_t> reply, const ParameterSet& parameters) {
   if (reply.size() < kStateReplyLength) return {std::nullopt, incompleteReplyMessage(reply.size())};
   DeviceState state;
-  state.versions = DecodeVersions(reply);
-  state.footswitch = DecodeFootswitchMode(reply, kFootswitchModeOffset);
-  state.assignments = DecodeControlAssignments(reply, kControlAssignmentsOffset, parameters);
-  state.tuning = DecodeTuning(reply, kTuningOffset);
-  state.parameters = DecodeParameterBlock(reply, kParameterBlockOffset);
+  state.versions = decodeVersions(reply);
+  state.footswitch = decodeFootswitchMode(reply, kFootswitchModeOffset);
+  state.assignments = decodeControlAssignments(reply, kControlAssignmentsOffset, parameters);
+  state.tuning = decodeTuning(reply, kTuningOffset);
+  state.parameters = decodeParameterBlock(reply, kParameterBlockOffset);
   state.compatible = firmwareAlgorithmCompatible(state.versions.firmwareVersion, state.versions.algorithmVersion);
   state.compatibilityLog = compatibilityLogLine(state.compatible);
   return {std::move(state), {}};

@@ -29,7 +29,7 @@ using marrowen::ControlSlot;
 using marrowen::ParameterIndex;
 
 namespace {
-QString HintLines(std::initializer_list<const char*> lines) {
+QString hintLines(std::initializer_list<const char*> lines) {
   QStringList list;
   for (const char* l : lines) list << QString::fromLatin1(l);
   return list.join(QStringLiteral("\r\n"));
@@ -41,7 +41,7 @@ T* named(T* widget, const char* name) {
   return widget;
 }
 
-QStringList Items(auto const& texts) {
+QStringList itemList(auto const& texts) {
   QStringList list;
   for (auto t : texts) list << QString::fromLatin1(t.data(), static_cast<qsizetype>(t.size()));
   return list;
@@ -118,7 +118,7 @@ void PanelWindow::buildControls() {
   }
 
   pitchStepBox = named(new QComboBox, "pitchStepBox");
-  pitchStepBox->addItems(Items(marrowen::kHarmonicPitchItems));
+  pitchStepBox->addItems(itemList(marrowen::kHarmonicPitchItems));
   pitchStepBox->setMaxVisibleItems(12);
   pitchStepBox->setCurrentIndex(-1);
   pitchStepBox->setAccessibleName(QStringLiteral("1st Harmonic Pitch"));
@@ -130,10 +130,10 @@ void PanelWindow::buildControls() {
 
   // Tracking functions.
   tuningBox = named(new QComboBox, "tuningBox");
-  tuningBox->addItems(Items(marrowen::kTuningItems));
+  tuningBox->addItems(itemList(marrowen::kTuningItems));
   tuningBox->setAccessibleName(QStringLiteral("Tuning"));
   pitchVariationBox = named(new QComboBox, "pitchVariationBox");
-  pitchVariationBox->addItems(Items(marrowen::kPitchVariationItems));
+  pitchVariationBox->addItems(itemList(marrowen::kPitchVariationItems));
   pitchVariationBox->setAccessibleName(QStringLiteral("Pitch Variation"));
   dominantNoteCutBox = named(new QCheckBox(QStringLiteral("Dominant Notes Cut")), "dominantNoteCutBox");
   highNoteCutBox = named(new QCheckBox(QStringLiteral("High Notes Cut")), "highNoteCutBox");
@@ -183,11 +183,11 @@ void PanelWindow::buildControls() {
     assignGrid->addWidget(label, row * 2, column);
     assignGrid->addWidget(box, row * 2 + 1, column);
   };
-  const QStringList levelItems = Items(marrowen::kLevelControlItems);
-  const QStringList noteItems = Items(marrowen::kNoteCutControlItems);
+  const QStringList levelItems = itemList(marrowen::kLevelControlItems);
+  const QStringList noteItems = itemList(marrowen::kNoteCutControlItems);
   assignBox(controlOneBox, "controlOneBox", "Control I", levelItems, 0, 0);
   assignBox(controlTwoBox, "controlTwoBox", "Control II", levelItems, 0, 1);
-  assignBox(remoteBox, "remoteBox", "Remote Footswitch", Items(marrowen::kRemoteItems), 0, 2);
+  assignBox(remoteBox, "remoteBox", "Remote Footswitch", itemList(marrowen::kRemoteItems), 0, 2);
   assignBox(controlThreeBox, "controlThreeBox", "Control III", noteItems, 1, 0);
   assignBox(controlFourBox, "controlFourBox", "Control IV", noteItems, 1, 1);
 
@@ -206,22 +206,22 @@ void PanelWindow::buildControls() {
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   // Hints.
-  tuningBox->setToolTip(HintLines(
+  tuningBox->setToolTip(hintLines(
       {"Select the tuning of your instrument and the pitch variation", "in the box below. Example:",
        "- if you play in standard tuning 1 half-step down select standard tuning and -1 Pitch.",
        "- if you play in standard tuning and use capo on 3rd fret select standard tuning and +3 Pitch."}));
-  pitchVariationBox->setToolTip(HintLines({"Select the pitch variation in semitones from -5 to +3"}));
-  dominantNoteCutBox->setToolTip(HintLines(
+  pitchVariationBox->setToolTip(hintLines({"Select the pitch variation in semitones from -5 to +3"}));
+  dominantNoteCutBox->setToolTip(hintLines(
       {"Improves tracking on lowest chord (E-open chord in standard tuning) when RANGE is set high.",
        "Make sure to choose the right tuning for your instrument before applying this parameter.",
        "Like any other parameter, this parameter can either be stored permanently on pedal or assigned to a CTRL "
        "button."}));
-  highNoteCutBox->setToolTip(HintLines(
+  highNoteCutBox->setToolTip(hintLines(
       {"Removes tracking and noise on higher strings (e.g. open G string and first frets in standard tuning)",
        "Make sure to choose the right tuning for your instrument before applying this parameter.",
        "Like any other parameter, this parameter can either be stored permanently on pedal or assigned to a CTRL "
        "button."}));
-  inputLevelHint_ = HintLines(
+  inputLevelHint_ = hintLines(
       {"Set level of input signal to the octave down effect. It does not affect dry.",
        "Adjust if you hear too much distortion on the sub. By deafult it is set to mid position."});
   inputLevelDial->setToolTip(inputLevelHint_);

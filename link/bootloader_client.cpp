@@ -10,7 +10,7 @@ constexpr int kByteGapMs = 1;
 constexpr int kReplyPauseMs = 20;
 constexpr int kGoReplyPauseMs = 100;
 
-std::string AddressText(std::uint32_t address) { return "0x" + hexField(address, 8); }
+std::string addressText(std::uint32_t address) { return "0x" + hexField(address, 8); }
 }  // namespace
 
 BootloaderClient::BootloaderClient(BootloaderPort& port, BootloaderLog log, BootloaderBudgets budgets)
@@ -161,7 +161,7 @@ BootloaderResult BootloaderClient::eraseFlashUnguarded() {
 }
 
 BootloaderResult BootloaderClient::sendWriteCommandUnguarded() {
-  const std::string target = target_.empty() ? AddressText(flashAddress) : target_;
+  const std::string target = target_.empty() ? addressText(flashAddress) : target_;
   debugLog("SEND WRITE COMMAND");
   for (std::uint8_t b : kBootloaderCommands.writeCommand)
     if (!send(b)) return linkFailed("the write command for " + target);
@@ -185,7 +185,7 @@ BootloaderResult BootloaderClient::writeImageUnguarded(const ChunkedImage& image
     if (progress) progress(i, count);
     flashAddress = chunk.address;
     target_ = "chunk " + std::to_string(i + 1) + " of " + std::to_string(count) + " (" +
-              AddressText(chunk.address) + ")";
+              addressText(chunk.address) + ")";
     BootloaderResult r = sendWriteCommandUnguarded();
     const std::string data = "the data of " + target_;
     target_.clear();

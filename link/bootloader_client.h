@@ -30,7 +30,7 @@ class BootloaderPort {
   virtual void pauseUs(int us) = 0;
 };
 
-// One debug-log line; scroll = follow the end of the log (DebugLog) or not (AppendLogLine).
+// One debug-log line; scroll = follow the end of the log, or append without scrolling.
 using BootloaderLog = std::function<void(std::string_view line, bool scroll)>;
 
 struct BootloaderBudgets {

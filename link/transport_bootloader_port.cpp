@@ -12,7 +12,7 @@ namespace {
 // Linux lets a sleep end up to 50 us late by default, which would stretch the pause
 // after a data byte past the byte's own wire time and leave the wire idle between bytes.
 // A slack of 1 us keeps the pause close to its length; it applies to this thread only.
-void NarrowTimerSlack() {
+void narrowTimerSlack() {
 #if defined(__linux__)
   thread_local const bool narrowed = prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL) == 0;
   (void)narrowed;
@@ -41,7 +41,7 @@ void TransportBootloaderPort::pauseUs(int us) {
   // A real sleep: the core is free meanwhile, and the sleep lasts at least its length, so
   // the bytes still reach the driver one at a time. (A system that sleeps only in whole
   // milliseconds would need a high-resolution timer here.)
-  NarrowTimerSlack();
+  narrowTimerSlack();
   std::this_thread::sleep_for(std::chrono::microseconds(us));
 }
 

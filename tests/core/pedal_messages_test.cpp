@@ -11,13 +11,13 @@ namespace {
 constexpr const char* kCarriedHeader =
     "001220000B00E800770073000300CC00DE00A000E9004C005B0051000A006E00E7001B000C";
 
-ParameterSet CarriedParameters() {
+ParameterSet carriedParameters() {
   ParameterSet set;
   EXPECT_TRUE(assignParameterAddresses(set, kCarriedHeader));
   return set;
 }
 
-std::vector<std::string> Texts(const std::vector<LogLine>& log) {
+std::vector<std::string> logTexts(const std::vector<LogLine>& log) {
   std::vector<std::string> texts;
   for (const auto& line : log) texts.push_back(line.text);
   return texts;
@@ -33,22 +33,22 @@ TEST(PedalMessages, ParameterWrites) {
   auto logged = loggedParameterWrite(0x001B, 1);
   EXPECT_EQ(logged.hex(), "01001B00000001");
   EXPECT_EQ(logged.bytes.size(), 7u);
-  EXPECT_EQ(Texts(logged.log), std::vector<std::string>{"write to DSP msg: 01001B00000001"});
+  EXPECT_EQ(logTexts(logged.log), std::vector<std::string>{"write to DSP msg: 01001B00000001"});
   EXPECT_EQ(buildStateRequest().bytes, (std::vector<std::uint8_t>{0x02, 0x00}));
   EXPECT_EQ(buildUploadPreamble().bytes, (std::vector<std::uint8_t>{0x0D, 0x00}));
 }
 
 TEST(PedalMessages, AssignNothingAssigned) {
-  ParameterSet set = CarriedParameters();
+  ParameterSet set = carriedParameters();
   auto message = buildAssignMessage({0, 0, 0, 0, 0}, set, 1);
   EXPECT_EQ(message.hex(), "040000000000FFFFFFFFFFFFFFFFFFFF");
-  EXPECT_EQ(Texts(message.log), (std::vector<std::string>{"lenght of assign message in bytes: 16",
+  EXPECT_EQ(logTexts(message.log), (std::vector<std::string>{"lenght of assign message in bytes: 16",
                                                            "assign message: 040000000000FFFFFFFFFFFFFFFFFFFF"}));
   EXPECT_EQ(set.value(ParameterIndex::DominantNoteCut), 0u);
 }
 
 TEST(PedalMessages, AssignEverySlotStoresTuningOnlyThroughControlThree) {
-  ParameterSet set = CarriedParameters();
+  ParameterSet set = carriedParameters();
   set.setValue(ParameterIndex::HighNotesCut, 1);
   // Input Level, Wave Clip, Dominant Note Cut, High Notes Cut, Preset; tuning 1.
   auto message = buildAssignMessage({1, 3, 1, 2, 2}, set, 1);
@@ -75,7 +75,7 @@ TEST(PedalMessages, AssignSlotCases) {
       {{4, -1, 3, 9, 3}, 5, "040101010101FFFFFFFFFFFFFFFFFFFF", 1, 1},
   };
   for (const auto& c : cases) {
-    ParameterSet set = CarriedParameters();
+    ParameterSet set = carriedParameters();
     set.setValue(ParameterIndex::DominantNoteCut, 1);
     set.setValue(ParameterIndex::HighNotesCut, 1);
     std::string expected = c.text;
@@ -99,7 +99,7 @@ TEST(PedalMessages, FootswitchBehaviour) {
   for (const auto& c : cases) {
     auto message = buildFootswitchMessage(c.choice);
     EXPECT_EQ(message.hex(), c.text);
-    EXPECT_EQ(Texts(message.log),
+    EXPECT_EQ(logTexts(message.log),
               (std::vector<std::string>{std::string("footswitch behaviour message: ") + c.text, c.text}));
   }
 }
@@ -108,7 +108,7 @@ TEST(PedalMessages, StoreSettings) {
   ParameterSet set;
   auto empty = buildStoreSettingsMessage(set);
   EXPECT_EQ(empty.hex(), "03" + std::string(40, '0'));
-  EXPECT_EQ(Texts(empty.log), (std::vector<std::string>{"Store settings message (HEX): 03" + std::string(40, '0'), "21"}));
+  EXPECT_EQ(logTexts(empty.log), (std::vector<std::string>{"Store settings message (HEX): 03" + std::string(40, '0'), "21"}));
 
   set.setValue(ParameterIndex::InputLevel, dialAngleToValue(90));
   set.setValue(ParameterIndex::HarmonicPitch, kHarmonicPitchTable[12]);
@@ -119,7 +119,7 @@ TEST(PedalMessages, StoreSettings) {
 }
 
 TEST(PedalMessages, StoreSettingsCarriesTuningFromAssignment) {
-  ParameterSet set = CarriedParameters();
+  ParameterSet set = carriedParameters();
   buildAssignMessage({0, 0, 1, 0, 0}, set, 2);
   auto bytes = std::optional<std::vector<std::uint8_t>>(buildStoreSettingsMessage(set).bytes);
   ASSERT_TRUE(bytes);
@@ -138,7 +138,7 @@ TEST(PedalMessages, Tuning) {
   for (const auto& c : cases) {
     auto message = buildTuningMessage(c.tuning, c.variation);
     EXPECT_EQ(message.hex(), c.text);
-    EXPECT_EQ(Texts(message.log), std::vector<std::string>{std::string("Tuning Message: ") + c.text});
+    EXPECT_EQ(logTexts(message.log), std::vector<std::string>{std::string("Tuning Message: ") + c.text});
   }
 }
 
@@ -170,7 +170,7 @@ TEST(PedalMessages, MidiChannel) {
 TEST(PedalMessages, EepromAndRawSend) {
   const PedalMessage erase = buildEepromEraseMessage(0, 16383);
   EXPECT_EQ(erase.hex(), "0B00003FFF");
-  EXPECT_EQ(Texts(erase.log), (std::vector<std::string>{"5", "0B00003FFF"}));
+  EXPECT_EQ(logTexts(erase.log), (std::vector<std::string>{"5", "0B00003FFF"}));
   EXPECT_EQ(buildEepromReadMessage(0x51, 16, 17).hex(), "0C5100100011");
   EXPECT_EQ(buildRawSendMessage("00aB", "00400000")->bytes,
             (std::vector<std::uint8_t>{0x01, 0x00, 0xAB, 0x00, 0x40, 0x00, 0x00}));

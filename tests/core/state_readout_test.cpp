@@ -21,7 +21,7 @@ struct Reply {
   std::uint8_t tuning = 0;
   std::array<std::uint32_t, kParameterCount> values{};
 
-  std::vector<std::uint8_t> Bytes() const {
+  std::vector<std::uint8_t> bytes() const {
     std::vector<std::uint8_t> b{firmware, static_cast<std::uint8_t>(algorithm >> 8),
                                 static_cast<std::uint8_t>(algorithm), effect, footswitch};
     b.insert(b.end(), flags.begin(), flags.end());
@@ -36,14 +36,14 @@ struct Reply {
   }
 };
 
-ParameterSet CarriedParameters() {
+ParameterSet carriedParameters() {
   ParameterSet set;
   EXPECT_TRUE(assignParameterAddresses(set, kCarriedHeader));
   return set;
 }
 
-DeviceState Decode(const Reply& reply, const ParameterSet& parameters = CarriedParameters()) {
-  auto bytes = reply.Bytes();
+DeviceState decodeReply(const Reply& reply, const ParameterSet& parameters = carriedParameters()) {
+  auto bytes = reply.bytes();
   EXPECT_EQ(bytes.size(), kStateReplyLength);
   auto result = decodeDeviceState(bytes, parameters);
   EXPECT_TRUE(result.state) << result.error;
@@ -53,7 +53,7 @@ DeviceState Decode(const Reply& reply, const ParameterSet& parameters = CarriedP
 }  // namespace
 
 TEST(StateReadout, VersionsOfACurrentPedal) {
-  DeviceState state = Decode(Reply{});
+  DeviceState state = decodeReply(Reply{});
   const auto& v = state.versions;
   EXPECT_EQ(v.firmwareLabel, "Firmware Version: 06");
   EXPECT_FALSE(v.upgradeMessage);
@@ -87,7 +87,7 @@ TEST(StateReadout, FirmwareAndAlgorithmPairs) {
     Reply reply;
     reply.firmware = c.firmware;
     reply.algorithm = c.algorithm;
-    DeviceState state = Decode(reply);
+    DeviceState state = decodeReply(reply);
     EXPECT_EQ(state.versions.firmwareLabel, c.label);
     EXPECT_EQ(state.versions.upgradeMessage.has_value(), c.upgrade) << c.label;
     EXPECT_EQ(state.compatible, c.compatible) << c.label << " " << state.versions.algorithmVersionText;
@@ -98,16 +98,16 @@ TEST(StateReadout, FirmwareAndAlgorithmPairs) {
 }
 
 TEST(StateReadout, ShortReplyGivesAnErrorAndNoState) {
-  auto bytes = Reply{}.Bytes();
+  auto bytes = Reply{}.bytes();
   for (std::size_t size : {std::size_t{0}, std::size_t{4}, std::size_t{80}}) {
-    auto result = decodeDeviceState(std::span(bytes).first(size), CarriedParameters());
+    auto result = decodeDeviceState(std::span(bytes).first(size), carriedParameters());
     EXPECT_FALSE(result.state) << size;
     EXPECT_EQ(result.error, incompleteReplyMessage(size));
     EXPECT_NE(result.error.find(std::to_string(size) + " of 81"), std::string::npos);
   }
   // Entries after the 81st are ignored.
   bytes.push_back(0x33);
-  EXPECT_TRUE(decodeDeviceState(bytes, CarriedParameters()).state);
+  EXPECT_TRUE(decodeDeviceState(bytes, carriedParameters()).state);
 }
 
 TEST(StateReadout, FootswitchCodes) {
@@ -123,7 +123,7 @@ TEST(StateReadout, FootswitchCodes) {
   for (const auto& c : cases) {
     Reply reply;
     reply.footswitch = c.code;
-    DeviceState state = Decode(reply);
+    DeviceState state = decodeReply(reply);
     EXPECT_EQ(state.footswitch.choice, c.choice) << int(c.code);
     EXPECT_EQ(state.footswitch.log, "Footswitch Mode: " + std::to_string(c.code));
     if (c.choice) {
@@ -135,7 +135,7 @@ TEST(StateReadout, FootswitchCodes) {
 TEST(StateReadout, NoFlagsSetEverySlotToNotAssigned) {
   Reply reply;
   reply.addresses = {0x000A, 0x006E, 0x001B, 0x000C, 0xFFFD};  // ignored without flags
-  DeviceState state = Decode(reply);
+  DeviceState state = decodeReply(reply);
   for (const auto& item : state.assignments.items) EXPECT_EQ(item, kNotAssignedItem);
   for (bool assigned : state.assignments.assigned) EXPECT_FALSE(assigned);
 }
@@ -163,19 +163,19 @@ TEST(StateReadout, AssignedSlots) {
     Reply reply;
     reply.flags = c.flags;
     reply.addresses = c.addresses;
-    DeviceState state = Decode(reply);
+    DeviceState state = decodeReply(reply);
     EXPECT_EQ(state.assignments.items, c.items) << c.name;
     EXPECT_EQ(state.assignments.assigned, c.assigned) << c.name;
   }
 }
 
 TEST(StateReadout, SharedAddressSelectsTheLaterItemAndMarksBoth) {
-  ParameterSet set = CarriedParameters();
+  ParameterSet set = carriedParameters();
   set.setAddress(ParameterIndex::WaveClip, 0x000A);  // same as "Input Level"
   Reply reply;
   reply.flags = {1, 0, 0, 0, 0};
   reply.addresses[0] = 0x000A;
-  DeviceState state = Decode(reply, set);
+  DeviceState state = decodeReply(reply, set);
   EXPECT_EQ(state.assignments.items[0], 3);
   EXPECT_EQ(state.assignments.assigned, (std::array<bool, 5>{true, false, true, false, false}));
 }
@@ -184,7 +184,7 @@ TEST(StateReadout, UnaddressedParametersMatchNothing) {
   // Before any image gave addresses, all assignable parameters are at 0xFFFF.
   Reply reply;
   reply.flags = {1, 1, 1, 1, 0};
-  DeviceState state = Decode(reply, ParameterSet{});
+  DeviceState state = decodeReply(reply, ParameterSet{});
   for (int s = 0; s < 4; ++s) EXPECT_EQ(state.assignments.items[static_cast<std::size_t>(s)], std::nullopt);
   for (bool assigned : state.assignments.assigned) EXPECT_FALSE(assigned);
 }
@@ -198,7 +198,7 @@ TEST(StateReadout, TuningIndex) {
   for (const auto& c : cases) {
     Reply reply;
     reply.tuning = c.index;
-    DeviceState state = Decode(reply);
+    DeviceState state = decodeReply(reply);
     EXPECT_EQ(state.tuning.index, c.index);
     EXPECT_EQ(state.tuning.item, c.item) << int(c.index);
     EXPECT_EQ(state.tuning.log, "Current Tuning: " + std::to_string(c.index));
@@ -210,7 +210,7 @@ TEST(StateReadout, ParameterBlockValuesAndLogLines) {
   for (std::size_t i = 0; i < reply.values.size(); ++i) reply.values[i] = 0x01020300u + static_cast<std::uint32_t>(i);
   reply.values[0] = 0x007FE000;
   reply.values[14] = 0xFFFFFFFF;
-  DeviceState state = Decode(reply);
+  DeviceState state = decodeReply(reply);
   EXPECT_EQ(state.parameters.values, reply.values);
   const std::vector<std::string> expected = {
       "Dry: \t007FE000",          "Sub Mix: 01020301",        "Sub -1: \t01020302",
