@@ -1,3 +1,4 @@
+#include "editor/link_text.h"
 #include "editor/console_window.h"
 
 #include <QCheckBox>
@@ -121,15 +122,11 @@ void ConsoleWindow::closeEvent(QCloseEvent* event) {
   event->ignore();
 }
 
-namespace {
-QString text(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
-}  // namespace
-
 bool ConsoleWindow::eepromRange(std::uint16_t& start, std::uint16_t& end) {
   const marrowen::EepromRange range =
       marrowen::eepromRangeOf(startAddressField->text().toStdString(), endAddressField->text().toStdString());
   if (!range.range) {
-    dialogs_.message(text(range.refusal));
+    dialogs_.message(linkText(range.refusal));
     return false;
   }
   std::tie(start, end) = *range.range;

@@ -39,7 +39,7 @@ EditorApp::EditorApp(const EditorOptions& options)
   mainWindow_ = std::make_unique<MainWindow>(*controller_, *dialogs_, options.demo);
   places_ = std::make_unique<WindowPlaces>(mainWindow_.get(), WindowPlaces::defaultFile());
   places_->watch(mainWindow_.get(), true);
-  mainWindow_->start();
+  mainWindow_->startUp();
   controller_->host().setLog([this](std::string_view line, bool scroll) {
     const QString text = QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
     if (scroll)

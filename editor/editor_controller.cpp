@@ -1,3 +1,4 @@
+#include "editor/link_text.h"
 #include "editor/editor_controller.h"
 
 #include <QTimer>
@@ -8,9 +9,6 @@
 #include "resources/carried_resources.h"
 
 namespace {
-// Texts from the pedal and the link are 8-bit text.
-QString text(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
-
 const CommandNames kRequest{QStringLiteral("Request"), QStringLiteral("Settings read from the pedal")};
 const CommandNames kAssign{QStringLiteral("Assign"), QStringLiteral("Assignments sent")};
 const CommandNames kFootswitch{QStringLiteral("Set Footswitch Mode"), QStringLiteral("Footswitch mode sent")};
@@ -60,7 +58,7 @@ marrowen::OpenResult EditorController::connectPedal() {
 
 bool EditorController::disconnectPedal() {
   if (!stack_.connection.close()) {
-    dialogs_.message(text(stack_.transport.takeError()));
+    dialogs_.message(linkText(stack_.transport.takeError()));
     return false;
   }
   setState(ConnectionState::Closed);
@@ -90,7 +88,7 @@ std::optional<QStringList> EditorController::carriedResourceLines(const QString&
     return std::nullopt;
   }
   QStringList lines;
-  for (const std::string& line : marrowen::splitLines(bytes->toStdString())) lines << text(line);
+  for (const std::string& line : marrowen::splitLines(bytes->toStdString())) lines << linkText(line);
   return lines;
 }
 
@@ -109,7 +107,7 @@ void EditorController::takeEffectAddresses() {
 }
 
 marrowen::Confirm EditorController::confirmer() {
-  return [this](std::string_view question) { return dialogs_.confirm(text(std::string(question))); };
+  return [this](std::string_view question) { return dialogs_.confirm(linkText(std::string(question))); };
 }
 
 bool EditorController::finish(const marrowen::CommandResult& result, const CommandNames& names) {
@@ -119,7 +117,7 @@ bool EditorController::finish(const marrowen::CommandResult& result, const Comma
   if (result.ok() || lost) return result.ok();
   // A busy link is noted in the log and the status bar; a declined question needs no answer.
   const bool quiet = result.outcome == marrowen::Outcome::Busy || result.outcome == marrowen::Outcome::Cancelled;
-  if (!quiet && !result.message.empty()) dialogs_.message(text(result.message));
+  if (!quiet && !result.message.empty()) dialogs_.message(linkText(result.message));
   return false;
 }
 
@@ -128,7 +126,7 @@ marrowen::StateResult EditorController::request() {
   const marrowen::StateResult result = stack_.session.requestState(settings_);
   if (result.state) {
     emit settingsChanged();
-    if (result.state->versions.upgradeMessage) dialogs_.message(text(*result.state->versions.upgradeMessage));
+    if (result.state->versions.upgradeMessage) dialogs_.message(linkText(*result.state->versions.upgradeMessage));
   }
   // The readout counts once its reply was whole, even when a write-back failed after it.
   finish(result, kRequest);
@@ -179,7 +177,7 @@ marrowen::CommandResult EditorController::setMidiChannel(int item) {
   const auto items = marrowen::midiChannelItems();
   if (item < 0 || item >= marrowen::kMidiChannelItemCount) return {marrowen::Outcome::BadReply, {}};
   const std::string& channel = items[static_cast<std::size_t>(item)];
-  const CommandNames names{QStringLiteral("MIDI channel"), QStringLiteral("MIDI channel %1 set").arg(text(channel))};
+  const CommandNames names{QStringLiteral("MIDI channel"), QStringLiteral("MIDI channel %1 set").arg(linkText(channel))};
   emit commandStarted(names);
   const marrowen::CommandResult result = stack_.session.setMidiChannel(channel);
   finish(result, names);

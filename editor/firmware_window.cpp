@@ -1,3 +1,4 @@
+#include "editor/link_text.h"
 #include "editor/firmware_window.h"
 
 #include <QCloseEvent>
@@ -13,11 +14,6 @@
 #include "resources/carried_resources.h"
 #include "editor/dialogs.h"
 #include "editor/editor_controller.h"
-
-namespace {
-
-QString text(const std::string& s) { return QString::fromStdString(s); }
-}  // namespace
 
 FirmwareWindow::FirmwareWindow(EditorController& controller, Dialogs& dialogs)
     : QWidget(nullptr, Qt::Dialog), controller_(controller), dialogs_(dialogs) {
@@ -169,7 +165,7 @@ void FirmwareWindow::upgradeClicked() {
       dialogs_.message(QStringLiteral("Firmware upgrade stopped. The pedal stays in its bootloader; "
                                             "start the upgrade again to give it working firmware."));
     } else {
-      failed(text(result.message));
+      failed(linkText(result.message));
     }
     return;
   }
@@ -184,7 +180,7 @@ void FirmwareWindow::upgradeClicked() {
     dialogs_.message(written + QStringLiteral(" The pedal has restarted with it; click Request to read its version."));
   else if (go.outcome != marrowen::Outcome::Cancelled)
     dialogs_.message(QStringLiteral("The firmware is written, but the pedal did not confirm its restart: ") +
-                           text(go.message) + QStringLiteral(" Switch the pedal off and on to start it."));
+                           linkText(go.message) + QStringLiteral(" Switch the pedal off and on to start it."));
   finishUpgrade();
   upgradeStatusLabel->setText(written);
 }

@@ -26,7 +26,7 @@ class MainWindow : public QMainWindow {
 
   // Start-up: lists the bridges, fills the effect list, prepares the per-user folders, the
   // version text, the look and the MIDI menu.
-  void start();
+  void startUp();
   // Sizes the effect list and the window to their texts in the look in force.
   void fitToLook();
   // The Info menu's line about a newer version, and whether Update Now is offered.
@@ -79,9 +79,9 @@ class MainWindow : public QMainWindow {
   void showAvailability();
   // The status bar and the status label after the connection changed.
   void showConnectionState();
-  void commandStarted(const CommandNames& names);
-  void commandFinished(const marrowen::CommandResult& result, const CommandNames& names);
-  void upgradeFinished();
+  void showCommandStarted(const CommandNames& names);
+  void showCommandFinished(const marrowen::CommandResult& result, const CommandNames& names);
+  void showUpgradeFinished();
   // Puts the check mark on the look in force (none for a look the menu does not offer).
   void markLook(int look);
 

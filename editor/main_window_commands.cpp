@@ -1,7 +1,12 @@
-// The main window's commands: Scan, Connect and Disconnect, the effect list and the
-// upload, Request and the commands that send what it read, presets, looks and Upgrade
-// Mode. Each hands its work to the controller and shows what became of it.
+// What the main window does: start-up, what is enabled, the status bar, and its commands
+// (Scan, Connect and Disconnect, the effect list and the upload, Request and the commands
+// that send what it read, presets, looks, Upgrade Mode, the Info menu). Each command hands
+// its work to the controller and shows what became of it.
 #include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QMenuBar>
+#include <QUrl>
 #include <QActionGroup>
 #include <QApplication>
 #include <QLabel>
@@ -11,16 +16,19 @@
 #include <QTime>
 #include <QTimer>
 
+#include "build_version.h"
 #include "editor/dialogs.h"
+#include "editor/link_text.h"
 #include "editor/editor_controller.h"
 #include "editor/looks.h"
 #include "editor/main_window.h"
 #include "editor/preset_io.h"
+#include "editor/update_check.h"
 #include "editor/user_settings.h"
+#include "webupdate/https_client.h"
 
 namespace {
 // Device names, serial numbers and the pedal's answers are 8-bit text.
-QString text(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
 int selectedRow(const QListWidget* list) {
   const QList<QListWidgetItem*> selected = list->selectedItems();
@@ -30,21 +38,114 @@ int selectedRow(const QListWidget* list) {
 QString withoutConnected(QString label) { return label.remove(QStringLiteral("connected")); }
 }  // namespace
 
+void MainWindow::startUp() {
+  listAttachedBridges();
+  showAvailability();
+  // The effect list.
+  effectList->clear();
+  if (const std::optional<QStringList> effects = controller_.carriedResourceLines(QStringLiteral("octave")))
+    effectList->addItems(*effects);
+  // The per-user folders; a failure is shown and start-up goes on.
+  UserSettings settings;
+  if (!QDir().mkpath(settings.makerFolder()))
+    dialogs_.message(QStringLiteral("Error creating folder: cannot create ") +
+                     QDir::toNativeSeparators(settings.makerFolder()));
+  else if (!QDir().mkpath(settings.settingsFolder()))
+    dialogs_.message(QStringLiteral("Error creating subfolder: cannot create ") +
+                     QDir::toNativeSeparators(settings.settingsFolder()));
+  // The start-up message setting (the default stays when its file cannot be made).
+  settings.startUp();
+  showUpdateMessageAction->setChecked(settings.showUpdateMessage);
+  editorVersion = editorVersionText();
+  editorVersionAction->setText(editorVersionAction->text() + ' ' + editorVersion);
+  // The Look menu, marking the saved look (in force since the window was made).
+  lookItems_ = buildLookMenu(lookMenu, [this](int look) { lookChosen(look); });
+  markLook(lookInForce_);
+  // The MIDI channel menu; its check mark shows the channel last set on the pedal.
+  midiItems_ = new QActionGroup(midiChannelMenu);
+  midiItems_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  const auto channels = marrowen::midiChannelItems();
+  for (int item = 0; item < marrowen::kMidiChannelItemCount; ++item) {
+    QAction* action = midiChannelMenu->addAction(QString::fromStdString(channels[static_cast<std::size_t>(item)]));
+    action->setCheckable(true);
+    midiItems_->addAction(action);
+    connect(action, &QAction::triggered, this, [this, item] { midiChannelChosen(item); });
+  }
+}
+
+void MainWindow::markLook(int look) {
+  const QList<QAction*> items = lookItems_->actions();
+  for (int i = 0; i < items.size(); ++i) items[i]->setChecked(i == look);
+}
+
+void MainWindow::fitToLook() {
+  // The effect names and every menu of the menu bar stay whole in the look in force.
+  menuBar()->ensurePolished();
+  effectList->ensurePolished();
+  const int names = effectList->sizeHintForColumn(0) + 2 * effectList->frameWidth() + 8;
+  effectList->setFixedSize(std::max(154, names), 168);
+  centralWidget()->setMinimumWidth(std::max(354, menuBar()->sizeHint().width()));
+}
+
+void MainWindow::showNewVersion(const QString& text, bool updateNow) {
+  newVersionAction->setText(text);
+  updateNowAction->setEnabled(updateNow);
+}
+
+bool MainWindow::showUpdateMessage() const { return showUpdateMessageAction->isChecked(); }
+
+void MainWindow::showAvailability() {
+  const CommandAvailability a = controller_.availability();
+  scanAction->setEnabled(a.scan);
+  connectAction->setEnabled(a.connect);
+  disconnectAction->setEnabled(a.disconnect);
+  upgradeModeAction->setEnabled(a.upgradeMode);
+  upgradeModeAction->setChecked(controller_.upgradeMode());
+  startFirmwareUpgradeAction->setEnabled(a.startFirmwareUpgrade);
+  uploadButton->setEnabled(a.upload);
+  requestButton->setEnabled(a.request);
+  for (QPushButton* b : {assignButton, saveParametersButton, setFootswitchModeButton, setTuningButton})
+    b->setEnabled(a.readoutCommands);
+  midiMenu->menuAction()->setEnabled(a.readoutCommands);
+  uploadTuningDataAction->setEnabled(a.readoutCommands);
+}
+
+void MainWindow::infoMenuShown() { controller_.log(QStringLiteral("current app version: ") + editorVersion); }
+
+void MainWindow::aboutClicked() {
+  dialogs_.message(
+      QStringLiteral("Marrowen Editor %1 (file version %2)\n"
+                     "Editor for the Marrowen MK3 sub-octave pedal.\n\n"
+                     "Qt %3 (built with Qt %4)\n\n"
+                     "Licence: the editor is given to owners of the pedal free of charge by its maker. "
+                     "It uses the Qt toolkit under the GNU Lesser General Public License, version 3, "
+                     "and libsodium under the ISC licence.")
+          .arg(editorVersion, QString::fromLatin1(marrowen::kEditorFileVersion), QString::fromLatin1(qVersion()),
+               QStringLiteral(QT_VERSION_STR)));
+}
+
+void MainWindow::supportClicked() {
+  // The result is not checked: a desktop without a URL handler simply opens nothing.
+  // A build without a server has no support page to open.
+  const HttpsClient server(ServerSettings::forThisBuild(editorUserAgent()));
+  if (server.settings().hasServer()) QDesktopServices::openUrl(server.urlOf(QStringLiteral("/contact-us/")));
+}
+
 void MainWindow::listAttachedBridges() {
   const marrowen::BridgeList list = controller_.listBridges();
   for (const marrowen::ListedBridge& bridge : list.bridges) {
-    serialNumberAction->setText(serialNumberAction->text() + text(bridge.serial));
+    serialNumberAction->setText(serialNumberAction->text() + linkText(bridge.serial));
     controller_.chooseBridge(bridge.serial);
     deviceLabel->setText(bridge.description == marrowen::kFactoryDescription ? QString::fromLatin1(marrowen::kProductName)
-                                                                             : text(bridge.description));
+                                                                             : linkText(bridge.description));
   }
-  if (!list.failure.empty()) dialogs_.message(text(list.failure));
+  if (!list.failure.empty()) dialogs_.message(linkText(list.failure));
 }
 
 void MainWindow::scanClicked() {
   deviceLabel->setText(QStringLiteral("Device Name"));
   const marrowen::BridgeList list = controller_.listBridges();
-  if (!list.failure.empty()) dialogs_.message(text(list.failure));
+  if (!list.failure.empty()) dialogs_.message(linkText(list.failure));
   controller_.log(QStringLiteral("FT device count: %1").arg(list.bridges.size()));
   if (list.bridges.empty()) {
     dialogs_.message(QStringLiteral("No device found"));
@@ -52,10 +153,10 @@ void MainWindow::scanClicked() {
     return;
   }
   for (const marrowen::ListedBridge& bridge : list.bridges) {
-    controller_.log(QStringLiteral("FT_Device_String: ") + text(bridge.serial));
+    controller_.log(QStringLiteral("FT_Device_String: ") + linkText(bridge.serial));
     controller_.chooseBridge(bridge.serial);
-    deviceLabel->setText(text(bridge.description));
-    dialogs_.message(text(bridge.description) + QStringLiteral(" found, click Connect"));
+    deviceLabel->setText(linkText(bridge.description));
+    dialogs_.message(linkText(bridge.description) + QStringLiteral(" found, click Connect"));
   }
 }
 
@@ -64,7 +165,7 @@ void MainWindow::connectClicked() {
   const marrowen::OpenResult result = controller_.connectPedal();
   if (result.opened) deviceLabel->setText(deviceLabel->text() + QStringLiteral(" connected"));
   for (const std::string& problem : result.problems)
-    if (!problem.empty()) dialogs_.message(text(problem));
+    if (!problem.empty()) dialogs_.message(linkText(problem));
   if (bootloader && !result.cancelled)
     dialogs_.message(result.greeted ? QStringLiteral("Connection to bootloader succeeded, ready for firmware upgrade")
                                     : QStringLiteral("Connection to bootloader failed"));
@@ -92,13 +193,13 @@ void MainWindow::showConnectionState() {
   }
 }
 
-void MainWindow::commandStarted(const CommandNames& names) {
+void MainWindow::showCommandStarted(const CommandNames& names) {
   outcomeLabel->setText(waitingReport(names));
   if (!waiting_) QApplication::setOverrideCursor(Qt::BusyCursor);
   waiting_ = true;
 }
 
-void MainWindow::commandFinished(const marrowen::CommandResult& result, const CommandNames& names) {
+void MainWindow::showCommandFinished(const marrowen::CommandResult& result, const CommandNames& names) {
   if (waiting_) QApplication::restoreOverrideCursor();
   waiting_ = false;
   // Commands without a name of their own (live writes, console tools) leave the line as it is.
@@ -142,7 +243,7 @@ void MainWindow::uploadClicked() {
   }
   // The pedal's answer as it sent it, without its line end (which would grow the label
   // by a line and move the buttons).
-  QString answer = text(result->message);
+  QString answer = linkText(result->message);
   while (answer.endsWith('\r') || answer.endsWith('\n')) answer.chop(1);
   statusLabel->setText(answer);
 }
@@ -151,7 +252,7 @@ void MainWindow::uploadCheckTimedOut() { statusLabel->setText(QStringLiteral("Up
 
 void MainWindow::requestClicked() {
   const marrowen::StateResult result = controller_.request();
-  if (result.state) firmwareVersionLabel->setText(text(result.state->versions.firmwareLabel));
+  if (result.state) firmwareVersionLabel->setText(linkText(result.state->versions.firmwareLabel));
 }
 
 void MainWindow::assignClicked() {
@@ -209,7 +310,7 @@ void MainWindow::showUpdateMessageToggled() {
 // The item checks itself when triggered; Connect follows its mark.
 void MainWindow::upgradeModeToggled() { controller_.setUpgradeMode(upgradeModeAction->isChecked()); }
 
-void MainWindow::upgradeFinished() {
+void MainWindow::showUpgradeFinished() {
   statusLabel->setText(QStringLiteral("Status: "));
   outcomeLabel->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss ")) +
                         QStringLiteral("Firmware written: click Request to read the pedal's settings"));
