@@ -61,6 +61,34 @@ PanelWindow::PanelWindow(EditorController& controller, Dialogs& dialogs)
 }
 
 void PanelWindow::buildControls() {
+  QGridLayout* dials = buildDials();
+  QHBoxLayout* pitchRow = buildPitchRow();
+  QGroupBox* tracking = buildTracking();
+  QGroupBox* footswitch = buildFootswitch();
+  QGroupBox* assign = buildAssignments();
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(6, 6, 6, 6);
+  layout->setSpacing(4);
+  layout->addLayout(dials, 1);
+  layout->addLayout(pitchRow);
+  auto* groups = new QHBoxLayout;
+  groups->addWidget(tracking, 1);
+  groups->addWidget(footswitch, 1);
+  layout->addLayout(groups);
+  layout->addWidget(assign);
+  // The window takes the size its controls need in the current look (about 333 x 517
+  // in the plain look), and the player cannot resize it.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  addHints();
+  tuningBox->setCurrentIndex(marrowen::kNoTuningSelected);
+  pitchVariationBox->setCurrentIndex(marrowen::kInitialPitchVariationItem);
+
+  connectHandlers();
+  render();
+}
+
+QGridLayout* PanelWindow::buildDials() {
   // Dials with their captions below.
   auto dialBox = [](DialWidget*& dial, const char* name, const char* caption, std::uint32_t) {
     dial = named(new DialWidget, name);
@@ -116,7 +144,10 @@ void PanelWindow::buildControls() {
     d->setEnabled(false);
     d->setIndicator(true);
   }
+  return dials;
+}
 
+QHBoxLayout* PanelWindow::buildPitchRow() {
   pitchStepBox = named(new QComboBox, "pitchStepBox");
   pitchStepBox->addItems(itemList(marrowen::kHarmonicPitchItems));
   pitchStepBox->setMaxVisibleItems(12);
@@ -127,7 +158,10 @@ void PanelWindow::buildControls() {
   pitchLabel->setBuddy(pitchStepBox);
   pitchRow->addWidget(pitchLabel);
   pitchRow->addWidget(pitchStepBox, 1);
+  return pitchRow;
+}
 
+QGroupBox* PanelWindow::buildTracking() {
   // Tracking functions.
   tuningBox = named(new QComboBox, "tuningBox");
   tuningBox->addItems(itemList(marrowen::kTuningItems));
@@ -146,7 +180,10 @@ void PanelWindow::buildControls() {
   trackingGrid->addWidget(pitchVariationBox, 1, 1);
   trackingGrid->addWidget(dominantNoteCutBox, 2, 0);
   trackingGrid->addWidget(highNoteCutBox, 2, 1);
+  return tracking;
+}
 
+QGroupBox* PanelWindow::buildFootswitch() {
   // Footswitch behaviour: two radio groups.
   shortPressBypassButton = named(new QRadioButton(QStringLiteral("Bypass")), "shortPressBypassButton");
   shortPressChangePresetButton = named(new QRadioButton(QStringLiteral("Change Preset")), "shortPressChangePresetButton");
@@ -168,7 +205,10 @@ void PanelWindow::buildControls() {
   footGrid->addWidget(new QLabel(QStringLiteral("Footswitch Long Press:")), 2, 0, 1, 2);
   footGrid->addWidget(longPressBypassButton, 3, 0);
   footGrid->addWidget(longPressChangePresetButton, 3, 1);
+  return footswitch;
+}
 
+QGroupBox* PanelWindow::buildAssignments() {
   // Control assignments.
   auto* assign = new QGroupBox(QStringLiteral("Assign Controls"));
   auto* assignGrid = new QGridLayout(assign);
@@ -190,22 +230,10 @@ void PanelWindow::buildControls() {
   assignBox(remoteBox, "remoteBox", "Remote Footswitch", itemList(marrowen::kRemoteItems), 0, 2);
   assignBox(controlThreeBox, "controlThreeBox", "Control III", noteItems, 1, 0);
   assignBox(controlFourBox, "controlFourBox", "Control IV", noteItems, 1, 1);
+  return assign;
+}
 
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(6, 6, 6, 6);
-  layout->setSpacing(4);
-  layout->addLayout(dials, 1);
-  layout->addLayout(pitchRow);
-  auto* groups = new QHBoxLayout;
-  groups->addWidget(tracking, 1);
-  groups->addWidget(footswitch, 1);
-  layout->addLayout(groups);
-  layout->addWidget(assign);
-  // The window takes the size its controls need in the current look (about 333 x 517
-  // in the plain look), and the player cannot resize it.
-  layout->setSizeConstraint(QLayout::SetFixedSize);
-
-  // Hints.
+void PanelWindow::addHints() {
   tuningBox->setToolTip(hintLines(
       {"Select the tuning of your instrument and the pitch variation", "in the box below. Example:",
        "- if you play in standard tuning 1 half-step down select standard tuning and -1 Pitch.",
@@ -225,10 +253,9 @@ void PanelWindow::buildControls() {
       {"Set level of input signal to the octave down effect. It does not affect dry.",
        "Adjust if you hear too much distortion on the sub. By deafult it is set to mid position."});
   inputLevelDial->setToolTip(inputLevelHint_);
+}
 
-  tuningBox->setCurrentIndex(marrowen::kNoTuningSelected);
-  pitchVariationBox->setCurrentIndex(marrowen::kInitialPitchVariationItem);
-
+void PanelWindow::connectHandlers() {
   // Handlers run for the player's changes; render() sets the controls with their signals
   // blocked, so showing the model never sends.
   connect(inputLevelDial, &DialWidget::valueChanged, this, &PanelWindow::inputLevelTurned);
@@ -255,7 +282,6 @@ void PanelWindow::buildControls() {
   for (QRadioButton* button : {shortPressBypassButton, shortPressChangePresetButton, longPressBypassButton,
                                longPressChangePresetButton})
     connect(button, &QRadioButton::toggled, this, &PanelWindow::footswitchChosen);
-  render();
 }
 
 std::array<QWidget*, 10> PanelWindow::displayOnlyControls() const {

@@ -15,6 +15,9 @@ class DialWidget;
 class SwitchWidget;
 class QComboBox;
 class QCheckBox;
+class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
 class QRadioButton;
 
 class PanelWindow : public QWidget {
@@ -46,6 +49,13 @@ class PanelWindow : public QWidget {
 
  private:
   void buildControls();
+  QGridLayout* buildDials();
+  QHBoxLayout* buildPitchRow();
+  QGroupBox* buildTracking();
+  QGroupBox* buildFootswitch();
+  QGroupBox* buildAssignments();
+  void addHints();
+  void connectHandlers();
   // The controls follow the connection: usable while a pedal is connected.
   void showAvailability();
   // Puts the editor's settings onto the controls. Nothing is sent and no handler runs:
