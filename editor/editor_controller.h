@@ -29,8 +29,8 @@ class EditorController : public QObject {
 
   Dialogs& dialogs() { return dialogs_; }
   marrowen::QtHost& host() { return host_; }
+  // The link's limits (tests and the status bar's words read them).
   marrowen::PedalLink& link() { return stack_.link; }
-  marrowen::PedalSession& session() { return stack_.session; }
   // What the editor knows of the pedal's settings; the windows render it.
   marrowen::PedalSettings& settings() { return settings_; }
   // One line in the debug log; scroll = follow the end of the log.

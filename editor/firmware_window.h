@@ -21,11 +21,6 @@ class FirmwareWindow : public QWidget {
  public:
   FirmwareWindow(EditorController& controller, Dialogs& dialogs);
 
-  QString firmwareResourceName;
-  int firmwareNumber = 0;
-  int imageSize = 0;
-  QByteArray image;
-
   // True while an upgrade writes to the pedal.
   bool upgrading() const { return upgrading_; }
   // Shows the window with the firmware the pedal reported.
@@ -33,7 +28,6 @@ class FirmwareWindow : public QWidget {
 
  private slots:
   void firmwareChosen(int index);
-  bool loadFirmwareImage();
   void upgradeClicked();
   // Stops a running upgrade between two steps (after a Yes), or closes the window.
   void cancelClicked();
@@ -42,6 +36,7 @@ class FirmwareWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  bool loadFirmwareImage();
   void showProgress(int value, int maximum);
   void failed(const QString& what);
   void finishUpgrade();
@@ -51,6 +46,11 @@ class FirmwareWindow : public QWidget {
 
   EditorController& controller_;
   Dialogs& dialogs_;
+  // The firmware chosen, and its image once loaded.
+  QString firmwareResourceName;
+  int firmwareNumber = 0;
+  int imageSize = 0;
+  QByteArray image;
   QComboBox* firmwareBox;
   QPushButton* upgradeButton;
   QPushButton* cancelButton;
