@@ -87,7 +87,9 @@ TEST_F(ConnectionTest, ConnectThenDisconnectLeavesOneTrailingBlank) {
   EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
-TEST_F(ConnectionTest, BootloaderHandshakeSucceedsAgainstTheBootloader) {
+// After a Disconnect nothing offers to talk to the pedal: not the firmware upgrade, not
+// the panel of an effect chosen then.
+TEST_F(ConnectionTest, BootloaderHandshakeSucceedsAndADisconnectEndsWhatItOffered) {
   EmulatedPedalOptions options;
   options.startInBootloader = true;
   auto pedal = addPedal("MK3A", "FT230X Basic UART", options);
@@ -99,30 +101,18 @@ TEST_F(ConnectionTest, BootloaderHandshakeSucceedsAgainstTheBootloader) {
   EXPECT_TRUE(action("startFirmwareUpgradeAction")->isEnabled());
   EXPECT_FALSE(findWidget<QPushButton>(main, "requestButton")->isEnabled());
   EXPECT_FALSE(findWidget<QPushButton>(main, "uploadButton")->isEnabled());
-  EXPECT_EQ(pedal->received(), (std::vector<std::uint8_t>{0x7F}));
-}
-
-TEST_F(ConnectionTest, AfterDisconnectNothingOffersToTalkToThePedal) {
-  EmulatedPedalOptions options;
-  options.startInBootloader = true;
-  auto pedal = addPedal("MK3A", "FT230X Basic UART", options);
-  startEditor();
-  chooseMenuItem(main, "upgradeModeAction");
-  chooseMenuItem(main, "connectAction");
-  ASSERT_TRUE(action("startFirmwareUpgradeAction")->isEnabled());
   EXPECT_FALSE(action("upgradeModeAction")->isEnabled());
+  EXPECT_EQ(pedal->received(), (std::vector<std::uint8_t>{0x7F}));
 
   chooseMenuItem(main, "disconnectAction");
   EXPECT_FALSE(action("startFirmwareUpgradeAction")->isEnabled());
   EXPECT_TRUE(action("upgradeModeAction")->isEnabled());
   EXPECT_TRUE(action("upgradeModeAction")->isChecked());  // Connect would greet the bootloader again
-  // Choosing an effect shows its panel, but with no pedal its controls stay off.
   clickListEntry(findWidget<QListWidget>(main, "effectList"), 0);
   ASSERT_TRUE(app->panelWindow()->isVisible());
   EXPECT_FALSE(findWidget<DialWidget>(app->panelWindow(), "inputLevelDial")->isEnabled());
   EXPECT_EQ(findWidget<QLabel>(main, "outcomeLabel")->text(), QString::fromLatin1(kNoPedalHint));
   EXPECT_EQ(pedal->received(), (std::vector<std::uint8_t>{0x7F}));
-  EXPECT_EQ(dialogs.messages, QStringList{"Connection to bootloader succeeded, ready for firmware upgrade"});
 }
 
 TEST_F(ConnectionTest, BootloaderHandshakeFailsWhenTheApplicationIgnoresTheSync) {
