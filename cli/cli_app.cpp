@@ -172,6 +172,10 @@ int runCli(const QStringList& arguments, CliContext& context) {
   const Catalogue catalogue = Catalogue::carried();
   Prepared prepared;
   if (const std::string problem = checkArguments(inv, catalogue, prepared); !problem.empty()) {
+    if (prepared.fileRefused) {
+      terminal.error(problem);
+      return kExitFailed;
+    }
     terminal.error(problem + "; see marrowen " + commandName(inv.command) + " --help");
     return kExitUsage;
   }

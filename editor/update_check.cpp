@@ -12,6 +12,7 @@
 #include "editor/updater_maintenance.h"
 #include "webupdate/program_names.h"
 #include "webupdate/program_starter.h"
+#include "webupdate/signed_download.h"
 
 QString editorVersionText() {
   const auto v = marrowen::parseFileVersion(marrowen::kEditorFileVersion);
@@ -70,6 +71,7 @@ void UpdateCheck::webRequestCompleted(const HttpReply& reply) {
 void UpdateCheck::checkmostrecentversiononwebsite() {
   TimerCheckWebVersion->stop();
   if (!client_->settings().hasServer()) return;
+  removeStaleDownloads(paths_.programFolder);
   // The window keeps taking input while the request runs; it ends by its deadline.
   const QPointer<UpdateCheck> self(this);
   client_->getAsync(names::kEditorVersionPath, kMaxVersionTextSize, [self](const HttpReply& reply) {

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include "core/version_text.h"
+#include "files/stale_temporaries.h"
+#include "webupdate/program_names.h"
 #include "webupdate/program_file.h"
 
 std::optional<QString> installedVersion(const QString& path) {
@@ -57,4 +59,11 @@ VerifiedDownload downloadSignedProgram(HttpsClient& client, const QString& serve
   out.version = QString::fromStdString(verdict.version);
   out.file = std::move(file);
   return out;
+}
+
+int removeStaleDownloads(const QString& folder) {
+  int removed = 0;
+  for (const QString& path : {names::kEditorDownloadPath, names::kUpdaterDownloadPath})
+    removed += removeStaleTemporaries(folder, path.section(QLatin1Char('/'), -1));
+  return removed;
 }

@@ -27,3 +27,7 @@ VerifiedDownload downloadSignedProgram(HttpsClient& client, const QString& serve
 // has that name. A link there or a file without a version record gives a version that no
 // check accepts.
 std::optional<QString> installedVersion(const QString& path);
+
+// Removes the partial downloads that a killed editor or updater left in `folder` (only
+// files of our own temporary naming for the two program downloads). Returns how many.
+int removeStaleDownloads(const QString& folder);

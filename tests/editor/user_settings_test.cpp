@@ -9,7 +9,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "resources/safe_file.h"
+#include "files/read_regular_file.h"
 
 #include "file_bytes.h"
 #include "recording_dialogs.h"
