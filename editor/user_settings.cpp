@@ -84,13 +84,14 @@ WriteOutcome UserSettings::writeShowMessageFile(bool show) {
 bool UserSettings::saveLook(int look, Dialogs& dialogs) {
   const WriteOutcome written = writeWholeFile(styleFile(), QByteArray::number(look));
   if (written) return true;
-  dialogs.message(saveFailureText(QStringLiteral("the look"), written));
+  dialogs.message(saveFailureText(QString("the look to \"%1\"").arg(QDir::toNativeSeparators(styleFile())), written));
   return false;
 }
 
 bool UserSettings::saveShowUpdateMessage(bool show, Dialogs& dialogs) {
   const WriteOutcome written = writeShowMessageFile(show);
   if (written) return true;
-  dialogs.message(saveFailureText(QStringLiteral("the notice setting"), written));
+  dialogs.message(saveFailureText(
+      QString("the setting to \"%1\"").arg(QDir::toNativeSeparators(showMessageFile())), written));
   return false;
 }

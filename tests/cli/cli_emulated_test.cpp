@@ -9,11 +9,13 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <sys/stat.h>
 
 #include "cli/command_line.h"
 #include "core/tuning_table.h"
 #include "resources/carried_resources.h"
 #include "tests/cli/cli_rig.h"
+#include "tests/files/small_disk.h"
 
 namespace marrowen::cli::test {
 namespace {
@@ -243,10 +245,65 @@ TEST_F(CliEmulatedTest, PresetRoundTripIsByteExact) {
 TEST_F(CliEmulatedTest, APresetFileMustBeARegularFile) {
   QTemporaryDir dir;
   EXPECT_EQ(run({"preset", "load", dir.filePath("missing.txt")}).code, kExitUsage);
-  EXPECT_EQ(run({"preset", "load", dir.path()}).code, kExitUsage);
-  EXPECT_EQ(run({"preset", "load", "/dev/zero"}).code, kExitUsage);
   EXPECT_EQ(run({"preset", "save", dir.path()}).code, kExitUsage);
   EXPECT_EQ(received(), "");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// What is no preset fails the command before the pedal is opened: exit 1, one line, and
+// not a byte to the pedal.
+TEST_F(CliEmulatedTest, LoadingWhatIsNoPresetFailsAndSendsNothing) {
+  QTemporaryDir dir;
+  writeFile(dir.filePath("empty.txt"), "");
+  writeFile(dir.filePath("prose.txt"), "Not a preset at all\n");
+  writeFile(dir.filePath("letters.txt"), "ZZZZZZZZ\r");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fifo.txt")).constData(), 0600), 0);
+  for (const QString& path : {dir.filePath("empty.txt"), dir.filePath("prose.txt"), dir.filePath("letters.txt"),
+                              dir.filePath("fifo.txt"), dir.path(), QStringLiteral("/dev/zero"),
+                              QStringLiteral("/proc/self/status")}) {
+    const CliOutput r = run({"preset", "load", path});
+    EXPECT_EQ(r.code, kExitFailed) << path.toStdString();
+    EXPECT_EQ(r.err, "marrowen: Error loading file \"" + path.toStdString() +
+                         "\": not a preset file; nothing was sent to the pedal.\n")
+        << path.toStdString();
+    EXPECT_EQ(r.out.find("File loaded successfully"), std::string::npos) << path.toStdString();
+    EXPECT_EQ(received(), "") << path.toStdString();
+  }
+}
+
+// A save that cannot be made whole fails with one line and leaves the earlier file.
+TEST_F(CliEmulatedTest, ASaveThatFailsKeepsTheEarlierFile) {
+  const QByteArray earlier = QByteArray::fromStdString(presetFile({1, 2, 3}));
+  {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const CliOutput r = run({"preset", "save", fifo});
+    EXPECT_EQ(r.code, kExitFailed);
+    EXPECT_EQ(r.err, "marrowen: Could not save the preset: \"" + fifo.toStdString() +
+                         "\" is not a regular file. Nothing was written.\n");
+    EXPECT_EQ(received(), "");  // refused before the pedal was asked
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  }
+  SmallDisk disk;
+  if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
+  const QString file = disk.filePath("sound.txt");
+  writeFile(file, earlier);
+  ASSERT_TRUE(disk.fill());
+  const CliOutput r = run({"preset", "save", file});
+  EXPECT_EQ(r.code, kExitFailed);
+  EXPECT_EQ(r.err, "marrowen: Could not save the preset: the disk is full. Your earlier file is unchanged.\n");
+  EXPECT_EQ(r.out.find("File saved successfully"), std::string::npos);
+  EXPECT_EQ(fileBytes(file), earlier);
+  EXPECT_EQ(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList{"filler", "filler_tail", "sound.txt"}));
 }
 
 std::vector<std::uint8_t> carried(const char* name) {

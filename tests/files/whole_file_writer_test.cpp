@@ -14,7 +14,7 @@
 #include "editor/file_bytes.h"
 #include "files/io_seam.h"
 #include "files/read_regular_file.h"
-#include "files/small_disk.h"
+#include "tests/files/small_disk.h"
 
 namespace {
 
