@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "files/stale_temporaries.h"
 #include "update_fixture.h"
 
 namespace {
@@ -292,4 +293,31 @@ TEST(NewVersionNotice, DontShowAgainWritesNoOnlyIntoAnExistingFile) {
     }
     EXPECT_TRUE(dialogs.messages.isEmpty());
   }
+}
+
+// A download killed midway leaves its temporary beside the programs; the next check
+// removes such leftovers of the two downloads, and nothing else.
+TEST(WebVersionCheck, RemovesDownloadsThatAKilledProgramLeft) {
+  EditorUpdateFixture f;
+  f.server.setRoute(names::kEditorVersionPath, Route{200, "OK", "1.5"});
+  f.check.editorVersion = "1.5";
+  const QString stale = f.folder.filePath(".Marrowen_Editor_Update.k1LLedMidway");
+  const QString staleUpdater = f.folder.filePath(".Marrowen_Win_Updater.0123456789ab");
+  const QString fresh = f.folder.filePath(".Marrowen_Editor_Update.stillWriting");
+  const QString other = f.folder.filePath(".Marrowen_Editor.k1LLedMidway");
+  for (const QString& path : {stale, staleUpdater, fresh, other}) writeFile(path, QByteArray(4096, 'x'));
+  const QDateTime old = QDateTime::currentDateTime().addSecs(-kStaleTemporarySeconds - 60);
+  for (const QString& path : {stale, staleUpdater, other}) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+  }
+
+  runCheck(f.check);
+
+  EXPECT_FALSE(QFile::exists(stale));
+  EXPECT_FALSE(QFile::exists(staleUpdater));
+  EXPECT_TRUE(QFile::exists(fresh));
+  EXPECT_TRUE(QFile::exists(other));
+  EXPECT_EQ(f.check.newAppVersionText(), "No update available");
 }
