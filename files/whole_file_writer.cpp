@@ -84,7 +84,8 @@ WriteOutcome writePosix(const QString& path, const QByteArray& bytes) {
   Fd dir{::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   if (dir.fd < 0) return failed(plainReason(errno), had);
   const mode_t mode = had ? (target->st.st_mode & 07777) : 0666;
-  const std::optional<Temporary> temp = createTemporary(dir.fd, name, had ? 0600 : mode);
+  // A short stem keeps the temporary's name within the system's limit.
+  const std::optional<Temporary> temp = createTemporary(dir.fd, name.left(64), had ? 0600 : mode);
   if (!temp) return failed(plainReason(errno), had);
   const QByteArray tempName = QFile::encodeName(temp->name);
   Fd file{temp->fd};
@@ -94,7 +95,7 @@ WriteOutcome writePosix(const QString& path, const QByteArray& bytes) {
   };
   if (had) {
     // Same owner and mode as the file it replaces (the owner only when we may set it).
-    if (::fchown(file.fd, target->st.st_uid, target->st.st_gid) != 0) { /* not ours to change */ }
+    [[maybe_unused]] const int owned = ::fchown(file.fd, target->st.st_uid, target->st.st_gid);
     if (::fchmod(file.fd, mode) != 0) return dropTemporary(errno);
   }
   if (const int code = writeAll(file.fd, bytes.constData(), bytes.size())) return dropTemporary(code);

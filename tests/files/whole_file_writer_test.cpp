@@ -179,7 +179,10 @@ TEST_F(WholeFileWriter, WritesThroughALinkAndKeepsTheMode) {
   EXPECT_TRUE(fresh);
   EXPECT_FALSE(fresh.hadEarlier);
   EXPECT_EQ(readBytes(dir.filePath("new.txt")), "NO");
-  EXPECT_EQ(namesIn(dir.path()), (QStringList{"link.txt", "new.txt", "real.txt"}));
+  // A name near the system's limit still gets its temporary beside it.
+  const QString longName = QString(250, 'p');
+  EXPECT_TRUE(writeWholeFile(dir.filePath(longName), "YES"));
+  EXPECT_EQ(namesIn(dir.path()), (QStringList{"link.txt", "new.txt", longName, "real.txt"}));
 }
 
 // On a real file system that is full, or read-only, the earlier preset stays whole.
