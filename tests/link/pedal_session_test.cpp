@@ -169,13 +169,14 @@ TEST_F(PedalSessionTest, APedalThatNeverStopsTalkingIsRefusedWithinItsBounds) {
   EXPECT_NE(result.message.find("longer than"), std::string::npos) << result.message;
   EXPECT_LE(host.nowMs() - start, 500);
 
-  // The next command first waits for the line to go quiet, and gives up within a second.
+  // The next command first waits for the line to go quiet, and gives up a second after
+  // the quiet time it waits for.
   device->clearReceived();
   start = host.nowMs();
   result = session.requestState(settings);
   EXPECT_EQ(result.outcome, Outcome::BadReply);
   EXPECT_NE(result.message.find("keeps sending"), std::string::npos) << result.message;
-  EXPECT_LE(host.nowMs() - start, 1100);
+  EXPECT_LE(host.nowMs() - start, link.settleQuietMs + 1100);
   EXPECT_TRUE(received().empty());  // the request never went out
   EXPECT_EQ(settings.values(), ParameterValues{});
 }
