@@ -89,15 +89,13 @@ void UpdateCheck::showVersionReply(const HttpReply& reply) {
   }
   webRequestCompleted(reply);
 
-  const auto server = marrowen::versionNumberOf(serverEditorVersion.toStdString());
-  const auto local = marrowen::versionNumberOf(editorVersion.toStdString());
-  for (const auto* n : {&server, &local}) {
-    if (!n->value) {
-      dialogs_.message(QString::fromStdString(n->errorText()));
-      return;
-    }
+  const marrowen::VersionComparison c =
+      marrowen::compareVersions(serverEditorVersion.toStdString(), editorVersion.toStdString());
+  if (!c.order) {
+    dialogs_.message(QString::fromStdString(c.error));
+    return;
   }
-  if (*server.value > *local.value) {
+  if (c.newer()) {
     newAppVersionText_ += QLatin1Char(' ') + serverEditorVersion;
     updateNowEnabled_ = true;
     emit menuChanged();

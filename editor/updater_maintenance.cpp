@@ -55,20 +55,24 @@ bool UpdaterMaintenanceWindow::checkUpdater() {
     return true;
   }
   log_(QStringLiteral("local updater exists, check version..."));
-  localUpdaterVersion = QString::fromStdString(marrowen::majorMinorText(readFileVersion(installed)));
+  const marrowen::FileVersion fileVersion = readFileVersion(installed);
+  localUpdaterVersion = QString::fromStdString(marrowen::majorMinorText(fileVersion));
   log_(QStringLiteral("currentUpdaterVersion: ") + localUpdaterVersion);
 
-  const auto server = marrowen::versionNumberOf(serverUpdaterVersion.toStdString());
-  const auto local = marrowen::versionNumberOf(localUpdaterVersion.toStdString());
-  log_(QString::fromStdString(server.digits));
-  log_(QString::fromStdString(local.digits));
-  for (const auto* n : {&server, &local}) {
-    if (!n->value) {
-      dialogs_.message(QString::fromStdString(n->errorText()));
-      return false;
-    }
+  log_(QString::fromStdString(marrowen::withoutDots(serverUpdaterVersion.toStdString())));
+  log_(QString::fromStdString(marrowen::withoutDots(localUpdaterVersion.toStdString())));
+  // An updater without a readable version is not taken for the newest one.
+  if (fileVersion == marrowen::kUnreadableFileVersion) {
+    dialogs_.message(QStringLiteral("The installed updater's version cannot be read."));
+    return false;
   }
-  if (*server.value > *local.value) {
+  const marrowen::VersionComparison c =
+      marrowen::compareVersions(serverUpdaterVersion.toStdString(), localUpdaterVersion.toStdString());
+  if (!c.order) {
+    dialogs_.message(QString::fromStdString(c.error));
+    return false;
+  }
+  if (c.newer()) {
     log_(QStringLiteral("New version of the updater found on server, downloading the new updater..."));
     downloadUpdater();
   }

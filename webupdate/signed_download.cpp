@@ -9,7 +9,10 @@
 std::optional<QString> installedVersion(const QString& path) {
   struct stat st {};
   if (::lstat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT) return std::nullopt;
-  return QString::fromStdString(marrowen::majorMinorText(readFileVersion(path)));
+  const marrowen::FileVersion v = readFileVersion(path);
+  // Not a version at all: no signed version counts as newer than it.
+  if (v == marrowen::kUnreadableFileVersion) return QString();
+  return QString::fromStdString(marrowen::majorMinorText(v));
 }
 
 VerifiedDownload downloadSignedProgram(HttpsClient& client, const QString& serverPath, const QString& folder,
