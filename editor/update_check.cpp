@@ -130,8 +130,8 @@ void UpdateCheck::updateNow() {
   if (!updaterMaintenanceWindow_.checkUpdater()) return;
   const StartResult started = startUpdater(QDir(paths_.programFolder).filePath(names::kUpdater),
                                            QDir(paths_.tempFolder).filePath(names::kEditorUpdate), paths_.editorPath);
-  // A refused start leaves the editor running: nothing else will replace it.
-  if (!started.started && !started.refusal.isEmpty()) return;
+  // Without a running updater nothing will replace the editor: it stays open.
+  if (!started.started) return;
   emit closeEditor();
 }
 
@@ -141,8 +141,9 @@ StartResult UpdateCheck::startUpdater(const QString& updaterPath, const QString&
   const StartResult started =
       starter_.startElevated(updaterPath, {updatePath, editorPath}, QFileInfo(updaterPath).absolutePath());
   if (started.started) return started;
-  dialogs_.message(started.refusal.isEmpty()
-                       ? QStringLiteral("Failed to launch updater. Please run as administrator.")
-                       : started.refusal);
+  dialogs_.message((started.refusal.isEmpty()
+                        ? QStringLiteral("Failed to launch updater. Please run as administrator.")
+                        : started.refusal) +
+                   QStringLiteral(" The editor stays open."));
   return started;
 }

@@ -18,6 +18,7 @@ UpdaterMaintenanceWindow::UpdaterMaintenanceWindow(Dialogs& dialogs, Log log, QW
       log_(std::move(log)),
       folder_(QCoreApplication::applicationDirPath()),
       client_(std::make_unique<HttpsClient>(ServerSettings::forThisBuild(editorUserAgent()))) {
+  client_->setWait(&downloadDialog_);
   setObjectName(QStringLiteral("formUpdateUpdater"));
   setWindowTitle(QStringLiteral("UpdateUpdater"));
   setWindowFlag(Qt::Window);
@@ -27,6 +28,7 @@ UpdaterMaintenanceWindow::~UpdaterMaintenanceWindow() = default;
 
 void UpdaterMaintenanceWindow::setServer(ServerSettings server) {
   client_ = std::make_unique<HttpsClient>(std::move(server));
+  client_->setWait(&downloadDialog_);
 }
 
 QString UpdaterMaintenanceWindow::path(const QString& name) const { return QDir(folder_).filePath(name); }
@@ -41,7 +43,12 @@ void UpdaterMaintenanceWindow::netRequestCompleted(const HttpReply& reply) {
 }
 
 bool UpdaterMaintenanceWindow::checkUpdater() {
-  const HttpReply reply = client_->get(names::kUpdaterVersionPath);
+  const HttpReply reply = client_->get(names::kUpdaterVersionPath, kMaxVersionTextSize,
+                                      QStringLiteral("Asking the update server for the updater's version..."));
+  if (reply.cancelled) {
+    dialogs_.message(kUpdateCancelled);
+    return false;
+  }
   if (!reply.replied) {
     dialogs_.message(reply.error);
     return false;
@@ -51,8 +58,7 @@ bool UpdaterMaintenanceWindow::checkUpdater() {
   const QString installed = path(names::kUpdater);
   if (!QFile::exists(installed)) {
     log_(QStringLiteral("Local updater not found, proceed with download..."));
-    downloadUpdater();
-    return true;
+    return downloadUpdater();
   }
   log_(QStringLiteral("local updater exists, check version..."));
   const marrowen::FileVersion fileVersion = readFileVersion(installed);
@@ -74,21 +80,27 @@ bool UpdaterMaintenanceWindow::checkUpdater() {
   }
   if (c.newer()) {
     log_(QStringLiteral("New version of the updater found on server, downloading the new updater..."));
-    downloadUpdater();
+    return downloadUpdater();
   }
   return true;
 }
 
-void UpdaterMaintenanceWindow::downloadUpdater() {
+bool UpdaterMaintenanceWindow::downloadUpdater() {
   const QString installed = path(names::kUpdater);
   VerifiedDownload got =
       downloadSignedProgram(*client_, names::kUpdaterDownloadPath, folder_, installedVersion(installed));
+  if (got.cancelled) {
+    log_(QStringLiteral("updater download cancelled"));
+    dialogs_.message(kUpdateCancelled);
+    return false;
+  }
   if (!got.file) {
     dialogs_.message(QStringLiteral("Download failed: ") + got.error);
-    return;
+    return true;
   }
   dialogs_.message(QStringLiteral("New updater downloaded! Click OK to proceed with the update."));
   // The new updater takes the installed one's place; the update itself starts it once.
   const QString error = got.file->installAs(names::kUpdater);
   if (!error.isEmpty()) dialogs_.message(QStringLiteral("Install failed: ") + error);
+  return true;
 }
