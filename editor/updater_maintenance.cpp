@@ -18,7 +18,6 @@ UpdaterMaintenanceWindow::UpdaterMaintenanceWindow(Dialogs& dialogs, Log log, QW
       log_(std::move(log)),
       folder_(QCoreApplication::applicationDirPath()),
       client_(std::make_unique<HttpsClient>(ServerSettings::forThisBuild(editorUserAgent()))) {
-  client_->setWait(&downloadDialog_);
   setObjectName(QStringLiteral("formUpdateUpdater"));
   setWindowTitle(QStringLiteral("UpdateUpdater"));
   setWindowFlag(Qt::Window);
@@ -28,7 +27,16 @@ UpdaterMaintenanceWindow::~UpdaterMaintenanceWindow() = default;
 
 void UpdaterMaintenanceWindow::setServer(ServerSettings server) {
   client_ = std::make_unique<HttpsClient>(std::move(server));
-  client_->setWait(&downloadDialog_);
+}
+
+DownloadDialog& UpdaterMaintenanceWindow::downloadDialog() {
+  if (!downloadDialog_) downloadDialog_ = std::make_unique<DownloadDialog>();
+  return *downloadDialog_;
+}
+
+HttpsClient& UpdaterMaintenanceWindow::client() {
+  client_->setWait(&downloadDialog());
+  return *client_;
 }
 
 QString UpdaterMaintenanceWindow::path(const QString& name) const { return QDir(folder_).filePath(name); }
@@ -43,7 +51,7 @@ void UpdaterMaintenanceWindow::netRequestCompleted(const HttpReply& reply) {
 }
 
 bool UpdaterMaintenanceWindow::checkUpdater() {
-  const HttpReply reply = client_->get(names::kUpdaterVersionPath, kMaxVersionTextSize,
+  const HttpReply reply = client().get(names::kUpdaterVersionPath, kMaxVersionTextSize,
                                       QStringLiteral("Asking the update server for the updater's version..."));
   if (reply.cancelled) {
     dialogs_.message(kUpdateCancelled);
@@ -65,6 +73,8 @@ bool UpdaterMaintenanceWindow::checkUpdater() {
   localUpdaterVersion = QString::fromStdString(marrowen::majorMinorText(fileVersion));
   log_(QStringLiteral("currentUpdaterVersion: ") + localUpdaterVersion);
 
+  // The log shows both versions without their points, as it always has; they are
+  // compared by their parts below.
   log_(QString::fromStdString(marrowen::withoutDots(serverUpdaterVersion.toStdString())));
   log_(QString::fromStdString(marrowen::withoutDots(localUpdaterVersion.toStdString())));
   // An updater without a readable version is not taken for the newest one.
@@ -88,7 +98,7 @@ bool UpdaterMaintenanceWindow::checkUpdater() {
 bool UpdaterMaintenanceWindow::downloadUpdater() {
   const QString installed = path(names::kUpdater);
   VerifiedDownload got =
-      downloadSignedProgram(*client_, names::kUpdaterDownloadPath, folder_, installedVersion(installed));
+      downloadSignedProgram(client(), names::kUpdaterDownloadPath, folder_, installedVersion(installed));
   if (got.cancelled) {
     log_(QStringLiteral("updater download cancelled"));
     dialogs_.message(kUpdateCancelled);

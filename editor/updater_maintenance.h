@@ -35,18 +35,20 @@ class UpdaterMaintenanceWindow : public QWidget {
   // Downloads the server's updater and, once its signature is checked, puts it in place of
   // the installed one. False when the player cancelled: the update must not go on then.
   bool downloadUpdater();
-  // Shown while a request of the check runs.
-  DownloadDialog& downloadDialog() { return downloadDialog_; }
+  // Shown while a request of the check runs; made when first needed.
+  DownloadDialog& downloadDialog();
 
   QString serverUpdaterVersion;
   QString localUpdaterVersion;
 
  private:
   QString path(const QString& name) const;
+  // The client, waiting through the download dialog.
+  HttpsClient& client();
 
   Dialogs& dialogs_;
   Log log_;
   QString folder_;
-  DownloadDialog downloadDialog_;
+  std::unique_ptr<DownloadDialog> downloadDialog_;
   std::unique_ptr<HttpsClient> client_;
 };

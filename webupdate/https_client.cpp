@@ -225,6 +225,8 @@ void HttpsClient::waitFor(const QString& what, QEventLoop& loop, const bool& fin
     wait_->wait(what, cancel);
   else
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+  // A wait ended from outside (the application quitting) ends the transfer as a Cancel.
+  if (!finished) cancel();
 }
 
 void HttpsClient::ended(QEventLoop& loop) {
