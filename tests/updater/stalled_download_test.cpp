@@ -149,8 +149,8 @@ TEST(StalledDownload, UpdateNowAgainstAStalledServerKeepsTheWindowAnsweringAndCa
     editor.mainWindow()->show();
     QSignalSpy closed(&editor.updateCheck(), &UpdateCheck::closeEditor);
 
-    // The start-up check finds 1.6 and offers the update.
-    editor.updateCheck().checkmostrecentversiononwebsite();
+    // The start-up check, as the main window starts it, finds 1.6 and offers the update.
+    editor.updateCheck().start();
     auto* updateNow = editor.mainWindow()->findChild<QAction*>("menuUpdateNow");
     ASSERT_NE(updateNow, nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(updateNow->isEnabled(), 20000);
