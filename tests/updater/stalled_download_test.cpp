@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -29,9 +30,19 @@
 
 namespace {
 
+// Nanoseconds this thread has spent runnable but waiting for a CPU (0 where the system
+// does not say). On a busy machine that wait is the scheduler's, not the window's.
+qint64 runQueueWaitNs() {
+  QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
+  if (!stat.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> fields = stat.readAll().split(' ');
+  return fields.size() >= 2 ? fields[1].toLongLong() : 0;
+}
+
 // What a player sees of the download dialog while the server stalls, and their Cancel.
-// A 10 ms timer ticks from the moment the dialog is up; its largest gap is how long the
-// event loop, and so every window, went without answering.
+// A 10 ms timer ticks from the moment the dialog is up; its largest gap, less the time the
+// thread only waited for a CPU, is how long the event loop, and so every window, went
+// without answering.
 class StallWatcher {
  public:
   // Clicks Cancel once the dialog has been up for `stallMs` and `ready` holds of it.
@@ -42,6 +53,7 @@ class StallWatcher {
   }
 
   qint64 largestGapMs = 0;
+  qint64 largestWallGapMs = 0;  // with the waits for a CPU, for the failure message
   QString what, bytes;       // the dialog's texts just before Cancel
   bool clicked = false;
   QStringList filesAtCancel;  // of `folder`, when set
@@ -51,12 +63,17 @@ class StallWatcher {
   void onTick() {
     auto* dialog = qobject_cast<DownloadDialog*>(QApplication::activeModalWidget());
     if (!dialog || !dialog->isVisible() || clicked) return;
+    const qint64 waitNs = runQueueWaitNs();
     if (!shown_.isValid()) {
       shown_.start();
       sinceTick_.start();
+      lastWaitNs_ = waitNs;
       return;
     }
-    largestGapMs = std::max(largestGapMs, sinceTick_.restart());
+    const qint64 wallMs = sinceTick_.restart();
+    largestWallGapMs = std::max(largestWallGapMs, wallMs);
+    largestGapMs = std::max(largestGapMs, wallMs - (waitNs - lastWaitNs_) / 1000000);
+    lastWaitNs_ = waitNs;
     if (shown_.elapsed() < stallMs_ || (ready_ && !ready_(*dialog))) return;
     what = dialog->findChild<QLabel*>("downloadWhat")->text();
     bytes = dialog->findChild<QLabel*>("downloadBytes")->text();
@@ -69,6 +86,7 @@ class StallWatcher {
   std::function<bool(DownloadDialog&)> ready_;
   QTimer tick_;
   QElapsedTimer shown_, sinceTick_;
+  qint64 lastWaitNs_ = 0;
 };
 
 Route silentRoute() {
@@ -162,7 +180,7 @@ TEST(StalledDownload, UpdateNowAgainstAStalledServerKeepsTheWindowAnsweringAndCa
 
     EXPECT_TRUE(watcher.clicked);
     EXPECT_EQ(watcher.what, c.what);
-    EXPECT_LT(watcher.largestGapMs, 100);
+    EXPECT_LT(watcher.largestGapMs, 100) << "with waits for a CPU: " << watcher.largestWallGapMs << " ms";
     if (c.staged) {
       EXPECT_EQ(watcher.filesAtCancel.size(), 2) << watcher.filesAtCancel.join(", ").toStdString();
       EXPECT_TRUE(watcher.bytes.contains(" of ")) << watcher.bytes.toStdString();
@@ -205,7 +223,7 @@ TEST(StalledDownload, UpdaterWindowCancelKeepsTheInstalledEditorAndStartsItAgain
 
   EXPECT_TRUE(watcher.clicked);
   EXPECT_EQ(watcher.what, "Downloading Marrowen_Editor_Update...");
-  EXPECT_LT(watcher.largestGapMs, 100);
+  EXPECT_LT(watcher.largestGapMs, 100) << "with waits for a CPU: " << watcher.largestWallGapMs << " ms";
   EXPECT_EQ(watcher.filesAtCancel.size(), 3) << watcher.filesAtCancel.join(", ").toStdString();
   EXPECT_EQ(messages, QStringList{"The update was cancelled; the installed editor is unchanged."});
   EXPECT_EQ(fileBytes(folder.filePath(names::kEditor)), installedEditor);
