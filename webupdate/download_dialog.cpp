@@ -1,5 +1,6 @@
 #include "webupdate/download_dialog.h"
 
+#include <QEventLoop>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -55,11 +56,20 @@ void DownloadDialog::wait(const QString& what, const std::function<void()>& canc
   elapsed_.start();
   refresh();
   refreshTimer_.start();
-  waiting_ = true;
-  exec();
-  waiting_ = false;
+  // Modal by its window modality; the loop below answers input, the other windows wait.
+  if (!isVisible()) show();
+  raise();
+  QEventLoop loop;
+  loop_ = &loop;
+  loop.exec();
+  loop_ = nullptr;
   refreshTimer_.stop();
   cancel_ = nullptr;
+  // The requests of one update follow each other at once: the dialog stays up between them
+  // and goes when the next event loop finds no request waiting.
+  QTimer::singleShot(0, this, [this] {
+    if (!loop_) hide();
+  });
 }
 
 void DownloadDialog::progress(qint64 received, qint64 total) {
@@ -69,11 +79,16 @@ void DownloadDialog::progress(qint64 received, qint64 total) {
 }
 
 void DownloadDialog::end() {
-  if (waiting_) done(QDialog::Accepted);
+  if (loop_) loop_->quit();
 }
 
 void DownloadDialog::reject() {
-  // The dialog goes only with the transfer's end, which cancelling brings at once.
+  // While a request waits, the dialog goes only with its end, which cancelling brings at
+  // once; between requests it closes like any dialog.
+  if (!loop_) {
+    QDialog::reject();
+    return;
+  }
   if (cancel_) {
     cancelButton_->setEnabled(false);
     what_->setText(QStringLiteral("Cancelling..."));

@@ -9,6 +9,7 @@
 
 #include "webupdate/https_client.h"
 
+class QEventLoop;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -40,5 +41,5 @@ class DownloadDialog final : public QDialog, public TransferWait {
   std::function<void()> cancel_;
   qint64 received_ = 0;
   qint64 total_ = -1;
-  bool waiting_ = false;
+  QEventLoop* loop_ = nullptr;  // while a request is waited for
 };

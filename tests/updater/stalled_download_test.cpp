@@ -61,19 +61,20 @@ class StallWatcher {
 
  private:
   void onTick() {
+    if (clicked) return;
     auto* dialog = qobject_cast<DownloadDialog*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible() || clicked) return;
     const qint64 waitNs = runQueueWaitNs();
-    if (!shown_.isValid()) {
+    // Every gap counts from the dialog's first appearance, also between two requests.
+    if (shown_.isValid()) {
+      const qint64 wallMs = sinceTick_.restart();
+      largestWallGapMs = std::max(largestWallGapMs, wallMs);
+      largestGapMs = std::max(largestGapMs, wallMs - (waitNs - lastWaitNs_) / 1000000);
+    } else if (dialog && dialog->isVisible()) {
       shown_.start();
       sinceTick_.start();
-      lastWaitNs_ = waitNs;
-      return;
     }
-    const qint64 wallMs = sinceTick_.restart();
-    largestWallGapMs = std::max(largestWallGapMs, wallMs);
-    largestGapMs = std::max(largestGapMs, wallMs - (waitNs - lastWaitNs_) / 1000000);
     lastWaitNs_ = waitNs;
+    if (!dialog || !dialog->isVisible()) return;
     if (shown_.elapsed() < stallMs_ || (ready_ && !ready_(*dialog))) return;
     what = dialog->findChild<QLabel*>("downloadWhat")->text();
     bytes = dialog->findChild<QLabel*>("downloadBytes")->text();
@@ -195,7 +196,7 @@ TEST(StalledDownload, UpdateNowAgainstAStalledServerKeepsTheWindowAnsweringAndCa
     EXPECT_TRUE(starter.started.isEmpty());
     EXPECT_EQ(closed.count(), 0);
     EXPECT_TRUE(editor.mainWindow()->isVisible());
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);  // the dialog has gone
   }
 }
 
@@ -226,6 +227,7 @@ TEST(StalledDownload, UpdaterWindowCancelKeepsTheInstalledEditorAndStartsItAgain
   EXPECT_LT(watcher.largestGapMs, 100) << "with waits for a CPU: " << watcher.largestWallGapMs << " ms";
   EXPECT_EQ(watcher.filesAtCancel.size(), 3) << watcher.filesAtCancel.join(", ").toStdString();
   EXPECT_EQ(messages, QStringList{"The update was cancelled; the installed editor is unchanged."});
+  QTRY_VERIFY(!form.downloadDialog->isVisible());
   EXPECT_EQ(fileBytes(folder.filePath(names::kEditor)), installedEditor);
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{names::kEditor});
   ASSERT_EQ(starter.started.size(), 1);
