@@ -40,21 +40,21 @@ qint64 runQueueWaitNs() {
 }
 
 // What a player sees of the download dialog while the server stalls, and their Cancel.
-// A 10 ms timer ticks from the moment the dialog is up; its largest gap, less the time the
-// thread only waited for a CPU, is how long the event loop, and so every window, went
-// without answering.
+// Once the stall has begun (`stalled` holds: the request reached the server, or bytes
+// trickle in), a 10 ms timer ticks for `stallMs`; its largest gap, less the time the thread
+// only waited for a CPU, is how long the event loop, and so every window, went without
+// answering. Then Cancel is clicked.
 class StallWatcher {
  public:
-  // Clicks Cancel once the dialog has been up for `stallMs` and `ready` holds of it.
-  explicit StallWatcher(int stallMs, std::function<bool(DownloadDialog&)> ready = {})
-      : stallMs_(stallMs), ready_(std::move(ready)) {
+  StallWatcher(int stallMs, std::function<bool(DownloadDialog&)> stalled)
+      : stallMs_(stallMs), stalled_(std::move(stalled)) {
     QObject::connect(&tick_, &QTimer::timeout, [this] { onTick(); });
     tick_.start(10);
   }
 
   qint64 largestGapMs = 0;
   qint64 largestWallGapMs = 0;  // with the waits for a CPU, for the failure message
-  QString what, bytes;       // the dialog's texts just before Cancel
+  QString what, bytes;          // the dialog's texts just before Cancel
   bool clicked = false;
   QStringList filesAtCancel;  // of `folder`, when set
   QString folder;
@@ -64,18 +64,16 @@ class StallWatcher {
     if (clicked) return;
     auto* dialog = qobject_cast<DownloadDialog*>(QApplication::activeModalWidget());
     const qint64 waitNs = runQueueWaitNs();
-    // Every gap counts from the dialog's first appearance, also between two requests.
-    if (shown_.isValid()) {
+    if (stall_.isValid()) {
       const qint64 wallMs = sinceTick_.restart();
       largestWallGapMs = std::max(largestWallGapMs, wallMs);
       largestGapMs = std::max(largestGapMs, wallMs - (waitNs - lastWaitNs_) / 1000000);
-    } else if (dialog && dialog->isVisible()) {
-      shown_.start();
+    } else if (dialog && dialog->isVisible() && stalled_(*dialog)) {
+      stall_.start();
       sinceTick_.start();
     }
     lastWaitNs_ = waitNs;
-    if (!dialog || !dialog->isVisible()) return;
-    if (shown_.elapsed() < stallMs_ || (ready_ && !ready_(*dialog))) return;
+    if (!stall_.isValid() || stall_.elapsed() < stallMs_ || !dialog || !dialog->isVisible()) return;
     what = dialog->findChild<QLabel*>("downloadWhat")->text();
     bytes = dialog->findChild<QLabel*>("downloadBytes")->text();
     if (!folder.isEmpty()) filesAtCancel = QDir(folder).entryList(QDir::Files | QDir::Hidden);
@@ -84,9 +82,9 @@ class StallWatcher {
   }
 
   int stallMs_;
-  std::function<bool(DownloadDialog&)> ready_;
+  std::function<bool(DownloadDialog&)> stalled_;
   QTimer tick_;
-  QElapsedTimer shown_, sinceTick_;
+  QElapsedTimer stall_, sinceTick_;
   qint64 lastWaitNs_ = 0;
 };
 
@@ -115,19 +113,19 @@ TEST(StalledDownload, UpdateNowAgainstAStalledServerKeepsTheWindowAnsweringAndCa
     const char* name;
     std::function<void(TlsTestServer&)> serve;
     QString what;
-    std::function<bool(DownloadDialog&)> ready;
-    bool staged;  // a staged download is in the folder while it runs
+    QString stalledPath;  // the stall begins once this request reached the server; empty: with bytes
+    bool staged;          // a staged download is in the folder while it runs
   };
   const Case cases[] = {
       {"the updater's version text never comes",
        [](TlsTestServer& s) { s.setRoute(names::kUpdaterVersionPath, silentRoute()); },
-       "Asking the update server for the updater's version...", {}, false},
+       "Asking the update server for the updater's version...", names::kUpdaterVersionPath, false},
       {"the signature never comes",
        [](TlsTestServer& s) {
          s.setBody(names::kUpdaterVersionPath, "1.1");
          s.setRoute(names::kUpdaterDownloadPath + ".minisig", silentRoute());
        },
-       "Fetching the signature of Marrowen_Win_Updater...", {}, false},
+       "Fetching the signature of Marrowen_Win_Updater...", names::kUpdaterDownloadPath + ".minisig", false},
       {"the updater trickles in",
        [&](TlsTestServer& s) {
          s.setBody(names::kUpdaterVersionPath, "1.1");
@@ -135,7 +133,7 @@ TEST(StalledDownload, UpdateNowAgainstAStalledServerKeepsTheWindowAnsweringAndCa
                    signWith(trustedTestKey(), program, "file:Marrowen_Win_Updater version:1.1"));
          s.setRoute(names::kUpdaterDownloadPath, trickleRoute(program));
        },
-       "Downloading Marrowen_Win_Updater...", someBytesCame, true},
+       "Downloading Marrowen_Win_Updater...", {}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -175,7 +173,9 @@ TEST(StalledDownload, UpdateNowAgainstAStalledServerKeepsTheWindowAnsweringAndCa
     QTRY_VERIFY_WITH_TIMEOUT(updateNow->isEnabled(), 20000);
     dialogs.messages.clear();
 
-    StallWatcher watcher(600, c.ready);
+    StallWatcher watcher(600, [&](DownloadDialog& d) {
+      return c.stalledPath.isEmpty() ? someBytesCame(d) : server.requestedPaths.contains(c.stalledPath);
+    });
     watcher.folder = folder.path();
     updateNow->trigger();
 
