@@ -168,6 +168,10 @@ int runCli(const QStringList& arguments, CliContext& context) {
   Prepared prepared;
   if (command.check) {
     if (const std::string problem = command.check(inv, catalogue, prepared); !problem.empty()) {
+      if (prepared.fileRefused) {
+        terminal.error(problem);
+        return kExitFailed;
+      }
       terminal.error(problem + "; see marrowen " + command.name + " --help");
       return kExitUsage;
     }

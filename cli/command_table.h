@@ -25,6 +25,9 @@ enum class Reach {
 // What the arguments give once checked, before any pedal is opened.
 struct Prepared {
   std::string fileBytes;  // the file of `preset load`
+  // A file named in the arguments cannot be used (not a preset, not a regular file): the
+  // command fails (exit 1) rather than being misused (exit 2).
+  bool fileRefused = false;
 };
 
 struct CommandSpec {

@@ -1,7 +1,6 @@
 // The commands that talk to one pedal through its session, as the editor's windows do.
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "cli/argument_names.h"
 #include "cli/command_run.h"
@@ -12,7 +11,8 @@
 #include "core/pedal_messages.h"
 #include "core/preset_file.h"
 #include "core/reply_decoder.h"
-#include "resources/safe_file.h"
+#include "files/read_regular_file.h"
+#include "files/whole_file_writer.h"
 
 namespace marrowen::cli {
 
@@ -25,11 +25,28 @@ std::string text(const QString& s) { return s.toStdString(); }
 
 // Presets are read as the editor reads them: a small regular file only, so a FIFO or a
 // device can neither block nor feed the program without end.
-std::string presetFileProblem(const QString& path, std::string* bytes) {
+std::string presetFileProblem(const QString& path, Prepared& prepared) {
   QString error;
-  const std::optional<QByteArray> data = readRegularFile(path, kPresetFileCap, &error);
-  if (!data) return "Error loading file \"" + text(path) + "\": " + text(error);
-  if (bytes) *bytes = data->toStdString();
+  ReadFailure failure = ReadFailure::None;
+  const std::optional<QByteArray> data = readRegularFile(path, kPresetFileCap, &error, &failure);
+  if (!data && failure == ReadFailure::Unreadable) return "Error loading file \"" + text(path) + "\": " + text(error);
+  if (!data || !isPresetFile(std::string_view(data->constData(), std::size_t(data->size())))) {
+    prepared.fileRefused = true;
+    return "Error loading file \"" + text(path) + "\": not a preset file; nothing was sent to the pedal.";
+  }
+  prepared.fileBytes = data->toStdString();
+  return {};
+}
+
+// A save target that exists must be a regular file (also behind a link); checked before
+// the pedal is asked, and again by the writer.
+std::string presetTargetProblem(const QString& path, Prepared& prepared) {
+  const QFileInfo info(path);
+  if (info.isDir()) return "\"" + text(path) + "\" is a folder; name a file to save to";
+  if ((info.exists() || info.isSymLink()) && !info.isFile()) {
+    prepared.fileRefused = true;
+    return "Could not save the preset: \"" + text(path) + "\" is not a regular file. Nothing was written.";
+  }
   return {};
 }
 
@@ -127,11 +144,8 @@ std::string checkUpload(const Invocation& inv, const Catalogue& catalogue, Prepa
 
 std::string checkPreset(const Invocation& inv, const Catalogue&, Prepared& prepared) {
   const std::string action = text(inv.arguments.value(0));
-  if (action == "save") {
-    if (QFileInfo(inv.arguments[1]).isDir()) return "\"" + text(inv.arguments[1]) + "\" is a folder; name a file to save to";
-    return {};
-  }
-  if (action == "load") return presetFileProblem(inv.arguments[1], &prepared.fileBytes);
+  if (action == "save") return presetTargetProblem(inv.arguments[1], prepared);
+  if (action == "load") return presetFileProblem(inv.arguments[1], prepared);
   return "preset takes save or load, not \"" + action + "\"";
 }
 
@@ -307,11 +321,9 @@ int runPreset(CommandRun& run) {
     const std::optional<Readout> r = request(run, false);
     if (!r) return kExitFailed;
     const std::string bytes = buildPresetFileBytes(r->settings.values());
-    // Through a temporary file: a failed write leaves an old file as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) ||
-        !file.commit()) {
-      run.terminal.error("Error saving file: " + text(file.errorString()) + "; choose a file you may write.");
+    const WriteOutcome written = writeWholeFile(path, QByteArray(bytes.data(), qsizetype(bytes.size())));
+    if (!written) {
+      run.terminal.error(text(saveFailureText(QStringLiteral("the preset"), written)));
       return kExitFailed;
     }
     run.terminal.print("File saved successfully: " + text(path));

@@ -57,6 +57,26 @@ std::string charactersOf(std::string_view text) {
 
 }  // namespace
 
+bool isPresetFile(std::string_view bytes) {
+  const std::string text = presetTextFromFileBytes(bytes);
+  std::size_t lines = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find("\r\n", start);
+    const std::string_view line = std::string_view(text).substr(start, end - start);
+    const std::string chars = CharactersOf(line);
+    if (++lines > kPresetValueCount || chars.size() > 8) return false;
+    start = end + 2;
+  }
+  // A load must reach at least one byte: a byte read changes one of the two.
+  PresetValues ones, zeros{};
+  ones.fill(0xFFFFFFFFu);
+  applyPresetText(text, ones);
+  applyPresetText(text, zeros);
+  for (std::size_t i = 0; i < ones.size(); ++i)
+    if (ones[i] != 0xFFFFFFFFu || zeros[i] != 0) return true;
+  return false;
+}
+
 void applyPresetText(std::string_view text, PresetValues& values) {
   const std::string chars = charactersOf(text);
   for (std::size_t i = 0; i < values.size(); ++i) {

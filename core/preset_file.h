@@ -27,6 +27,11 @@ std::string buildPresetFileBytes(const PresetValues& values);
 // LF or CR LF; a final line end adds no line) each followed by CR LF.
 std::string presetTextFromFileBytes(std::string_view bytes);
 
+// Whether bytes can be a preset file: after an optional byte order mark, 1 to 15 lines of
+// at most 8 characters (a final line end allowed), from which a load reads at least one
+// byte. Anything else (empty, prose, a system file) is refused before a value changes.
+bool isPresetFile(std::string_view bytes);
+
 // Pairs 1-2, 3-4, 5-6, 7-8 of text in reverse order (missing pairs empty, a cut pair
 // keeps its one character).
 std::string swapHexByteOrder(std::string_view text);

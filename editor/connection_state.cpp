@@ -22,8 +22,13 @@ CommandAvailability availableCommands(ConnectionState state, bool readoutDone) {
       a.readoutCommands = readoutDone;
       break;
     case ConnectionState::Bootloader:
-    case ConnectionState::Flashing:
       a.disconnect = a.startFirmwareUpgrade = a.panel = true;
+      a.readoutCommands = readoutDone;
+      break;
+    case ConnectionState::Flashing:
+      // Closing the link would leave the pedal half-written; the firmware window's Cancel
+      // stops a flash with a question first.
+      a.startFirmwareUpgrade = a.panel = true;
       a.readoutCommands = readoutDone;
       break;
   }

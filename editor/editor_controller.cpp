@@ -57,6 +57,7 @@ marrowen::OpenResult EditorController::connectPedal() {
 }
 
 bool EditorController::disconnectPedal() {
+  if (state_ == ConnectionState::Flashing) return false;  // a flash is stopped by its own Cancel
   if (!stack_.connection.close()) {
     dialogs_.message(linkText(stack_.transport.takeError()));
     return false;
@@ -241,15 +242,17 @@ marrowen::CommandResult EditorController::rawSend(const QString& address, const 
 
 marrowen::CommandResult EditorController::writeFirmware(std::span<const std::uint8_t> image, std::uint8_t number,
                                                         const std::function<void(int, int)>& progress) {
-  const ConnectionState before = state_;
-  if (before == ConnectionState::Bootloader) setState(ConnectionState::Flashing);
+  if (state_ == ConnectionState::Bootloader) setState(ConnectionState::Flashing);
   const marrowen::CommandResult result = stack_.session.writeFirmware(image, number, progress);
-  if (state_ == ConnectionState::Flashing) setState(before);
+  // A written image is followed by the restart, still flashing; a failed one ends here.
+  if (!result && state_ == ConnectionState::Flashing) setState(ConnectionState::Bootloader);
   return result;
 }
 
 marrowen::CommandResult EditorController::restartPedal(const std::function<void()>& beforeGo) {
-  return stack_.session.restartPedal(beforeGo);
+  const marrowen::CommandResult result = stack_.session.restartPedal(beforeGo);
+  if (state_ == ConnectionState::Flashing) setState(ConnectionState::Bootloader);
+  return result;
 }
 
 void EditorController::finishUpgrade() {

@@ -82,7 +82,8 @@ class EditorController : public QObject {
   marrowen::CommandResult eraseEeprom(std::uint16_t start, std::uint16_t end);
   marrowen::CommandResult readEeprom(std::uint8_t i2cAddress, std::uint16_t start, std::uint16_t end);
   marrowen::CommandResult rawSend(const QString& address, const QString& data);
-  // Firmware upgrade (in the bootloader).
+  // Firmware upgrade (in the bootloader): from the write to the restart the state is
+  // Flashing, and Disconnect is off.
   marrowen::CommandResult writeFirmware(std::span<const std::uint8_t> image, std::uint8_t number,
                                         const std::function<void(int value, int maximum)>& progress);
   marrowen::CommandResult restartPedal(const std::function<void()>& beforeGo);

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "editor/dialogs.h"
-#include "resources/safe_file.h"
+#include "files/whole_file_writer.h"
 
 NewVersionWindow::NewVersionWindow(Dialogs& dialogs, Log log, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -46,6 +46,6 @@ void NewVersionWindow::dontShowAgainToggled(bool checked) {
   if (!checked || settingsFolder_.isEmpty()) return;
   const QString path = QDir(settingsFolder_).filePath(QStringLiteral("ShowMessageVersionAtStartup.txt"));
   if (!QFile::exists(path)) return;
-  const QString error = writeWholeFile(path, "NO");
-  if (!error.isEmpty()) dialogs_.message(QStringLiteral("Error writing file: ") + error);
+  const WriteOutcome written = writeWholeFile(path, "NO");
+  if (!written) dialogs_.message(saveFailureText(QStringLiteral("the notice setting"), written));
 }

@@ -3,7 +3,8 @@
 #include <QDir>
 
 #include "editor/dialogs.h"
-#include "resources/safe_file.h"
+#include "files/read_regular_file.h"
+#include "files/whole_file_writer.h"
 
 namespace {
 
@@ -17,6 +18,11 @@ bool EnsureFolder(Dialogs& dialogs, const QString& folder) {
 
 }  // namespace
 
+QString notPresetFileText(const QString& path) {
+  return QStringLiteral("Error loading file: \"%1\" is not a preset file. Nothing was changed.")
+      .arg(QDir::toNativeSeparators(path));
+}
+
 bool savePreset(Dialogs& dialogs, const QString& documents, const marrowen::PresetValues& values) {
   const QString folder = FromStd(marrowen::presetSaveFolder(documents.toStdString()));
   if (!EnsureFolder(dialogs, folder)) return false;
@@ -25,9 +31,9 @@ bool savePreset(Dialogs& dialogs, const QString& documents, const marrowen::Pres
   const QString name = FromStd(marrowen::presetFileName(chosen.toStdString()));
 
   const std::string bytes = marrowen::buildPresetFileBytes(values);
-  const QString error = writeWholeFile(name, QByteArray(bytes.data(), qsizetype(bytes.size())));
-  if (!error.isEmpty()) {
-    dialogs.message("Error saving file: " + error);
+  const WriteOutcome written = writeWholeFile(name, QByteArray(bytes.data(), qsizetype(bytes.size())));
+  if (!written) {
+    dialogs.message(saveFailureText(QStringLiteral("the preset"), written));
     return false;
   }
   dialogs.message("File saved successfully: " + QDir::toNativeSeparators(name));
@@ -46,9 +52,14 @@ QString openPresetFile(Dialogs& dialogs, const QString& documents, bool* ran) {
   if (chosen.isEmpty()) return QString();
 
   QString error;
-  const std::optional<QByteArray> bytes = readRegularFile(chosen, kPresetFileCap, &error);
-  if (!bytes) {
+  ReadFailure failure = ReadFailure::None;
+  const std::optional<QByteArray> bytes = readRegularFile(chosen, kPresetFileCap, &error, &failure);
+  if (!bytes && failure == ReadFailure::Unreadable) {
     dialogs.message("Error loading file: " + error);
+    return QString();
+  }
+  if (!bytes || !marrowen::isPresetFile(std::string_view(bytes->constData(), std::size_t(bytes->size())))) {
+    dialogs.message(notPresetFileText(chosen));
     return QString();
   }
   const std::string text =

@@ -16,9 +16,14 @@ inline constexpr char kPresetFilter[] = "Preset files (*.txt)";
 bool savePreset(Dialogs& dialogs, const QString& documents, const marrowen::PresetValues& values);
 
 // Asks for a file in the open folder (created when missing) and returns its lines, each
-// followed by CR LF. Empty when cancelled (no message) or when reading fails (message).
+// followed by CR LF. Empty when cancelled (no message) or when reading fails or the file
+// is not a preset (message).
 // `ran` is false only when the folder could not be created and no dialog opened.
 QString openPresetFile(Dialogs& dialogs, const QString& documents, bool* ran = nullptr);
+
+// What a load shows for a file that is not a preset (empty, not hex, too large, not a
+// regular file).
+QString notPresetFileText(const QString& path);
 
 // The whole load up to the panel: opens, logs the text as one entry, reads it into
 // values. Returns false when the command ended before the dialog; otherwise the caller

@@ -55,7 +55,7 @@ class UpdateCheck : public QObject {
   StartResult startUpdater(const QString& updaterPath, const QString& updatePath,
                            const QString& editorPath);
 
-  // What the menu items menuNewAppVersion and menuUpdateNow show.
+  // What the menu items newVersionAction and updateNowAction show.
   QString newAppVersionText() const { return newAppVersionText_; }
   bool updateNowEnabled() const { return updateNowEnabled_; }
 
@@ -67,7 +67,7 @@ class UpdateCheck : public QObject {
   void menuChanged();
   // The version request has ended, with an answer or without.
   void checkEnded();
-  // The updater has been started (or failed to start): the editor closes.
+  // The updater has been started: the editor closes.
   void closeEditor();
 
  private:

@@ -8,7 +8,8 @@
 
 #include "core/preset_file.h"
 #include "editor/dialogs.h"
-#include "resources/safe_file.h"
+#include "files/read_regular_file.h"
+#include "files/whole_file_writer.h"
 
 namespace {
 
@@ -76,21 +77,21 @@ int UserSettings::startupLook() const {
   return ok ? look : 0;
 }
 
-QString UserSettings::writeShowMessageFile(bool show) {
+WriteOutcome UserSettings::writeShowMessageFile(bool show) {
   return writeWholeFile(showMessageFile(), show ? "YES" : "NO");
 }
 
 bool UserSettings::saveLook(int look, Dialogs& dialogs) {
-  const QString error = writeWholeFile(styleFile(), QByteArray::number(look));
-  if (error.isEmpty()) return true;
-  dialogs.message(QString("Could not save the look to \"%1\": %2").arg(QDir::toNativeSeparators(styleFile()), error));
+  const WriteOutcome written = writeWholeFile(styleFile(), QByteArray::number(look));
+  if (written) return true;
+  dialogs.message(saveFailureText(QString("the look to \"%1\"").arg(QDir::toNativeSeparators(styleFile())), written));
   return false;
 }
 
 bool UserSettings::saveShowUpdateMessage(bool show, Dialogs& dialogs) {
-  const QString error = writeShowMessageFile(show);
-  if (error.isEmpty()) return true;
-  dialogs.message(QString("Could not save the setting to \"%1\": %2")
-                      .arg(QDir::toNativeSeparators(showMessageFile()), error));
+  const WriteOutcome written = writeShowMessageFile(show);
+  if (written) return true;
+  dialogs.message(saveFailureText(
+      QString("the setting to \"%1\"").arg(QDir::toNativeSeparators(showMessageFile())), written));
   return false;
 }

@@ -2,6 +2,8 @@
 // The per-user folders below Documents and the two small settings files in them.
 #include <QString>
 
+#include "files/whole_file_writer.h"
+
 class Dialogs;
 
 // Decodes a settings file: a byte-order mark is honoured; without one the bytes are
@@ -34,8 +36,8 @@ class UserSettings {
   bool saveLook(int look, Dialogs& dialogs);
   bool saveShowUpdateMessage(bool show, Dialogs& dialogs);
 
-  // Writes "YES" or "NO"; returns the error text, empty on success.
-  QString writeShowMessageFile(bool show);
+  // Writes "YES" or "NO", whole or not at all.
+  WriteOutcome writeShowMessageFile(bool show);
 
  private:
   QString documents_;

@@ -1,14 +1,20 @@
 #include "editor/window_places.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <climits>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+
+#include "editor/window_places_file.h"
+#include "files/read_regular_file.h"
+#include "files/whole_file_writer.h"
 
 namespace {
 // Title bar and borders of a window the system has not decorated yet.
@@ -21,7 +27,12 @@ QMargins frameMargins(const QWidget* window) {
   return m;
 }
 
-QString key(const QWidget* window) { return window->objectName() + QStringLiteral("/position"); }
+// What the file holds now: nothing when it is missing, not a regular file or too large,
+// so a FIFO or a huge file there costs nothing.
+KeptPositions readKept(const QString& file) {
+  const std::optional<QByteArray> bytes = readRegularFile(file, kWindowPlacesFileCap);
+  return bytes ? parseWindowPlaces(*bytes) : KeptPositions();
+}
 }  // namespace
 
 QRect fitInto(const QRect& frame, const QRect& area) {
@@ -81,14 +92,17 @@ void WindowPlaces::placeBesideMainWindow(QWidget* window) const {
 }
 
 void WindowPlaces::keep(QWidget* window) const {
-  QSettings settings(file_, QSettings::IniFormat);
-  settings.setValue(key(window), window->pos());
+  KeptPositions kept = readKept(file_);
+  if (kept.value(window->objectName(), QPoint(INT_MIN, INT_MIN)) == window->pos()) return;
+  kept.insert(window->objectName(), window->pos());
+  // Whole or untouched; a place that cannot be kept is not worth a message.
+  QDir().mkpath(QFileInfo(file_).absolutePath());
+  writeWholeFile(file_, windowPlacesText(kept));
 }
 
 void WindowPlaces::restore(QWidget* window) const {
-  const QSettings settings(file_, QSettings::IniFormat);
-  const QVariant kept = settings.value(key(window));
-  if (kept.canConvert<QPoint>() && kept.isValid()) window->move(kept.toPoint());
+  const KeptPositions kept = readKept(file_);
+  if (const auto it = kept.constFind(window->objectName()); it != kept.cend()) window->move(*it);
 }
 
 void WindowPlaces::keepAll() {

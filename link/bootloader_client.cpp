@@ -104,14 +104,27 @@ BootloaderReply BootloaderClient::readBootloaderAck(int budgetMs) {
   return reply;
 }
 
+std::optional<std::uint8_t> BootloaderClient::sync(int budgetMs) {
+  if (!port_.writeByte(kBootloaderSync)) return std::nullopt;
+  return port_.waitReplyByte(budgetMs);
+}
+
 BootloaderReply BootloaderClient::greet(int budgetMs) {
   BootloaderReply reply;
-  if (!port_.writeByte(kBootloaderSync)) return reply;
-  const std::optional<std::uint8_t> byte = port_.waitReplyByte(budgetMs);
+  std::optional<std::uint8_t> byte = sync(budgetMs);
+  if (!byte && port_.lastWaitTimedOut()) {
+    // A bootloader already synchronised (a flash that stopped half-way) takes a lone 0x7F
+    // as the first byte of a command and stays silent; a second 0x7F completes that
+    // command, which it refuses with NOT ACK.
+    debugLog("no answer to the sync byte; sending it again");
+    byte = sync(budgetMs);
+  }
   appendLogLine("received Byte: " + (byte ? hexField(*byte, 2) : std::string()));
   if (!byte) return reply;
   reply.byte = *byte;
   reply.kind = classifyBootloaderReply(*byte);
+  // NOT ACK to a sync byte comes only from a bootloader that is synchronised already.
+  if (reply.kind == BootloaderAnswer::Nack) debugLog("the bootloader was already synchronised");
   return reply;
 }
 

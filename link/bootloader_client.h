@@ -24,6 +24,9 @@ class BootloaderPort {
   // The first byte that arrives within budgetMs, keeping the window responsive meanwhile;
   // nullopt when none came (or the link failed).
   virtual std::optional<std::uint8_t> waitReplyByte(int budgetMs) = 0;
+  // True when the last waitReplyByte() ended because its budget ran out (not because the
+  // link failed or the wait was cancelled).
+  virtual bool lastWaitTimedOut() const { return false; }
   // A plain sleep; window events do not run.
   virtual void sleepMs(int ms) = 0;
   // A short, precise pause (microseconds).
@@ -72,8 +75,9 @@ class BootloaderClient {
   // Write Memory and the address frame of flashAddress.
   BootloaderResult sendWriteCommand();
   BootloaderReply readBootloaderAck(int budgetMs);
-  // The greeting: the sync byte 0x7F, then the bootloader's answer within budgetMs
-  // (ACK when it is ready for commands). Logged as "received Byte: " and the answer.
+  // The greeting: the sync byte 0x7F, then the bootloader's answer within budgetMs: ACK
+  // when it is ready for commands, NOT ACK when it was synchronised already. Silence gets
+  // a second sync byte. Logged as "received Byte: " and the answer.
   BootloaderReply greet(int budgetMs);
 
   // Split, erase, write the image and the firmware-number record; stops at the first
@@ -99,6 +103,8 @@ class BootloaderClient {
   BootloaderResult sendGoCommandUnguarded();
   BootloaderResult sendWriteCommandUnguarded();
   bool send(std::uint8_t byte);  // the byte alone, then 1 ms
+  // One sync byte and the first byte of the answer.
+  std::optional<std::uint8_t> sync(int budgetMs);
   BootloaderResult expectAck(int budgetMs, const std::string& step);
   BootloaderResult sendAddressFrame(int pauseMs, const std::string& step);
   static BootloaderResult linkFailed(const std::string& step);

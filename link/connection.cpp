@@ -50,7 +50,8 @@ void Connection::greet(OpenResult& result) {
     return;
   }
   const BootloaderReply reply = session_.greetBootloader(link_.bootloaderReplyLimitMs);
-  if (reply.kind == BootloaderAnswer::Ack) {
+  // NOT ACK to a sync byte comes only from a bootloader that is synchronised already.
+  if (reply.kind == BootloaderAnswer::Ack || reply.kind == BootloaderAnswer::Nack) {
     result.greeted = true;
     state_ = LinkState::Bootloader;
     return;

@@ -37,7 +37,8 @@ enum class OpenMode { Application, Bootloader };
 
 struct OpenResult {
   bool opened = false;  // the bridge is open (even when the greeting then failed)
-  // In bootloader mode: the bootloader answered the greeting with ACK.
+  // In bootloader mode: the bootloader answered the greeting (ACK, or NOT ACK when it
+  // was synchronised already).
   bool greeted = false;
   // A Disconnect ended the greeting; nothing is to be said.
   bool cancelled = false;

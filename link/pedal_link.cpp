@@ -94,16 +94,18 @@ ReplyResult PedalLink::waitForFirstByte(int limitMs, bool bootloader) {
   }
 }
 
-ReplyResult PedalLink::drainStale(int limitMs) {
+ReplyResult PedalLink::drainStale(int extraLimitMs) {
   WaitScope scope(*this);
   failure_.clear();
   std::uint32_t queued = 0;
   if (!transport_.queued(queued)) return fail(ReplyResult::LinkFailed, {});
   if (queued == 0 && !unsettled_) return ReplyResult::Ok;
+  const int quietMs = unsettled_ ? settleQuietMs : replyQuietMs;
+  const int limitMs = quietMs + extraLimitMs;
   const std::int64_t start = host_.nowMs();
   std::int64_t lastDataMs = start;
   std::uint64_t discarded = 0;
-  while (host_.nowMs() - lastDataMs < replyQuietMs) {
+  while (host_.nowMs() - lastDataMs < quietMs) {
     host_.processEvents();
     if (cancelRequested_) return fail(ReplyResult::Cancelled, {});
     if (host_.nowMs() - start >= limitMs)

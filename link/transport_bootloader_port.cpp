@@ -30,9 +30,11 @@ bool TransportBootloaderPort::writeBytes(const std::uint8_t* data, std::size_t c
 }
 
 std::optional<std::uint8_t> TransportBootloaderPort::waitReplyByte(int budgetMs) {
+  timedOut_ = false;
   if (stopped_) return std::nullopt;
   std::uint8_t byte = 0;
   const ReplyResult result = link_.readBootloaderByte(byte, budgetMs);
+  timedOut_ = result == ReplyResult::Timeout;
   if (stopped_ || result != ReplyResult::Ok) return std::nullopt;
   return byte;
 }

@@ -13,6 +13,7 @@ class TransportBootloaderPort final : public BootloaderPort {
 
   bool writeBytes(const std::uint8_t* data, std::size_t count) override;
   std::optional<std::uint8_t> waitReplyByte(int budgetMs) override;
+  bool lastWaitTimedOut() const override { return timedOut_; }
   void sleepMs(int ms) override { host_.sleepMs(ms); }
   void pauseUs(int us) override;
 
@@ -26,6 +27,7 @@ class TransportBootloaderPort final : public BootloaderPort {
   PedalLink& link_;
   Host& host_;
   bool stopped_ = false;
+  bool timedOut_ = false;
 };
 
 }  // namespace marrowen

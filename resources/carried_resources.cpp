@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "resources/safe_file.h"
+#include "files/read_regular_file.h"
 
 // The carried data may reach a program through a static library; registering it here
 // keeps it linked into every program that looks anything up.

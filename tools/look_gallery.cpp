@@ -5,13 +5,11 @@
 // -firmware.png for N = 0..7.
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTextStream>
 #include <cstdio>
 
 #include "editor/find_widget.h"
@@ -24,6 +22,7 @@
 #include "editor/panel_window.h"
 #include "editor/looks.h"
 #include "editor/main_window.h"
+#include "files/whole_file_writer.h"
 
 namespace {
 
@@ -70,8 +69,8 @@ void keepLook(const QString& home, int look) {
                                              QString::fromUtf8(marrowen::kMakerFolderName.data(),
                                                                marrowen::kMakerFolderName.size()));
   QDir().mkpath(folder);
-  QFile file(QDir(folder).filePath(QStringLiteral("style.txt")));
-  if (file.open(QIODevice::WriteOnly)) QTextStream(&file) << look;
+  const WriteOutcome written = writeWholeFile(QDir(folder).filePath(QStringLiteral("style.txt")), QByteArray::number(look));
+  if (!written) std::fprintf(stderr, "cannot keep the look: %s\n", qPrintable(written.reason));
 }
 
 }  // namespace

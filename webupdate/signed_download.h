@@ -13,6 +13,7 @@ struct VerifiedDownload {
   std::unique_ptr<StagedFile> file;  // null when the download is refused
   QString error;                     // the reason then
   QString version;                   // the signed version when accepted
+  bool cancelled = false;            // the player ended it; nothing was kept
 };
 
 // Downloads the program published at `serverPath`, whose signature is at `serverPath`
@@ -27,3 +28,7 @@ VerifiedDownload downloadSignedProgram(HttpsClient& client, const QString& serve
 // has that name. A link there or a file without a version record gives a version that no
 // check accepts.
 std::optional<QString> installedVersion(const QString& path);
+
+// Removes the partial downloads that a killed editor or updater left in `folder` (only
+// files of our own temporary naming for the two program downloads). Returns how many.
+int removeStaleDownloads(const QString& folder);

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <cerrno>
 #include <cstring>
 
@@ -10,18 +9,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "files/checked_io.h"
+
 namespace {
 QString reason() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 QByteArray encoded(const QString& name) { return QFile::encodeName(name); }
-
-QString randomSuffix() {
-  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  QString s;
-  for (int i = 0; i < 12; ++i)
-    s += QLatin1Char(kLetters[QRandomGenerator::system()->bounded(int(sizeof(kLetters) - 1))]);
-  return s;
-}
 }  // namespace
 
 std::unique_ptr<StagedFile> StagedFile::create(const QString& folder, const QString& stem, QString& error) {
@@ -30,15 +23,10 @@ std::unique_ptr<StagedFile> StagedFile::create(const QString& folder, const QStr
     error = reason();
     return nullptr;
   }
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    const QString name = QLatin1Char('.') + stem + QLatin1Char('.') + randomSuffix();
-    // Only the owner may touch it until it is whole and checked.
-    const int fd = ::openat(folderFd, encoded(name).constData(),
-                            O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0) return std::unique_ptr<StagedFile>(new StagedFile(folderFd, fd, folder, name));
-    if (errno != EEXIST) break;
-  }
-  error = reason();
+  // Only the owner may touch it until it is whole and checked.
+  if (const auto temp = marrowen::files::createTemporary(folderFd, stem, 0600))
+    return std::unique_ptr<StagedFile>(new StagedFile(folderFd, temp->fd, folder, temp->name));
+  error = marrowen::files::plainReason(errno);
   ::close(folderFd);
   return nullptr;
 }
@@ -55,22 +43,14 @@ StagedFile::~StagedFile() {
 QString StagedFile::path() const { return QDir(folder_).filePath(name_); }
 
 QString StagedFile::write(const QByteArray& bytes) {
-  const char* data = bytes.constData();
-  qsizetype left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd_, data, static_cast<size_t>(left));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return reason();
-    }
-    data += n;
-    left -= n;
-  }
+  if (const int code = marrowen::files::writeAll(fd_, bytes.constData(), bytes.size()))
+    return marrowen::files::plainReason(code);
   return {};
 }
 
 QString StagedFile::finish() {
-  if (::fchmod(fd_, 0755) != 0 || ::fsync(fd_) != 0) return reason();
+  if (::fchmod(fd_, 0755) != 0) return reason();
+  if (const int code = marrowen::files::syncFile(fd_)) return marrowen::files::plainReason(code);
   return {};
 }
 
@@ -97,6 +77,6 @@ QString StagedFile::installAs(const QString& name) {
     return reason();
   installed_ = true;
   // The rename itself reaches the disk only with the folder.
-  if (::fsync(folderFd_) != 0) return reason();
+  if (const int code = marrowen::files::syncFolder(folderFd_)) return marrowen::files::plainReason(code);
   return {};
 }

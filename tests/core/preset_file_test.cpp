@@ -137,3 +137,31 @@ TEST(PresetFile, DialogFoldersAreTwoBranchesBelowDocuments) {
     EXPECT_EQ(presetOpenFolder(c.docs), c.open);
   }
 }
+
+// What a load takes as a preset: anything the editor writes or a player would edit, and
+// nothing that only looks like text.
+TEST(PresetFile, OnlyPresetsAreTakenForPresets) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool preset;
+  } cases[] = {
+      {"as saved", buildPresetFileBytes(PresetValues{}), true},
+      {"one line, no mark", "0000002A", true},
+      {"lower case, LF, final line end", "deadbeef\n0000ffff\n", true},
+      {"three lines with CR LF", "\xEF\xBB\xBF" "0000000A\r\n00000B00\r\n000C0000\r\n", true},
+      {"short lines read nothing", "FF\r1\r", false},
+      {"one line with a bad end, one good", "000000ZZ\r00000001", true},
+      {"fifteen lines", [] { std::string s; for (int i = 0; i < 15; ++i) s += "00000001\n"; return s; }(), true},
+      {"a non-ASCII character counts as one", "\xC3\xA4" "2345678\r\nAAAAAAAA", true},
+      {"empty", "", false},
+      {"only the mark", "\xEF\xBB\xBF", false},
+      {"only line ends", "\r\n\r\n", false},
+      {"sixteen lines", [] { std::string s; for (int i = 0; i < 16; ++i) s += "00000001\n"; return s; }(), false},
+      {"a line of nine", "000000010", false},
+      {"prose", "Dear player,\nthis is a letter.\n", false},
+      {"no hex at the read end", "GHIJKLMN\nOPQRSTUV", false},
+      {"a system file", "Name:\tcat\nUmask:\t0022\nState:\tR (running)\n", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isPresetFile(c.bytes), c.preset) << c.name;
+}

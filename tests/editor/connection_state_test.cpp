@@ -19,7 +19,7 @@ TEST(ConnectionState, EachStateOffersItsCommands) {
       {"application", ConnectionState::Application, false, {false, false, true, false, false, true, true, false, true}},
       {"application read", ConnectionState::Application, true, {false, false, true, false, false, true, true, true, true}},
       {"bootloader", ConnectionState::Bootloader, false, {false, false, true, false, true, false, false, false, true}},
-      {"flashing", ConnectionState::Flashing, false, {false, false, true, false, true, false, false, false, true}},
+      {"flashing", ConnectionState::Flashing, false, {false, false, false, false, true, false, false, false, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

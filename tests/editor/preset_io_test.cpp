@@ -64,9 +64,8 @@ TEST_F(PresetIo, FailedSaveReportsTheErrorAndKeepsWhatWasThere) {
   QDir().mkpath(saveFolder + "/taken.txt");  // a folder of the chosen name
   dialogs.nextFile = saveFolder + "/taken.txt";
   EXPECT_FALSE(savePreset(dialogs, documents, kValues));
-  ASSERT_EQ(dialogs.messages.size(), 1);
-  EXPECT_TRUE(dialogs.messages[0].startsWith("Error saving file: ")) << dialogs.messages[0].toStdString();
-  EXPECT_GT(dialogs.messages[0].size(), QString("Error saving file: ").size());
+  EXPECT_EQ(dialogs.messages,
+            QStringList{"Could not save the preset: it is not a regular file. Nothing was written."});
   EXPECT_TRUE(QFileInfo(saveFolder + "/taken.txt").isDir());
 }
 
@@ -137,18 +136,20 @@ TEST_F(PresetIo, LoadRefusesWhatIsNotASmallRegularFile) {
     ASSERT_TRUE(huge.resize(qint64(128) << 20));
   }
   ASSERT_TRUE(QFile::link("/dev/zero", openFolder + "/device.txt"));
-  struct Case { const char* file; const char* message; } cases[] = {
-      {"/fifo.txt", "Error loading file: not a regular file"},
-      {"/device.txt", "Error loading file: not a regular file"},
-      {"/huge.txt", "Error loading file: the file is larger than 4096 bytes"},
-  };
-  for (const auto& c : cases) {
+  writeBytes(openFolder + "/empty.txt", "");
+  writeBytes(openFolder + "/letters.txt", "GHIJKLMN\nOPQRSTUV\n");
+  writeBytes(openFolder + "/long_line.txt", "000000010\n");
+  for (const QString& file : {openFolder + "/fifo.txt", openFolder + "/device.txt", openFolder + "/huge.txt",
+                              openFolder + "/empty.txt", openFolder + "/letters.txt", openFolder + "/long_line.txt",
+                              QStringLiteral("/proc/self/status")}) {
     dialogs.messages.clear();
-    dialogs.nextFile = openFolder + c.file;
+    dialogs.nextFile = file;
     PresetValues values = kValues;
-    EXPECT_TRUE(loadPreset(dialogs, documents, values, {})) << c.file;
-    EXPECT_EQ(values, kValues) << c.file;
-    EXPECT_EQ(dialogs.messages, QStringList{c.message}) << c.file;
+    EXPECT_TRUE(loadPreset(dialogs, documents, values, {})) << file.toStdString();
+    EXPECT_EQ(values, kValues) << file.toStdString();
+    EXPECT_EQ(dialogs.messages, QStringList{"Error loading file: \"" + QDir::toNativeSeparators(file) +
+                                            "\" is not a preset file. Nothing was changed."})
+        << file.toStdString();
   }
 }
 

@@ -9,7 +9,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "resources/safe_file.h"
+#include "files/read_regular_file.h"
 
 #include "file_bytes.h"
 #include "recording_dialogs.h"
@@ -89,6 +89,15 @@ TEST(UserSettings, SettingsThatAreNotSmallRegularFilesKeepTheDefaults) {
     // Reading left them as they were.
     if (c.kind == Kind::Huge) EXPECT_EQ(readBytes(settings.showMessageFile()).size(), 2 + kSettingsFileCap);
     else EXPECT_FALSE(QFileInfo(settings.showMessageFile()).isFile()) << c.name;
+    if (c.kind == Kind::Huge) continue;
+    // A choice is not written into them, nor are they replaced.
+    RecordingDialogs dialogs;
+    EXPECT_FALSE(settings.saveLook(2, dialogs)) << c.name;
+    EXPECT_EQ(dialogs.messages, QStringList{"Could not save the look to \"" + settings.styleFile() +
+                                            "\": it is not a regular file. Nothing was written."})
+        << c.name;
+    EXPECT_FALSE(QFileInfo(settings.styleFile()).isFile()) << c.name;
+    EXPECT_TRUE(QFileInfo(settings.styleFile()).exists() || QFileInfo(settings.styleFile()).isSymLink()) << c.name;
   }
 }
 
@@ -158,10 +167,11 @@ TEST(UserSettings, MissingFoldersKeepDefaultsAndReportFailedWrites) {
 
   EXPECT_FALSE(settings.saveLook(2, dialogs));
   EXPECT_FALSE(settings.saveShowUpdateMessage(false, dialogs));
-  ASSERT_EQ(dialogs.messages.size(), 2);
-  EXPECT_TRUE(dialogs.messages[0].startsWith("Could not save the look to \"")) << dialogs.messages[0].toStdString();
-  EXPECT_TRUE(dialogs.messages[0].contains("style.txt"));
-  EXPECT_TRUE(dialogs.messages[1].contains("ShowMessageVersionAtStartup.txt"));
+  EXPECT_EQ(dialogs.messages,
+            (QStringList{"Could not save the look to \"" + settings.styleFile() +
+                             "\": the folder does not exist. Nothing was written.",
+                         "Could not save the setting to \"" + settings.showMessageFile() +
+                             "\": the folder does not exist. Nothing was written."}));
   EXPECT_EQ(readBytes(documents + "/TARVO"), "in the way");
 }
 

@@ -17,6 +17,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PresetValues again{};
   applyPresetText(presetTextFromFileBytes(saved), again);
   fuzz::Expect(again == values, "a saved preset loads back differently");
+  fuzz::Expect(isPresetFile(saved), "a saved preset is not taken for a preset");
+  // What is taken for a preset sets at least one byte of some value.
+  if (isPresetFile(bytes)) {
+    PresetValues ones, zeros{};
+    ones.fill(0xFFFFFFFFu);
+    applyPresetText(text, ones);
+    applyPresetText(text, zeros);
+    bool changed = false;
+    for (std::size_t i = 0; i < ones.size(); ++i) changed |= ones[i] != 0xFFFFFFFFu || zeros[i] != 0;
+    fuzz::Expect(changed, "a file taken for a preset changes no value");
+  }
 
   swapHexByteOrder(bytes);
   const std::string name = presetFileName(bytes);

@@ -3,7 +3,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "resources/safe_file.h"
+#include "files/read_regular_file.h"
+#include "files/whole_file_writer.h"
 #include "editor/user_settings.h"
 #include "fuzz_input.h"
 
@@ -23,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   UserSettings settings(documents.path());
   QDir().mkpath(settings.settingsFolder());
-  Expect(writeWholeFile(settings.styleFile(), style).isEmpty(), "cannot write style.txt");
-  Expect(writeWholeFile(settings.showMessageFile(), show).isEmpty(), "cannot write the notice setting");
+  Expect(bool(writeWholeFile(settings.styleFile(), style)), "cannot write style.txt");
+  Expect(bool(writeWholeFile(settings.showMessageFile(), show)), "cannot write the notice setting");
 
   settings.startUp();
   const int look = settings.startupLook();

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "link/emulated_driver.h"
 #include "link/pedal_stack.h"
 #include "pedal/emulated_pedal.h"
+#include "pedal/flash_memory.h"
+#include "pedal/stm32_bootloader.h"
 #include "virtual_host.h"
 
 namespace marrowen {
@@ -94,7 +97,8 @@ TEST_F(ConnectionTest, GreetingTheBootloaderOnBytes) {
   };
   const Case cases[] = {
       {"ACK", true, 0x79, LinkState::Bootloader, true, "received Byte: 79"},
-      {"NOT ACK", true, 0x1F, LinkState::Application, false, "received Byte: 1F"},
+      // NOT ACK to a sync byte: the bootloader was synchronised already.
+      {"NOT ACK", true, 0x1F, LinkState::Bootloader, true, "the bootloader was already synchronised"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -113,7 +117,7 @@ TEST_F(ConnectionTest, GreetingTheBootloaderOnBytes) {
 }
 
 TEST_F(ConnectionTest, AnApplicationThatIgnoresTheSyncIsReportedAfterTheLimit) {
-  addPedal("MK3-0001", false);
+  auto pedal = addPedal("MK3-0001", false);
   const OpenResult result = connection.open("MK3-0001", OpenMode::Bootloader);
   EXPECT_TRUE(result.opened);  // the device stays open
   EXPECT_FALSE(result.greeted);
@@ -121,6 +125,51 @@ TEST_F(ConnectionTest, AnApplicationThatIgnoresTheSyncIsReportedAfterTheLimit) {
   ASSERT_EQ(result.problems.size(), 1u);
   EXPECT_EQ(result.problems[0].rfind("The pedal's bootloader did not answer within 3 seconds.", 0), 0u);
   EXPECT_EQ(connection.state(), LinkState::Application);
+  EXPECT_EQ(pedal->received(), (std::vector<std::uint8_t>{0x7F, 0x7F}));  // the sync byte, once repeated
+}
+
+// The system bootloader in the states a pedal can be left in. A synchronised one takes a
+// lone 0x7F as the first byte of a command and stays silent; the second 0x7F completes a
+// command whose complement is wrong, refused with NOT ACK: it is synchronised, go on.
+TEST_F(ConnectionTest, TheGreetingGoesOnWithABootloaderThatIsSynchronisedAlready) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> before;  // what the bootloader got before this Connect
+    std::vector<std::uint8_t> wire;    // what the greeting sends
+    const char* answer;
+    bool repeated;
+  };
+  const Case cases[] = {
+      {"fresh", {}, {0x7F}, "79", false},
+      {"synchronised", {0x7F}, {0x7F, 0x7F}, "1F", true},
+      {"synchronised, stopped after a command byte", {0x7F, 0x31}, {0x7F}, "1F", false},
+      {"synchronised, after a refused command", {0x7F, 0x31, 0x31}, {0x7F, 0x7F}, "1F", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pedal::FlashMemory flash;
+    auto pedal = std::make_shared<pedal::EmulatedPedal>(clock, pedal::EmulatedPedalOptions{.startInBootloader = true},
+                                                        std::make_unique<pedal::Stm32Bootloader>(flash));
+    driver.removeAll();
+    driver.addDevice(pedal, "MK3-0001", kFactoryDescription);
+    host.logLines.clear();
+    if (!c.before.empty()) pedal->hostWrite(c.before.data(), c.before.size());
+    clock.advanceMs(50);
+    pedal->hostQueued();  // what was sent before has arrived
+    pedal->clearReceived();
+    const OpenResult result = connection.open("MK3-0001", OpenMode::Bootloader);
+    EXPECT_EQ(pedal->received(), c.wire);
+    const auto logged = [&](const std::string& line) {
+      return std::find(host.logLines.begin(), host.logLines.end(), line) != host.logLines.end();
+    };
+    EXPECT_TRUE(logged(std::string("received Byte: ") + c.answer));
+    EXPECT_EQ(logged("no answer to the sync byte; sending it again"), c.repeated);
+    EXPECT_EQ(logged("the bootloader was already synchronised"), std::string(c.answer) == "1F");
+    EXPECT_TRUE(result.greeted);
+    EXPECT_TRUE(result.problems.empty());
+    EXPECT_EQ(connection.state(), LinkState::Bootloader);
+    EXPECT_TRUE(connection.close());
+  }
 }
 
 TEST_F(ConnectionTest, CloseDuringTheGreetingEndsItQuietly) {

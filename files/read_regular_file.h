@@ -13,11 +13,11 @@ inline constexpr qint64 kSettingsFileCap = 64;
 inline constexpr qint64 kPresetFileCap = 4096;
 inline constexpr qint64 kCarriedResourceCap = 1 << 20;
 
+// Why a read gave nothing: the file is missing or unreadable, or it is there but cannot be
+// what the caller wants (not a regular file, over the cap).
+enum class ReadFailure { None, Unreadable, NotRegular, TooLarge };
+
 // The whole file, or nullopt with the reason in `error` (when given) if it is missing,
 // not a regular file, longer than maxBytes or cannot be read.
-std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, QString* error = nullptr);
-
-// Writes the whole file at once through a temporary file, so a failed write never leaves
-// half a file and a FIFO or device in its place is replaced, never written into.
-// Returns the error text, empty on success.
-QString writeWholeFile(const QString& path, const QByteArray& bytes);
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, QString* error = nullptr,
+                                          ReadFailure* failure = nullptr);

@@ -1,4 +1,4 @@
-#include "resources/safe_file.h"
+#include "files/read_regular_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,9 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "file_bytes.h"
+#include "editor/file_bytes.h"
 
-TEST(SafeFile, ReadsOnlySmallRegularFiles) {
+TEST(ReadRegularFile, ReadsOnlySmallRegularFiles) {
   QTemporaryDir dir;
   const QString d = dir.path();
   writeBytes(d + "/small", "abc");
@@ -50,12 +50,4 @@ TEST(SafeFile, ReadsOnlySmallRegularFiles) {
     EXPECT_EQ(readRegularFile(c.path, 8, &error), c.bytes) << c.name;
     EXPECT_EQ(error, c.error) << c.name;
   }
-}
-
-TEST(SafeFile, WritingReplacesAFifoInsteadOfBlockingOnIt) {
-  QTemporaryDir dir;
-  const QString fifo = dir.path() + "/ShowMessageVersionAtStartup.txt";
-  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-  EXPECT_EQ(writeWholeFile(fifo, "NO"), QString());
-  EXPECT_EQ(readRegularFile(fifo, 8), QByteArray("NO"));
 }
