@@ -63,7 +63,7 @@ bool isPresetFile(std::string_view bytes) {
   for (std::size_t start = 0; start < text.size();) {
     const std::size_t end = text.find("\r\n", start);
     const std::string_view line = std::string_view(text).substr(start, end - start);
-    const std::string chars = CharactersOf(line);
+    const std::string chars = charactersOf(line);
     if (++lines > kPresetValueCount || chars.size() > 8) return false;
     start = end + 2;
   }
