@@ -58,7 +58,7 @@ EditorApp::EditorApp(const EditorOptions& options)
   updateCheck_ = std::make_unique<UpdateCheck>(*dialogs_, *updaterMaintenanceWindow_,
                                                options.starter ? *options.starter : *ownStarter_);
   updateCheck_->setNotice([this] { return newVersionWindow(); });
-  QObject::connect(mainWindow_.get(), &MainWindow::updateNowRequested, [this] { updateCheck_->menuUpdateNowClick(); });
+  QObject::connect(mainWindow_.get(), &MainWindow::updateNowRequested, [this] { updateCheck_->updateNow(); });
 
   // With every window's maker in place: sizes for the look, and the web version check.
   mainWindow_->fitToLook();

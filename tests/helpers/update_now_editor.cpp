@@ -79,7 +79,7 @@ int main(int argc, char* argv[]) {
   editor.panelWindow()->show();
   editor.consoleWindow()->show();
   // What Update Now runs once the check has found a newer version.
-  QTimer::singleShot(0, editor.mainWindow(), [&editor] { editor.updateCheck().menuUpdateNowClick(); });
+  QTimer::singleShot(0, editor.mainWindow(), [&editor] { editor.updateCheck().updateNow(); });
   QTimer::singleShot(30000, [] {
     say("still running");
     std::_Exit(3);
