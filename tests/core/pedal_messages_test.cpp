@@ -30,6 +30,18 @@ TEST(PedalMessages, ParameterWrites) {
             (std::vector<std::uint8_t>{0x01, 0x00, 0x0A, 0x00, 0x3F, 0xC0, 0x00}));
   EXPECT_EQ(parameterWrite(0x006E, kHarmonicPitchTable[24]).hex(), "01006E00800000");
   EXPECT_TRUE(parameterWrite(0x006E, 0).log.empty());
+  // Address and value go most significant byte first; a negative value as two's complement.
+  struct Case {
+    std::uint16_t address;
+    std::uint32_t value;
+    std::vector<std::uint8_t> wire;
+  };
+  const Case cases[] = {
+      {0x0012, 5, {0x01, 0x00, 0x12, 0x00, 0x00, 0x00, 0x05}},
+      {0x0001, static_cast<std::uint32_t>(-2), {0x01, 0x00, 0x01, 0xFF, 0xFF, 0xFF, 0xFE}},
+      {0xFFFF, 0x7FFFFFFF, {0x01, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(loggedParameterWrite(c.address, c.value).bytes, c.wire) << c.address;
   auto logged = loggedParameterWrite(0x001B, 1);
   EXPECT_EQ(logged.hex(), "01001B00000001");
   EXPECT_EQ(logged.bytes.size(), 7u);
