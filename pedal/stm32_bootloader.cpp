@@ -173,6 +173,11 @@ void Stm32Bootloader::onCommand(std::uint8_t command, std::int64_t atUs, ReplySi
                    static_cast<std::uint8_t>(kProductId & 0xFF), kAck});
       return;
     case kReadMemory:
+      if (faults_.readProtected) {
+        refuse(out, atUs);
+        return;
+      }
+      [[fallthrough]];
     case kWriteMemory:
     case kGo:
       if (acknowledge(BootloaderStep::Command, out, atUs)) {
@@ -216,11 +221,13 @@ void Stm32Bootloader::onAddress(std::int64_t atUs, ReplySink& out) {
 
 void Stm32Bootloader::onWriteFrame(std::int64_t atUs, ReplySink& out) {
   state_ = State::CommandByte;
-  const std::span<const std::uint8_t> data(frame_.data() + 1, frame_.size() - 2);
+  std::span<std::uint8_t> data(frame_.data() + 1, frame_.size() - 2);
   if (XorOf(frame_, frame_.size()) != 0 || faulted(BootloaderStep::WriteData)) {
     refuse(out, atUs);
     return;
   }
+  if (const auto bad = faults_.corruptAddress; bad && *bad >= address_ && *bad - address_ < data.size())
+    data[*bad - address_] ^= 0x01;
   const auto busy = flash_.program(address_, data);
   if (!busy) {
     refuse(out, atUs);

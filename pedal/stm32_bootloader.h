@@ -33,6 +33,11 @@ struct BootloaderFaults {
   int nackOccurrence = 1;
   // Fall silent for good once this many commands have been received (-1: never).
   long silentAfterCommands = -1;
+  // Read protection: Read Memory is refused with NACK at its command byte.
+  bool readProtected = false;
+  // This flash byte lands with its lowest bit flipped when written (a transfer the chip
+  // accepted but stored wrong); the write is still ACKed.
+  std::optional<std::uint32_t> corruptAddress;
 };
 
 class Stm32Bootloader final : public BootloaderSide {

@@ -253,6 +253,25 @@ TEST(Stm32Bootloader, InjectedFaults) {
     EXPECT_EQ(s.send({0x7F}), Bytes{ACK});
   }
   {
+    SCOPED_TRACE("read protection refuses Read Memory only");
+    Session s;
+    s.boot.faults().readProtected = true;
+    s.send({0x7F});
+    EXPECT_EQ(s.write(0x08000000, {1, 2}), (Bytes{ACK, ACK, ACK}));
+    EXPECT_EQ(s.send(kRead), Bytes{NACK});
+    EXPECT_EQ(s.send({0x02, 0xFD}), (Bytes{ACK, 0x01, 0x04, 0x10, ACK}));
+  }
+  {
+    SCOPED_TRACE("a chosen byte lands flipped, the write still ACKed");
+    Session s;
+    s.boot.faults().corruptAddress = 0x08000102;
+    s.send({0x7F});
+    EXPECT_EQ(s.write(0x08000100, {0x10, 0x20, 0x30, 0x40}), (Bytes{ACK, ACK, ACK}));
+    EXPECT_EQ(s.read(0x08000100, 4), (Bytes{ACK, ACK, ACK, 0x10, 0x20, 0x31, 0x40}));
+    EXPECT_EQ(s.write(0x08000000, {0x55}), (Bytes{ACK, ACK, ACK}));  // other blocks untouched
+    EXPECT_EQ(s.flash.at(0x08000000), 0x55);
+  }
+  {
     SCOPED_TRACE("silent after two commands");
     Session s;
     s.boot.faults().silentAfterCommands = 2;
