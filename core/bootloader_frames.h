@@ -16,10 +16,14 @@ struct BootloaderCommandsRecord {
   std::array<std::uint8_t, 2> eraseCommand;  // Erase Memory and its complement
   std::array<std::uint8_t, 2> globalErase;   // erase-everything code and its checksum
   std::array<std::uint8_t, 2> goCommand;     // Go and its complement
+  std::array<std::uint8_t, 2> getCommand;    // Get and its complement
+  std::array<std::uint8_t, 2> getIdCommand;  // Get ID and its complement
+  std::array<std::uint8_t, 2> readCommand;   // Read Memory and its complement
 };
 
 inline constexpr BootloaderCommandsRecord kBootloaderCommands{
-    {0x31, 0xCE}, 0x0801FC00, {0x43, 0xBC}, {0xFF, 0x00}, {0x21, 0xDE}};
+    {0x31, 0xCE}, 0x0801FC00, {0x43, 0xBC}, {0xFF, 0x00}, {0x21, 0xDE},
+    {0x00, 0xFF}, {0x02, 0xFD}, {0x11, 0xEE}};
 
 inline constexpr std::uint8_t kBootloaderSync = 0x7F;
 inline constexpr std::uint8_t kBootloaderAck = 0x79;

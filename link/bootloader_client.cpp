@@ -1,5 +1,7 @@
 #include "link/bootloader_client.h"
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
 #include "core/hex_text.h"
@@ -249,6 +251,178 @@ BootloaderResult BootloaderClient::sendGoCommandUnguarded() {
   port_.sleepMs(kGoReplyPauseMs);
   if (BootloaderResult r = expectAck(budgets_.commandMs, "the Go command"); !r) return r;
   return sendAddressFrame(kGoReplyPauseMs, "the Go address");
+}
+
+std::string bootloaderVersionText(std::uint8_t version) {
+  return std::to_string(version >> 4) + "." + std::to_string(version & 0x0F);
+}
+
+BootloaderResult BootloaderClient::sendFrame(std::span<const std::uint8_t> bytes, const std::string& step) {
+  if (!port_.writeBytes(bytes.data(), bytes.size())) return linkFailed(step);
+  return expectAck(budgets_.commandMs, step);
+}
+
+BootloaderIdentity BootloaderClient::identify() {
+  BootloaderIdentity id;
+  if (busy_) {
+    id.failure = "The bootloader is busy with another step; wait until it has finished.";
+    return id;
+  }
+  busy_ = true;
+  const auto done = [&](std::string failure) {
+    busy_ = false;
+    id.failure = std::move(failure);
+    return id;
+  };
+  // Get's and Get ID's answers come in one piece after their ACK, so all of it is read
+  // as one answer.
+  const auto ask = [&](const std::array<std::uint8_t, 2>& command, const std::string& step,
+                       std::vector<std::uint8_t>& answer) -> std::string {
+    if (!port_.writeBytes(command.data(), command.size())) return linkFailed(step).failure;
+    if (!port_.readReplyBytes(answer, 1, budgets_.commandMs))
+      return "The bootloader did not answer " + step + " within " + std::to_string(budgets_.commandMs) + " ms.";
+    if (answer[0] != kBootloaderAck)
+      return "The bootloader answered " + hexField(answer[0], 2) + " instead of ACK to " + step + ".";
+    if (!port_.readReplyBytes(answer, 1, budgets_.commandMs))
+      return "The bootloader's answer to " + step + " was cut short.";
+    // answer[1]: how many bytes follow before the closing ACK, less one.
+    if (!port_.readReplyBytes(answer, answer[1] + 2u, budgets_.commandMs))
+      return "The bootloader's answer to " + step + " was cut short.";
+    appendLogLine("received: " + bytesToHex(answer));
+    if (answer.back() != kBootloaderAck) return "The bootloader's answer to " + step + " did not end with ACK.";
+    return {};
+  };
+  debugLog("SEND GET COMMAND");
+  std::vector<std::uint8_t> answer;
+  if (std::string failure = ask(kBootloaderCommands.getCommand, "the Get command", answer); !failure.empty())
+    return done(failure);
+  if (answer.size() < 4) return done("The bootloader's answer to the Get command holds no version.");
+  id.version = answer[2];
+  id.commands.assign(answer.begin() + 3, answer.end() - 1);
+
+  debugLog("SEND GET ID COMMAND");
+  answer.clear();
+  if (std::string failure = ask(kBootloaderCommands.getIdCommand, "the Get ID command", answer); !failure.empty())
+    return done(failure);
+  if (answer.size() != 5) return done("The bootloader's answer to the Get ID command is not a two-byte product ID.");
+  id.productId = static_cast<std::uint16_t>(answer[2] << 8 | answer[3]);
+  debugLog("bootloader version: " + bootloaderVersionText(id.version));
+  debugLog("product ID: " + hexField(id.productId, 4));
+  id.ok = true;
+  return done({});
+}
+
+MemoryRead BootloaderClient::readMemory(std::uint32_t address, std::size_t count) {
+  if (busy_) return {MemoryRead::Outcome::Failed, {}, "The bootloader is busy with another step; wait until it has finished."};
+  busy_ = true;
+  MemoryRead read = readMemoryUnguarded(address, count);
+  busy_ = false;
+  return read;
+}
+
+MemoryRead BootloaderClient::readMemoryUnguarded(std::uint32_t address, std::size_t count) {
+  MemoryRead read;
+  if (count == 0 || count > kChunkSize) {
+    read.failure = "A read of the flash takes 1 to 256 bytes.";
+    return read;
+  }
+  const std::string what = "the read at " + addressText(address);
+  if (!port_.writeBytes(kBootloaderCommands.readCommand.data(), kBootloaderCommands.readCommand.size())) {
+    read.failure = linkFailed(what).failure;
+    return read;
+  }
+  const BootloaderReply first = readBootloaderAck(budgets_.commandMs);
+  if (first.kind == BootloaderAnswer::Nack) {
+    read.outcome = MemoryRead::Outcome::Refused;
+    read.failure = "The pedal refuses to read back its flash (read protection).";
+    return read;
+  }
+  if (first.kind != BootloaderAnswer::Ack) {
+    read.failure = first.kind == BootloaderAnswer::Silence
+                       ? "The bootloader did not answer " + what + " within " + std::to_string(budgets_.commandMs) + " ms."
+                       : "The bootloader answered " + hexField(first.byte, 2) + " instead of ACK to " + what + ".";
+    return read;
+  }
+  if (BootloaderResult r = sendFrame(addressFrame(address), "the address of " + what); !r) {
+    read.failure = r.failure;
+    return read;
+  }
+  const std::uint8_t n = nByte(count);
+  const std::array<std::uint8_t, 2> countFrame{n, static_cast<std::uint8_t>(~n)};
+  if (!port_.writeBytes(countFrame.data(), countFrame.size())) {
+    read.failure = linkFailed(what).failure;
+    return read;
+  }
+  // ACK and the data come together: both are read as one answer.
+  const int budgetMs = budgets_.commandMs + static_cast<int>(count);
+  if (!port_.readReplyBytes(read.bytes, count + 1, budgetMs)) {
+    read.failure = "The bootloader did not send the " + std::to_string(count) + " bytes of " + what + " within " +
+                   std::to_string(budgetMs) + " ms.";
+    read.bytes.clear();
+    return read;
+  }
+  if (read.bytes.front() != kBootloaderAck) {
+    read.failure = "The bootloader answered " + hexField(read.bytes.front(), 2) + " instead of ACK to the count of " +
+                   what + ".";
+    read.bytes.clear();
+    return read;
+  }
+  read.bytes.erase(read.bytes.begin());
+  read.outcome = MemoryRead::Outcome::Ok;
+  return read;
+}
+
+FirmwareCheck BootloaderClient::checkFirmware(std::span<const std::uint8_t> image, std::uint8_t number,
+                                              const std::function<void(int, int)>& progress) {
+  FirmwareCheck check;
+  if (busy_) {
+    check.text = "The bootloader is busy with another step; wait until it has finished.";
+    return check;
+  }
+  busy_ = true;
+  debugLog("CHECK THE WRITTEN FIRMWARE");
+  const std::array<std::uint8_t, 8> record = firmwareNumberRecord(number);
+  const int reads = static_cast<int>((image.size() + kChunkSize - 1) / kChunkSize) + 1;
+  const auto compare = [&](std::uint32_t address, std::span<const std::uint8_t> expected, int index) {
+    if (progress) progress(index, reads);
+    const MemoryRead read = readMemoryUnguarded(address, expected.size());
+    if (read.outcome == MemoryRead::Outcome::Refused) {
+      check.outcome = FirmwareCheck::Outcome::Refused;
+      check.text = "The pedal does not let its flash be read back (read protection), so the written firmware "
+                   "was not checked.";
+      return false;
+    }
+    if (read.outcome != MemoryRead::Outcome::Ok) {
+      check.outcome = FirmwareCheck::Outcome::Failed;
+      check.text = "The check of the written firmware failed: " + read.failure;
+      return false;
+    }
+    check.bytesRead += read.bytes.size();
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      if (read.bytes[i] == expected[i]) continue;
+      check.outcome = FirmwareCheck::Outcome::Differs;
+      check.firstDifference = address + static_cast<std::uint32_t>(i);
+      check.text = "The firmware in the pedal differs from the image at address " + addressText(check.firstDifference) +
+                   " (" + hexField(read.bytes[i], 2) + " instead of " + hexField(expected[i], 2) + ").";
+      return false;
+    }
+    return true;
+  };
+  bool same = true;
+  int index = 0;
+  for (std::size_t offset = 0; same && offset < image.size(); offset += kChunkSize, ++index)
+    same = compare(kFlashBase + static_cast<std::uint32_t>(offset),
+                   image.subspan(offset, std::min(kChunkSize, image.size() - offset)), index);
+  if (same) same = compare(kBootloaderCommands.firmwareNumberAddress, record, index);
+  if (same) {
+    check.outcome = FirmwareCheck::Outcome::Matches;
+    if (progress) progress(reads, reads);
+    debugLog("the written firmware matches the image (" + std::to_string(check.bytesRead) + " bytes read)");
+  } else {
+    debugLog(check.text);
+  }
+  busy_ = false;
+  return check;
 }
 
 }  // namespace marrowen

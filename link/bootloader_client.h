@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/bootloader_frames.h"
 
@@ -24,6 +25,10 @@ class BootloaderPort {
   // The first byte that arrives within budgetMs, keeping the window responsive meanwhile;
   // nullopt when none came (or the link failed).
   virtual std::optional<std::uint8_t> waitReplyByte(int budgetMs) = 0;
+  // Appends exactly `count` answer bytes to `bytes` within budgetMs (an answer longer than
+  // one byte: Get's list, Read Memory's data); what comes beyond them waits for the next
+  // call. False when they did not all come (or the link failed).
+  virtual bool readReplyBytes(std::vector<std::uint8_t>& bytes, std::size_t count, int budgetMs) = 0;
   // True when the last waitReplyByte() ended because its budget ran out (not because the
   // link failed or the wait was cancelled).
   virtual bool lastWaitTimedOut() const { return false; }
@@ -53,6 +58,32 @@ struct BootloaderResult {
   explicit operator bool() const { return ok; }
 };
 
+// What Get and Get ID told about the bootloader and its chip.
+struct BootloaderIdentity {
+  bool ok = false;
+  std::string failure;  // empty when ok
+  std::uint8_t version = 0;  // 0x22: version 2.2
+  std::uint16_t productId = 0;
+  std::vector<std::uint8_t> commands;  // the command codes it offers
+};
+// "2.2" for 0x22.
+std::string bootloaderVersionText(std::uint8_t version);
+
+// One Read Memory: the bytes, a refusal (read protection), or a failure.
+struct MemoryRead {
+  enum class Outcome { Ok, Refused, Failed } outcome = Outcome::Failed;
+  std::vector<std::uint8_t> bytes;
+  std::string failure;
+};
+
+// The written image and record read back and compared.
+struct FirmwareCheck {
+  enum class Outcome { Matches, Differs, Refused, Failed } outcome = Outcome::Failed;
+  std::uint32_t firstDifference = 0;  // when Differs
+  std::string text;                   // for the user; empty when Matches
+  std::size_t bytesRead = 0;
+};
+
 class BootloaderClient {
  public:
   // Pause after each data byte: shorter than the byte's wire time (about 87 us at 115200
@@ -80,6 +111,16 @@ class BootloaderClient {
   // a second sync byte. Logged as "received Byte: " and the answer.
   BootloaderReply greet(int budgetMs);
 
+  // Get, then Get ID; logged as "bootloader version: 2.2" and "product ID: 0410".
+  BootloaderIdentity identify();
+  // Read Memory of 1 to 256 bytes: the command, the address frame and the count, each
+  // answered by ACK, then the bytes. A NOT ACK to the command is read protection.
+  MemoryRead readMemory(std::uint32_t address, std::size_t count);
+  // Reads the image back in reads of 256 bytes, then the firmware-number record, and
+  // compares; stops at the first difference. progress(value, maximum) counts the reads.
+  FirmwareCheck checkFirmware(std::span<const std::uint8_t> image, std::uint8_t number,
+                              const std::function<void(int value, int maximum)>& progress = {});
+
   // Split, erase, write the image and the firmware-number record; stops at the first
   // failure. Go is left to the caller, who starts it only after success.
   BootloaderResult writeFirmware(std::span<const std::uint8_t> image, std::uint8_t number,
@@ -102,6 +143,9 @@ class BootloaderClient {
   BootloaderResult writeFirmwareNumberUnguarded(std::uint8_t number);
   BootloaderResult sendGoCommandUnguarded();
   BootloaderResult sendWriteCommandUnguarded();
+  MemoryRead readMemoryUnguarded(std::uint32_t address, std::size_t count);
+  // Sends bytes in one write, then waits for ACK.
+  BootloaderResult sendFrame(std::span<const std::uint8_t> bytes, const std::string& step);
   bool send(std::uint8_t byte);  // the byte alone, then 1 ms
   // One sync byte and the first byte of the answer.
   std::optional<std::uint8_t> sync(int budgetMs);

@@ -211,6 +211,7 @@ ReplyResult PedalLink::readReplyText(std::string& text, const ReplyLimits& limit
 
 ReplyResult PedalLink::readBootloaderByte(std::uint8_t& byte, int limitMs) {
   WaitScope scope(*this);
+  bootloaderPending_.clear();
   const std::int64_t start = host_.nowMs();
   const ReplyLimits limits = limitsForReply(limitMs, 2 * kLinkBufferSize);
   ReplyResult result = waitForFirstByte(limitMs, true);
@@ -228,6 +229,33 @@ ReplyResult PedalLink::readBootloaderByte(std::uint8_t& byte, int limitMs) {
   transport_.purgeReceive();
   unsettled_ = false;
   byte = *first;
+  return ReplyResult::Ok;
+}
+
+ReplyResult PedalLink::readBootloaderBytes(std::vector<std::uint8_t>& bytes, std::size_t count, int limitMs) {
+  WaitScope scope(*this);
+  failure_.clear();
+  const std::size_t want = bytes.size() + count;
+  const auto takePending = [&] {
+    const std::size_t n = std::min(bootloaderPending_.size(), want - bytes.size());
+    bytes.insert(bytes.end(), bootloaderPending_.begin(), bootloaderPending_.begin() + static_cast<std::ptrdiff_t>(n));
+    bootloaderPending_.erase(bootloaderPending_.begin(), bootloaderPending_.begin() + static_cast<std::ptrdiff_t>(n));
+  };
+  takePending();
+  const std::int64_t deadline = host_.nowMs() + limitMs;
+  while (bytes.size() < want) {
+    host_.processEvents();
+    if (cancelRequested_) return fail(ReplyResult::Cancelled, {});
+    const std::uint32_t n = transport_.read();
+    if (!transport_.lastReadOk()) return fail(ReplyResult::LinkFailed, {});
+    if (n > 0) {
+      bootloaderPending_.insert(bootloaderPending_.end(), transport_.rxBuffer.begin(), transport_.rxBuffer.begin() + n);
+      takePending();
+      continue;
+    }
+    if (host_.nowMs() >= deadline) return fail(ReplyResult::Timeout, replyTimeoutText(limitMs, true));
+    host_.sleepMs(kPollPauseMs);
+  }
   return ReplyResult::Ok;
 }
 

@@ -54,6 +54,9 @@ class PedalLink {
   // (what came with it in the same read is dropped). On any result but Ok, `byte` is left
   // as it was.
   ReplyResult readBootloaderByte(std::uint8_t& byte, int limitMs);
+  // Appends exactly `count` bytes of a longer bootloader answer (Get, Read Memory's data)
+  // to `bytes`, all within limitMs; bytes that came beyond them are kept for the next call.
+  ReplyResult readBootloaderBytes(std::vector<std::uint8_t>& bytes, std::size_t count, int limitMs);
   // Waits until the receive queue holds a byte, at most limitMs; the timeout text names
   // the bootloader when it is the bootloader that is awaited.
   ReplyResult waitForFirstByte(int limitMs, bool bootloader = false);
@@ -126,6 +129,7 @@ class PedalLink {
   bool busy_ = false;
   int waitDepth_ = 0;
   bool cancelRequested_ = false;
+  std::vector<std::uint8_t> bootloaderPending_;  // read past a bootloader answer's end
   bool unsettled_ = false;  // the last reply ended abnormally: bytes of it may still come
   std::string failure_;
 };

@@ -39,6 +39,14 @@ std::optional<std::uint8_t> TransportBootloaderPort::waitReplyByte(int budgetMs)
   return byte;
 }
 
+bool TransportBootloaderPort::readReplyBytes(std::vector<std::uint8_t>& bytes, std::size_t count, int budgetMs) {
+  timedOut_ = false;
+  if (stopped_) return false;
+  const ReplyResult result = link_.readBootloaderBytes(bytes, count, budgetMs);
+  timedOut_ = result == ReplyResult::Timeout;
+  return !stopped_ && result == ReplyResult::Ok;
+}
+
 void TransportBootloaderPort::pauseUs(int us) {
   // A real sleep: the core is free meanwhile, and the sleep lasts at least its length, so
   // the bytes still reach the driver one at a time. (A system that sleeps only in whole

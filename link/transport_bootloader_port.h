@@ -13,6 +13,7 @@ class TransportBootloaderPort final : public BootloaderPort {
 
   bool writeBytes(const std::uint8_t* data, std::size_t count) override;
   std::optional<std::uint8_t> waitReplyByte(int budgetMs) override;
+  bool readReplyBytes(std::vector<std::uint8_t>& bytes, std::size_t count, int budgetMs) override;
   bool lastWaitTimedOut() const override { return timedOut_; }
   void sleepMs(int ms) override { host_.sleepMs(ms); }
   void pauseUs(int us) override;

@@ -28,6 +28,14 @@ class AnsweringPort final : public BootloaderPort {
     ++answered;
     return b;
   }
+  bool readReplyBytes(std::vector<std::uint8_t>& bytes, std::size_t count, int budgetMs) override {
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::optional<std::uint8_t> b = waitReplyByte(budgetMs);
+      if (!b) return false;
+      bytes.push_back(*b);
+    }
+    return true;
+  }
   void sleepMs(int ms) override { fuzz::Expect(ms >= 0 && ms <= 1000, "odd sleep"); }
   void pauseUs(int us) override { fuzz::Expect(us >= 0 && us <= 100000, "odd pause"); }
 
@@ -80,5 +88,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!result) fuzz::Expect(!result.failure.empty(), "a failure without a message");
   // Success needs an ACK for every step; it cannot come from fewer answers than steps.
   if (result) fuzz::Expect(port.answered >= 2 + split.chunks.size(), "success without the answers");
+  if (!result) return 0;
+  // The same answers read back the flash: a match needs every byte of it answered.
+  const std::size_t before = port.answered;
+  const FirmwareCheck check = client.checkFirmware(image, static_cast<std::uint8_t>(size));
+  if (check.outcome != FirmwareCheck::Outcome::Matches) fuzz::Expect(!check.text.empty(), "a check without a message");
+  else fuzz::Expect(port.answered - before >= image.size() + 8, "a match without the bytes");
+  const BootloaderIdentity id = client.identify();
+  fuzz::Expect(id.ok == id.failure.empty(), "identity and its failure disagree");
   return 0;
 }

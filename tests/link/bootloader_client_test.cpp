@@ -61,6 +61,19 @@ class EmulatedPort final : public BootloaderPort, public pedal::ReplySink {
     toHost_.pop_front();
     return b;
   }
+  bool readReplyBytes(Bytes& bytes, std::size_t count, int budgetMs) override {
+    const std::int64_t deadline = clock.nowUs() + budgetMs * 1000LL;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (toHost_.empty() || toHost_.front().second > deadline) {
+        clock.advanceUs(deadline - clock.nowUs());
+        return false;
+      }
+      clock.advanceUs(std::max<std::int64_t>(0, toHost_.front().second - clock.nowUs()));
+      bytes.push_back(toHost_.front().first);
+      toHost_.pop_front();
+    }
+    return true;
+  }
   void sleepMs(int ms) override { clock.advanceMs(ms); }
   void pauseUs(int us) override {
     pauses.push_back({sent.size(), us});
@@ -281,4 +294,104 @@ TEST(BootloaderClient, RefusesASecondStartWhileBusy) {
   EXPECT_EQ(rig.count({0x43, 0xBC}), 1);
   EXPECT_FALSE(rig.client.busy());
   EXPECT_TRUE(rig.client.sendGoCommand().ok);
+}
+
+// Get and Get ID: the bytes on the wire, what is understood and what is logged.
+TEST(BootloaderClient, IdentifiesTheBootloaderWithGetAndGetId) {
+  Rig rig;
+  const BootloaderIdentity id = rig.client.identify();
+  ASSERT_TRUE(id.ok) << id.failure;
+  EXPECT_EQ(rig.port.sent, (Bytes{0x00, 0xFF, 0x02, 0xFD}));
+  EXPECT_EQ(id.version, 0x22);
+  EXPECT_EQ(id.productId, 0x0410);
+  EXPECT_EQ(id.commands, (Bytes{0x00, 0x01, 0x02, 0x11, 0x21, 0x31, 0x43}));
+  EXPECT_TRUE(rig.logged("bootloader version: 2.2"));
+  EXPECT_TRUE(rig.logged("product ID: 0410"));
+  // The bootloader is left ready: a Read Memory right after works.
+  EXPECT_EQ(rig.client.readMemory(0x08000000, 4).outcome, MemoryRead::Outcome::Ok);
+
+  Rig refused;
+  refused.port.boot.faults().nackStep = pedal::BootloaderStep::Command;
+  const BootloaderIdentity none = refused.client.identify();
+  EXPECT_FALSE(none.ok);
+  EXPECT_EQ(none.failure, "The bootloader answered 1F instead of ACK to the Get command.");
+}
+
+// Read Memory's frames for a table of sizes and addresses, and the bytes that come back.
+TEST(BootloaderClient, ReadMemoryFramesAreExact) {
+  struct Case {
+    std::uint32_t address;
+    std::size_t count;
+    Bytes frames;
+  };
+  const Case cases[] = {
+      {0x08000000, 256, {0x11, 0xEE, 0x08, 0x00, 0x00, 0x00, 0x08, 0xFF, 0x00}},
+      {0x08000100, 1, {0x11, 0xEE, 0x08, 0x00, 0x01, 0x00, 0x09, 0x00, 0xFF}},
+      {0x0801FC00, 8, {0x11, 0xEE, 0x08, 0x01, 0xFC, 0x00, 0xF5, 0x07, 0xF8}},
+      {0x0800D2A5, 80, {0x11, 0xEE, 0x08, 0x00, 0xD2, 0xA5, 0x7F, 0x4F, 0xB0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    Rig rig;
+    const Bytes data = [&] {
+      Bytes b(c.count);
+      for (std::size_t i = 0; i < b.size(); ++i) b[i] = std::uint8_t(i * 7 + 3);
+      return b;
+    }();
+    ASSERT_TRUE(rig.port.flash.program(c.address, data));
+    const MemoryRead read = rig.client.readMemory(c.address, c.count);
+    ASSERT_EQ(read.outcome, MemoryRead::Outcome::Ok) << read.failure;
+    EXPECT_EQ(rig.port.sent, c.frames);
+    EXPECT_EQ(read.bytes, data);
+  }
+  Rig rig;
+  for (std::size_t count : {std::size_t{0}, std::size_t{257}})
+    EXPECT_EQ(rig.client.readMemory(0x08000000, count).outcome, MemoryRead::Outcome::Failed);
+  EXPECT_TRUE(rig.port.sent.empty());
+}
+
+// The carried image written, read back in reads of at most 256 bytes, then the record.
+TEST(BootloaderClient, ChecksTheWrittenFirmware) {
+  const Bytes image = carriedImage("FIRMWARE_5");
+  struct Case {
+    const char* name;
+    std::function<void(pedal::BootloaderFaults&)> fault;
+    FirmwareCheck::Outcome outcome;
+    std::uint32_t firstDifference;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"clean", [](auto&) {}, FirmwareCheck::Outcome::Matches, 0, ""},
+      {"a flipped image byte", [](auto& f) { f.corruptAddress = 0x08001235; }, FirmwareCheck::Outcome::Differs,
+       0x08001235, "The firmware in the pedal differs from the image at address 0x08001235"},
+      {"a flipped record byte", [](auto& f) { f.corruptAddress = 0x0801FC07; }, FirmwareCheck::Outcome::Differs,
+       0x0801FC07, "The firmware in the pedal differs from the image at address 0x0801FC07 (04 instead of 05)."},
+      {"read protection", [](auto& f) { f.readProtected = true; }, FirmwareCheck::Outcome::Refused, 0,
+       "The pedal does not let its flash be read back (read protection), so the written firmware was not checked."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    c.fault(rig.port.boot.faults());
+    ASSERT_TRUE(rig.client.writeFirmware(image, 5).ok);
+    rig.port.sent.clear();
+    std::vector<std::pair<int, int>> progress;
+    const FirmwareCheck check =
+        rig.client.checkFirmware(image, 5, [&](int v, int m) { progress.emplace_back(v, m); });
+    EXPECT_EQ(check.outcome, c.outcome);
+    EXPECT_EQ(check.text.substr(0, c.text.size()), c.text);
+    if (c.outcome == FirmwareCheck::Outcome::Differs) {
+      EXPECT_EQ(check.firstDifference, c.firstDifference);
+    }
+    if (c.outcome != FirmwareCheck::Outcome::Matches) continue;
+    // 211 reads of the image (210 of 256 bytes, one of 80) and one of the record.
+    EXPECT_EQ(rig.count({0x11, 0xEE}), 212);
+    EXPECT_EQ(rig.count({0xFF, 0x00}), 210);
+    EXPECT_EQ(rig.count({0x4F, 0xB0}), 1);
+    EXPECT_EQ(rig.count({0x11, 0xEE, 0x08, 0x01, 0xFC, 0x00, 0xF5, 0x07, 0xF8}), 1);
+    EXPECT_EQ(check.bytesRead, image.size() + 8);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), std::make_pair(212, 212));
+    EXPECT_FALSE(rig.port.boot.leftForApplication());
+  }
 }
