@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <array>
 
+#include "build_version.h"
 #include "cli/argument_names.h"
 #include "cli/command_table.h"
 
@@ -18,7 +19,7 @@ struct OptionSpec {
   const char* help;
 };
 
-constexpr std::array<OptionSpec, 11> kCommandOptions = {{
+constexpr std::array<OptionSpec, 13> kCommandOptions = {{
     {kJson, "json", nullptr, "Print the state as JSON."},
     {kShort, "short", "ACTION", "What a short press does: bypass or change-preset."},
     {kLong, "long", "ACTION", "What a long press does: bypass or change-preset."},
@@ -29,7 +30,10 @@ constexpr std::array<OptionSpec, 11> kCommandOptions = {{
     {kQ, "q", "Q", "Quality factor of the section (default 11)."},
     {kBoost, "boost", "DB", "Gain at the note in dB; negative values cut (default -6)."},
     {kYes, "yes", nullptr, "Answer Yes to the question the command asks before it changes the pedal."},
-    {kAll, "all", nullptr, "Flash every attached bridge, one worker each."},
+    {kAll, "all", nullptr, "Every attached bridge, one worker each."},
+    {kNoVerify, "no-verify", nullptr, "Restart without reading the written firmware back to check it."},
+    {kReport, "report", "FILE", "Append one CSV line per pedal to FILE (serial, time, firmware before and\n"
+                                "                      after, bytes, seconds, check, outcome)."},
 }};
 
 const char* const kCommonOptionsHelp =
@@ -41,6 +45,8 @@ const char* const kCommonOptionsHelp =
     "  --timeout SECONDS   how long to wait for the pedal to start answering (default 2, the\n"
     "                      bootloader 3, an algorithm upload 20); a longer one also gives\n"
     "                      each bootloader step of a flash that long (default 1)\n"
+    "  --yes               answer Yes to the command's questions (taken by every command)\n"
+    "  --version           the program's version\n"
     "  -h, --help          this help; COMMAND --help for one command\n";
 
 const char* const kExitHelp =
@@ -112,12 +118,14 @@ struct Parser {
   QCommandLineOption log{QStringLiteral("log")};
   QCommandLineOption timeout{QStringLiteral("timeout"), QString(), QStringLiteral("SECONDS")};
   QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}};
+  QCommandLineOption version{QStringLiteral("version")};
   std::vector<std::pair<CommandOption, QCommandLineOption>> commandOptions;
   QStringList valueOptions;
 
   explicit Parser(unsigned options) {
+    options |= kYes;  // every command takes --yes, so a script can pass it to all of them
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
-    for (QCommandLineOption* o : {&port, &demo, &log, &timeout, &help}) add(*o);
+    for (QCommandLineOption* o : {&port, &demo, &log, &timeout, &help, &version}) add(*o);
     for (const OptionSpec& entry : kCommandOptions) {
       if (!(options & entry.bit)) continue;
       QCommandLineOption o = entry.valueName ? QCommandLineOption(QString::fromLatin1(entry.name), QString(),
@@ -160,6 +168,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
   Parser first(allOptions());
   first.parse(arguments);
   const QStringList positional = first.parser.positionalArguments();
+  if (first.parser.isSet(first.version))
+    return {std::nullopt, kExitOk, std::string("marrowen ") + kEditorFileVersion + "\n", false};
   if (positional.isEmpty()) {
     if (first.parser.isSet(first.help) || arguments.isEmpty()) return {std::nullopt, kExitOk, generalHelp(), false};
     return usageError("No command given", nullptr);
@@ -205,9 +215,11 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
   inv.i2c = parser.value(kI2c);
   inv.q = parser.value(kQ);
   inv.boost = parser.value(kBoost);
+  inv.noVerify = parser.isSet(kNoVerify);
+  inv.report = parser.value(kReport);
 
   if (inv.ports.size() > 1 && entry->reach != Reach::Pedals)
-    return usageError("Only flash talks to several pedals; give one --port", entry);
+    return usageError("Only flash and verify talk to several pedals; give one --port", entry);
   if (inv.all && !inv.ports.isEmpty()) return usageError("Give either --all or --port, not both", entry);
   return {std::move(inv), kExitOk, {}, false};
 }

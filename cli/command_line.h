@@ -15,12 +15,14 @@ struct CommandSpec;
 enum CommandOption : unsigned {
   kJson = 1u << 0, kShort = 1u << 1, kLong = 1u << 2, kPitch = 1u << 3, kStart = 1u << 4, kEnd = 1u << 5,
   kI2c = 1u << 6, kQ = 1u << 7, kBoost = 1u << 8, kYes = 1u << 9, kAll = 1u << 10,
+  kNoVerify = 1u << 11, kReport = 1u << 12,
 };
 
 // Exit codes of the program.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;  // the pedal refused, failed or did not answer
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitInterrupted = 130;  // Ctrl+C stopped a flash between two steps
 
 struct Invocation {
   const CommandSpec* command = nullptr;
@@ -38,6 +40,8 @@ struct Invocation {
   QString pitch;                  // tuning
   QString start, end, i2c;        // eeprom
   QString q, boost;               // coeff
+  bool noVerify = false;          // flash
+  QString report;                 // flash, verify: the CSV file lines are appended to
 };
 
 struct ParsedCommandLine {

@@ -65,6 +65,8 @@ int runPreset(CommandRun& run);
 int runFlash(CommandRun& run);
 int runEeprom(CommandRun& run);
 int runRaw(CommandRun& run);
+int runVerify(CommandRun& run);
+int runRestart(CommandRun& run);
 int runCoeff(CommandRun& run);
 int runTuningData(CommandRun& run);
 

@@ -8,7 +8,7 @@ namespace marrowen::cli {
 
 namespace {
 
-constexpr std::array<CommandSpec, 16> kCommands = {{
+constexpr std::array<CommandSpec, 18> kCommands = {{
     {"list", "", "the attached bridges: serial number, description, port",
      "Lists the attached USB bridges (FTDI, vendor 0x0403) and the ports named in MARROWEN_SERIAL_PORTS.", 0, 0,
      0, Reach::Bridges, nullptr, runList},
@@ -57,11 +57,22 @@ constexpr std::array<CommandSpec, 16> kCommands = {{
      "preset load FILE: reads the pedal's state, then sends the values of FILE whose controls\n"
      "change, as the editor's Load Preset does.",
      0, 2, 2, Reach::OnePedal, checkPreset, runPreset},
-    {"flash", "Firmware_5|Firmware_6 [--port P]... [--all]", "re-flash the pedal's firmware",
-     "Writes a carried firmware image through the pedal's bootloader and restarts the pedal. The pedal\n"
-     "must be in upgrade mode. Several --port options, or --all, flash several pedals at once, one\n"
-     "worker per bridge, with one summary line per pedal.",
-     kAll, 1, 1, Reach::Pedals, checkFlash, runFlash},
+    {"flash", "Firmware_5|Firmware_6 [--port P]... [--all] [--no-verify] [--report FILE]", "re-flash the pedal's firmware",
+     "Writes a carried firmware image through the pedal's bootloader, reads it back to check it and\n"
+     "restarts the pedal. The pedal must be in upgrade mode. When the check finds a difference the\n"
+     "pedal is not restarted and waits in its bootloader. Several --port options, or --all, flash\n"
+     "several pedals at once, one worker per bridge, with one summary line per pedal. Ctrl+C stops\n"
+     "between two steps (exit 130).",
+     kAll | kNoVerify | kReport, 1, 1, Reach::Pedals, checkFlash, runFlash},
+    {"verify", "Firmware_5|Firmware_6 [--port P]... [--all] [--report FILE]",
+     "check that a pedal in its bootloader holds a firmware",
+     "Reads the flash of a pedal in upgrade mode back and compares it with a carried firmware image\n"
+     "and its record; exit 1 when they differ. Nothing is written and the pedal is not restarted.",
+     kAll | kReport, 1, 1, Reach::Pedals, checkFlash, runVerify},
+    {"restart", "[--port P]... [--all] [--report FILE]", "start a pedal that waits in its bootloader",
+     "Reads which firmware the flash of a pedal in its bootloader holds, checks it against the\n"
+     "carried image and starts it (Go). A flash without a known firmware is not started.",
+     kAll | kReport, 0, 0, Reach::Pedals, nullptr, runRestart},
     {"eeprom", "read|erase [--start N] [--end N] [--i2c 50|51]", "read or erase the EEPROM",
      "eeprom read prints one line per address (\"address:    HH\"); eeprom erase erases the range.", kStart | kEnd | kI2c,
      1, 1, Reach::OnePedal, checkEeprom, runEeprom},

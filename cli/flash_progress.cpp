@@ -17,6 +17,18 @@ std::int64_t FlashProgress::nowMs() const {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
 }
 
+void FlashProgress::phase(std::size_t slot, std::string name) {
+  std::lock_guard lock(mutex_);
+  Pedal& p = pedals_.at(slot);
+  p = Pedal{};
+  p.phase = std::move(name);
+  if (terminal_.outIsTerminal()) {
+    terminal_.progress(line());
+    return;
+  }
+  terminal_.print(serials_[slot] + ": " + image_ + " " + p.phase);
+}
+
 void FlashProgress::block(std::size_t slot, int value, int maximum) {
   std::lock_guard lock(mutex_);
   Pedal& p = pedals_.at(slot);
@@ -29,7 +41,7 @@ void FlashProgress::block(std::size_t slot, int value, int maximum) {
   }
   const int tenths = percentOf(value, maximum) / 10;
   for (; p.tenths < tenths; ++p.tenths)
-    terminal_.print(serials_[slot] + ": " + image_ + " " + std::to_string((p.tenths + 1) * 10) + "%");
+    terminal_.print(serials_[slot] + ": " + image_ + " " + p.phase + " " + std::to_string((p.tenths + 1) * 10) + "%");
 }
 
 void FlashProgress::finished(std::size_t slot) {
@@ -43,6 +55,8 @@ std::string FlashProgress::line() const {
   std::string text = image_;
   if (pedals_.size() == 1) {
     const Pedal& p = pedals_.front();
+    if (!p.phase.empty()) text += " " + p.phase;
+    if (p.maximum == 0) return text + "...";  // the erase: no blocks to count
     const int filled = p.maximum > 0 ? p.value * kBarWidth / p.maximum : 0;
     text += " [" + std::string(static_cast<std::size_t>(filled), '#') +
             std::string(static_cast<std::size_t>(kBarWidth - filled), '.') + "] ";
@@ -56,7 +70,8 @@ std::string FlashProgress::line() const {
   std::optional<int> left;
   for (const Pedal& p : pedals_)
     if (!p.finished && p.secondsLeft) left = std::max(left.value_or(0), *p.secondsLeft);
-  if (left) text += ", about " + std::to_string(*left) + " s left";
+  // A phase that has ended has no time left to show.
+  if (left && *left > 0) text += ", about " + std::to_string(*left) + " s left";
   return text;
 }
 

@@ -17,6 +17,9 @@ class FlashProgress {
  public:
   FlashProgress(Terminal& terminal, std::vector<std::string> serials, std::string image);
 
+  // The pedal of `slot` starts a phase ("erasing", "writing", "checking"): its count
+  // starts over and the phase is shown at once.
+  void phase(std::size_t slot, std::string name);
   // Block `value` of `maximum` starts on the pedal of `slot` (value == maximum: all written).
   void block(std::size_t slot, int value, int maximum);
   // The pedal of `slot` has ended, well or not: it no longer counts for the time left.
@@ -26,6 +29,7 @@ class FlashProgress {
 
  private:
   struct Pedal {
+    std::string phase;
     int value = 0;
     int maximum = 0;
     int tenths = 0;  // tenths already reported as plain lines

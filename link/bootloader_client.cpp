@@ -331,20 +331,32 @@ MemoryRead BootloaderClient::readMemoryUnguarded(std::uint32_t address, std::siz
     read.failure = linkFailed(what).failure;
     return read;
   }
-  const BootloaderReply first = readBootloaderAck(budgets_.commandMs);
-  if (first.kind == BootloaderAnswer::Nack) {
+  // Each ACK is read as an answer of one byte that keeps what follows it, and without
+  // losing a millisecond: a check makes hundreds of reads.
+  std::vector<std::uint8_t> ack;
+  if (!port_.readReplyBytes(ack, 1, budgets_.commandMs)) {
+    read.failure = "The bootloader did not answer " + what + " within " + std::to_string(budgets_.commandMs) + " ms.";
+    return read;
+  }
+  if (ack[0] == kBootloaderNack) {
     read.outcome = MemoryRead::Outcome::Refused;
     read.failure = "The pedal refuses to read back its flash (read protection).";
     return read;
   }
-  if (first.kind != BootloaderAnswer::Ack) {
-    read.failure = first.kind == BootloaderAnswer::Silence
-                       ? "The bootloader did not answer " + what + " within " + std::to_string(budgets_.commandMs) + " ms."
-                       : "The bootloader answered " + hexField(first.byte, 2) + " instead of ACK to " + what + ".";
+  if (ack[0] != kBootloaderAck) {
+    read.failure = "The bootloader answered " + hexField(ack[0], 2) + " instead of ACK to " + what + ".";
     return read;
   }
-  if (BootloaderResult r = sendFrame(addressFrame(address), "the address of " + what); !r) {
-    read.failure = r.failure;
+  const auto frame = addressFrame(address);
+  ack.clear();
+  if (!port_.writeBytes(frame.data(), frame.size())) {
+    read.failure = linkFailed(what).failure;
+    return read;
+  }
+  if (!port_.readReplyBytes(ack, 1, budgets_.commandMs) || ack[0] != kBootloaderAck) {
+    read.failure = ack.empty() ? "The bootloader did not answer the address of " + what + "."
+                               : "The bootloader answered " + hexField(ack[0], 2) + " instead of ACK to the address of " +
+                                     what + ".";
     return read;
   }
   const std::uint8_t n = nByte(count);

@@ -232,7 +232,8 @@ ReplyResult PedalLink::readBootloaderByte(std::uint8_t& byte, int limitMs) {
   return ReplyResult::Ok;
 }
 
-ReplyResult PedalLink::readBootloaderBytes(std::vector<std::uint8_t>& bytes, std::size_t count, int limitMs) {
+ReplyResult PedalLink::readBootloaderBytes(std::vector<std::uint8_t>& bytes, std::size_t count, int limitMs,
+                                          const std::function<void()>& shortPause, int shortPauseUs) {
   WaitScope scope(*this);
   failure_.clear();
   const std::size_t want = bytes.size() + count;
@@ -243,6 +244,8 @@ ReplyResult PedalLink::readBootloaderBytes(std::vector<std::uint8_t>& bytes, std
   };
   takePending();
   const std::int64_t deadline = host_.nowMs() + limitMs;
+  // 87 us a byte at 115200 baud, and 5 ms for the answer to start.
+  long shortPolls = shortPause && shortPauseUs > 0 ? static_cast<long>((count * 87 + 5000) / shortPauseUs) : 0;
   while (bytes.size() < want) {
     host_.processEvents();
     if (cancelRequested_) return fail(ReplyResult::Cancelled, {});
@@ -254,7 +257,8 @@ ReplyResult PedalLink::readBootloaderBytes(std::vector<std::uint8_t>& bytes, std
       continue;
     }
     if (host_.nowMs() >= deadline) return fail(ReplyResult::Timeout, replyTimeoutText(limitMs, true));
-    host_.sleepMs(kPollPauseMs);
+    if (shortPolls-- > 0) shortPause();
+    else host_.sleepMs(kPollPauseMs);
   }
   return ReplyResult::Ok;
 }

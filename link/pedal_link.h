@@ -56,7 +56,11 @@ class PedalLink {
   ReplyResult readBootloaderByte(std::uint8_t& byte, int limitMs);
   // Appends exactly `count` bytes of a longer bootloader answer (Get, Read Memory's data)
   // to `bytes`, all within limitMs; bytes that came beyond them are kept for the next call.
-  ReplyResult readBootloaderBytes(std::vector<std::uint8_t>& bytes, std::size_t count, int limitMs);
+  // `shortPause`, when given, waits a fraction of a millisecond between polls while the
+  // bytes are due (their wire time and a few milliseconds more), so a read of many short
+  // answers does not lose a millisecond on each; later polls sleep a millisecond.
+  ReplyResult readBootloaderBytes(std::vector<std::uint8_t>& bytes, std::size_t count, int limitMs,
+                                  const std::function<void()>& shortPause = {}, int shortPauseUs = 0);
   // Waits until the receive queue holds a byte, at most limitMs; the timeout text names
   // the bootloader when it is the bootloader that is awaited.
   ReplyResult waitForFirstByte(int limitMs, bool bootloader = false);

@@ -259,6 +259,51 @@ CommandResult PedalSession::writeFirmware(std::span<const std::uint8_t> image, s
   return {Outcome::BadReply, std::move(text)};
 }
 
+BootloaderIdentity PedalSession::identifyBootloader() {
+  BootloaderIdentity id;
+  PedalLink::Exchange exchange(link_);
+  if (!exchange || client_.busy()) {
+    id.failure = "The pedal is busy with another command; wait until it has finished.";
+    return id;
+  }
+  port_.resume();
+  return client_.identify();
+}
+
+FirmwareCheck PedalSession::checkFirmware(std::span<const std::uint8_t> image, std::uint8_t number,
+                                          const std::function<void(int, int)>& progress) {
+  FirmwareCheck check;
+  PedalLink::Exchange exchange(link_);
+  if (!exchange || client_.busy()) {
+    check.text = "The pedal is busy with another command; wait until it has finished.";
+    return check;
+  }
+  if (port_.stopped()) {
+    check.text = "The check was stopped.";
+    return check;
+  }
+  return client_.checkFirmware(image, number, progress);
+}
+
+MemoryRead PedalSession::readFlash(std::uint32_t address, std::size_t count) {
+  MemoryRead all;
+  PedalLink::Exchange exchange(link_);
+  if (!exchange || client_.busy()) {
+    all.failure = "The pedal is busy with another command; wait until it has finished.";
+    return all;
+  }
+  port_.resume();
+  for (std::size_t done = 0; done < count;) {
+    const std::size_t n = std::min<std::size_t>(kChunkSize, count - done);
+    MemoryRead part = client_.readMemory(address + static_cast<std::uint32_t>(done), n);
+    if (part.outcome != MemoryRead::Outcome::Ok) return part;
+    all.bytes.insert(all.bytes.end(), part.bytes.begin(), part.bytes.end());
+    done += n;
+  }
+  all.outcome = MemoryRead::Outcome::Ok;
+  return all;
+}
+
 BootloaderReply PedalSession::greetBootloader(int limitMs) {
   port_.resume();
   return client_.greet(limitMs);

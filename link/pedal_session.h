@@ -102,6 +102,14 @@ class PedalSession {
   // write the image and the firmware-number record. Go is separate: restartPedal().
   CommandResult writeFirmware(std::span<const std::uint8_t> image, std::uint8_t number,
                               const std::function<void(int value, int maximum)>& progress = {});
+  // Get and Get ID: the bootloader's version and the chip's product ID (logged).
+  BootloaderIdentity identifyBootloader();
+  // Reads the written image and firmware-number record back and compares them. A
+  // difference or a failed read is not a command failure: `check` says what was found.
+  FirmwareCheck checkFirmware(std::span<const std::uint8_t> image, std::uint8_t number,
+                              const std::function<void(int value, int maximum)>& progress = {});
+  // Reads `count` bytes of flash (at most 256 a read, as many reads as it takes).
+  MemoryRead readFlash(std::uint32_t address, std::size_t count);
   // Waits the pedal's 2 s, calls `beforeGo` (the window tells the user), then sends Go.
   CommandResult restartPedal(const std::function<void()>& beforeGo = {});
   // The bootloader's greeting (sync byte, then its answer within limitMs); the caller

@@ -42,7 +42,9 @@ std::optional<std::uint8_t> TransportBootloaderPort::waitReplyByte(int budgetMs)
 bool TransportBootloaderPort::readReplyBytes(std::vector<std::uint8_t>& bytes, std::size_t count, int budgetMs) {
   timedOut_ = false;
   if (stopped_) return false;
-  const ReplyResult result = link_.readBootloaderBytes(bytes, count, budgetMs);
+  constexpr int kShortPollUs = 100;
+  const ReplyResult result =
+      link_.readBootloaderBytes(bytes, count, budgetMs, [this] { pauseUs(kShortPollUs); }, kShortPollUs);
   timedOut_ = result == ReplyResult::Timeout;
   return !stopped_ && result == ReplyResult::Ok;
 }

@@ -110,7 +110,10 @@ TEST(CommandLineTest, ParsesCommandsAndRefusesBadUsage) {
       {{"--demo"}, kExitUsage, false},
       {{"state", "extra"}, kExitUsage, false},
       {{"set", "pitch"}, kExitUsage, false},
-      {{"state", "--json", "--yes"}, kExitUsage, false},          // --yes belongs to commands that ask
+      {{"state", "--json", "--yes"}, kExitOk, true},              // every command takes --yes
+      {{"--version"}, kExitOk, false},
+      {{"flash", "6", "--no-verify", "--report", "batch.csv"}, kExitOk, true},
+      {{"state", "--no-verify"}, kExitUsage, false},              // only flash checks
       {{"midi", "1", "--port", "A", "--port", "B"}, kExitUsage, false},
       {{"flash", "6", "--all", "--port", "A"}, kExitUsage, false},
       {{"midi", "1", "--timeout", "0"}, kExitUsage, false},

@@ -7,7 +7,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QDateTime>
 #include <QThread>
 #include <functional>
 #include <cstdio>
@@ -329,9 +331,14 @@ TEST_F(CliEmulatedTest, FlashLeavesTheImageInFlashAndRestartsThePedal) {
   EXPECT_FALSE(pedal.device->inBootloader());
   // Not a terminal: one plain line per tenth, then the summary.
   for (int tenth = 10; tenth <= 100; tenth += 10)
-    EXPECT_NE(r.out.find("MK3-TEST: Firmware_6 " + std::to_string(tenth) + "%\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("MK3-TEST: Firmware_6 writing " + std::to_string(tenth) + "%\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find('\r'), std::string::npos);
-  EXPECT_NE(r.out.find("MK3-TEST: Firmware_6 written and the pedal restarted"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("MK3-TEST: Firmware_6 erasing\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("MK3-TEST: Firmware_6 checking 100%\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("MK3-TEST: Firmware_6 written, checked and the pedal restarted (53640 bytes, bootloader 2.2, "
+                       "product ID 0410, "),
+            std::string::npos)
+      << r.out;
 }
 
 TEST_F(CliEmulatedTest, ANackEndsTheFlashWithExitOneAndNoGo) {
@@ -446,18 +453,128 @@ TEST_F(CliEmulatedTest, FlashAgainAfterANackMidFlashSucceeds) {
   CliOutput r = run({"flash", "Firmware_5"});
   ASSERT_EQ(r.code, kExitFailed);
   ASSERT_TRUE(pedal.device->inBootloader());
-  EXPECT_EQ(received().substr(0, 14), "7F43BCFF0031CE");  // fresh: one sync byte, the erase, a write
+  // Fresh: one sync byte, Get, Get ID, the record read, the erase.
+  EXPECT_EQ(received().substr(0, 36), "7F00FF02FD11EE0801FC00F507F843BCFF00");
 
   pedal.bootloader->faults().nackStep.reset();
   r = run({"flash", "Firmware_6"});
   ASSERT_EQ(r.code, kExitOk) << r.err;
-  EXPECT_EQ(received().substr(0, 16), "7F7F43BCFF0031CE");  // two sync bytes, the erase, a write
+  EXPECT_EQ(received().substr(0, 38), "7F7F00FF02FD11EE0801FC00F507F843BCFF00");  // two sync bytes
   const std::vector<std::uint8_t> image = carried("FIRMWARE_6");
   EXPECT_EQ(pedal.flash.read(pedal::FlashMemory::kBase, image.size()), image);
   EXPECT_EQ(pedal.flash.read(pedal::Stm32Bootloader::kFirmwareNumberAddress, 8),
             (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 6}));
   EXPECT_FALSE(pedal.device->inBootloader());
-  EXPECT_NE(r.out.find("written and the pedal restarted"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("written, checked and the pedal restarted"), std::string::npos) << r.out;
+}
+
+// The written flash is read back before Go: a byte that landed wrong keeps the pedal in
+// its bootloader with the address named; a flash that cannot be read is still started,
+// with a warning; --no-verify reads nothing back.
+TEST_F(CliEmulatedTest, FlashChecksTheWrittenFirmwareBeforeGo) {
+  struct Case {
+    const char* name;
+    std::function<void(pedal::BootloaderFaults&)> fault;
+    QStringList extra;
+    int code;
+    bool restarted;
+    std::string err;  // a part of standard error
+    int reads;  // Read Memory commands: the record before the erase, then the check's (-1: many)
+  };
+  const Case cases[] = {
+      {"flipped byte", [](auto& f) { f.corruptAddress = 0x08004321; }, {}, kExitFailed, false,
+       "The firmware in the pedal differs from the image at address 0x08004321 (", -1},
+      {"read protection", [](auto& f) { f.readProtected = true; }, {}, kExitOk, true,
+       "MK3-TEST: Warning: The pedal does not let its flash be read back (read protection), so the written "
+       "firmware was not checked.", 2},
+      {"no verify", [](auto& f) { f.corruptAddress = 0x08004321; }, {"--no-verify"}, kExitOk, true, "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pedal.bootloader->faults() = {};
+    c.fault(pedal.bootloader->faults());
+    const CliOutput r = run(QStringList{"flash", "Firmware_5"} + c.extra);
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_EQ(pedal.bootloader->goAddress().has_value(), c.restarted) << r.err;
+    EXPECT_EQ(pedal.device->inBootloader(), !c.restarted);
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    // Get and Get ID come first, after the sync byte (two when the last run left the
+    // bootloader synchronised), before the erase.
+    const std::string sent = received();
+    EXPECT_EQ(sent.substr(sent.find("00FF"), 8), "00FF02FD");
+    EXPECT_LT(sent.find("00FF02FD"), sent.find("43BCFF00"));
+    long reads = 0;
+    for (std::size_t at = 0; (at = sent.find("11EE", at)) != std::string::npos; at += 2) reads += at % 2 == 0;
+    if (c.reads >= 0) {
+      EXPECT_EQ(reads, c.reads);
+    } else {
+      EXPECT_GT(reads, 2);
+    }
+    if (!c.restarted) {
+      EXPECT_NE(r.err.find("The pedal was not restarted and waits in its bootloader; run flash again."),
+                std::string::npos) << r.err;
+    }
+  }
+}
+
+// A pedal left in its bootloader with a whole firmware is recognised and started; verify
+// compares without writing and names the firmware that is not there.
+TEST_F(CliEmulatedTest, VerifyAndRestartAPedalLeftInItsBootloader) {
+  pedal.bootloader->faults().corruptAddress = 0x0801FC07;  // the record lands as 4, not 5
+  ASSERT_EQ(run({"flash", "Firmware_5"}).code, kExitFailed);
+  ASSERT_TRUE(pedal.device->inBootloader());
+  CliOutput r = run({"restart"});
+  EXPECT_EQ(r.code, kExitFailed);
+  EXPECT_NE(r.err.find("holds no firmware this program carries (its record: 4)"), std::string::npos) << r.err;
+  EXPECT_FALSE(pedal.bootloader->goAddress().has_value());
+
+  pedal.bootloader->faults() = {};
+  QTemporaryDir dir;
+  const QString report = dir.filePath("batch.csv");
+  ASSERT_EQ(run({"flash", "Firmware_5", "--report", report}).code, kExitOk);
+  // Back into the bootloader, as after a Cancel on the way to Go.
+  pedal.device->clearReceived();
+  r = run({"verify", "Firmware_6", "--report", report});
+  EXPECT_EQ(r.code, kExitFailed);
+  EXPECT_NE(r.err.find("The pedal does not hold Firmware_6: The firmware in the pedal differs from the image at address "),
+            std::string::npos) << r.err;
+  EXPECT_TRUE(pedal.device->inBootloader());
+  EXPECT_EQ(received().find("31CE"), std::string::npos);  // a read writes nothing
+  EXPECT_EQ(received().find("43BC"), std::string::npos);
+  r = run({"verify", "Firmware_5"});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_NE(r.out.find("MK3-TEST: holds Firmware_5 (53840 bytes"), std::string::npos) << r.out;
+  EXPECT_TRUE(pedal.device->inBootloader());
+  r = run({"restart"});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_NE(r.out.find("MK3-TEST: the pedal restarted into Firmware_5"), std::string::npos) << r.out;
+  EXPECT_FALSE(pedal.device->inBootloader());
+
+  QFile file(report);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 3) << file.fileName().toStdString();
+  EXPECT_EQ(lines[0], "serial,time,firmware before,firmware after,bytes,seconds,check,outcome");
+  const QStringList flashed = lines[1].split(',');
+  ASSERT_EQ(flashed.size(), 8);
+  EXPECT_EQ(flashed[0], "MK3-TEST");
+  EXPECT_TRUE(QDateTime::fromString(flashed[1], Qt::ISODate).isValid()) << flashed[1].toStdString();
+  EXPECT_EQ(flashed.mid(2, 3), (QStringList{"4", "5", "53840"}));
+  EXPECT_EQ(flashed.mid(6), (QStringList{"matches", "restarted"}));
+  const QStringList verified = lines[2].split(',');
+  ASSERT_EQ(verified.size(), 8);
+  EXPECT_EQ(verified.mid(2, 3), (QStringList{"5", "5", "53640"}));
+  EXPECT_TRUE(verified[6].startsWith("differs at 0x0800")) << verified[6].toStdString();
+  EXPECT_EQ(verified[7], "differs");
+}
+
+TEST_F(CliEmulatedTest, VersionAndYesOnACommandThatAsksNothing) {
+  CliOutput r = run({"--version"});
+  EXPECT_EQ(r.code, kExitOk);
+  EXPECT_TRUE(QString::fromStdString(r.out).contains(QRegularExpression("^marrowen [0-9]+\\.[0-9]+"))) << r.out;
+  r = run({"midi", "5", "--yes"});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(received(), "0705");
 }
 
 // The rules a state reply must meet name exactly what the program carries: the firmware

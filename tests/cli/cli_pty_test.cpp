@@ -82,7 +82,7 @@ TEST_F(CliPtyTest, FlashesTwoPedalsAtOnceAndANackSparesTheOther) {
   EXPECT_EQ(pedals[0]->bootloader->goAddress(), std::optional<std::uint32_t>(pedal::FlashMemory::kBase)) << r.out;
   EXPECT_FALSE(pedals[1]->bootloader->goAddress().has_value());
   EXPECT_TRUE(pedals[1]->device->inBootloader());
-  EXPECT_NE(r.out.find("MK3-PTY-1: Firmware_5 written and the pedal restarted"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("MK3-PTY-1: Firmware_5 written, checked and the pedal restarted"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("MK3-PTY-2: failed: Firmware upgrade failed"), std::string::npos) << r.out;
   EXPECT_NE(r.err.find("1 of 2 pedals failed"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("--port MK3-PTY-2"), std::string::npos) << r.err;
