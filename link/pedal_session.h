@@ -73,6 +73,9 @@ class PedalSession {
   // then writes back, exactly as read, the values whose panel control changed. A reply
   // that is not whole (short, noise, late, too long) changes nothing.
   StateResult requestState(PedalSettings& settings);
+  // Only the state request and its decoded reply: nothing is applied, written or logged
+  // beyond the traffic. For watching the pedal's own knobs.
+  StateResult readState(const ParameterSet& parameters);
 
   // One live write, 01 + address + value (logged as "write to DSP msg: " when asked).
   CommandResult writeParameter(const ParameterWrite& write);
@@ -121,6 +124,7 @@ class PedalSession {
   };
   CommandResult sendMessage(const PedalMessage& message, const SendOptions& options);
   CommandResult busyResult(std::string_view what);
+  StateResult readStateReply(const ParameterSet& parameters);
   CommandResult fromReply(ReplyResult result);
   CommandResult linkFailure();
   // Writes the bytes; LinkFailed when the driver failed or took fewer.
