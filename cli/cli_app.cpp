@@ -9,6 +9,7 @@
 #include "cli/command_run.h"
 #include "cli/flash_command.h"
 #include "cli/pedal_access.h"
+#include "cli/preset_library_commands.h"
 #include "cli/terminal.h"
 #include "core/filter_coefficients.h"
 #include "core/tuning_table.h"
@@ -147,7 +148,7 @@ const std::map<Command, Runner> kRunners = {
     {Command::Store, runStore},   {Command::Upload, runUpload},
     {Command::UploadTuningData, runUploadTuningData},
     {Command::Preset, runPreset}, {Command::Eeprom, runEeprom},
-    {Command::Raw, runRaw},
+    {Command::Raw, runRaw},       {Command::Match, runMatch},
 };
 
 }  // namespace
@@ -179,6 +180,8 @@ int runCli(const QStringList& arguments, CliContext& context) {
     terminal.error(problem + "; see marrowen " + commandName(inv.command) + " --help");
     return kExitUsage;
   }
+
+  if (const std::optional<int> code = runWithoutPedal(inv, prepared, terminal)) return *code;
 
   std::unique_ptr<PedalAccess> ownAccess;
   PedalAccess* access = context.access;

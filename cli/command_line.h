@@ -10,7 +10,7 @@ namespace marrowen::cli {
 
 enum class Command {
   List, State, Set, Assign, Footswitch, Tuning, Midi, Store, Upload, UploadTuningData,
-  Preset, Flash, Eeprom, Raw, Coeff, TuningData,
+  Preset, Flash, Eeprom, Raw, Coeff, TuningData, Match,
 };
 
 // Exit codes of the program.

@@ -1,5 +1,7 @@
 #pragma once
 // What one command works with once its pedal is open, and the shared ways it ends.
+#include <array>
+#include <optional>
 #include <string>
 
 #include "cli/catalogue.h"
@@ -16,6 +18,8 @@ struct Prepared {
   // A file named in the arguments cannot be used (not a preset, not a regular file): the
   // command fails (exit 1) rather than being misused (exit 2).
   bool fileRefused = false;
+  // The presets of `preset diff` (none: the pedal's settings) and of `match`.
+  std::array<std::optional<ParameterValues>, 2> diffValues;
 };
 
 // Checks a command's own arguments (names, numbers, files) before the pedal is opened;

@@ -5,6 +5,7 @@
 #include "cli/argument_names.h"
 #include "cli/command_run.h"
 #include "cli/pedal_reading.h"
+#include "cli/preset_library_commands.h"
 #include "cli/state_report.h"
 #include "core/algorithm_catalogue.h"
 #include "core/panel_rules.h"
@@ -129,9 +130,13 @@ std::string checkArguments(const Invocation& inv, const Catalogue& catalogue, Pr
         return "There is no carried effect \"" + arg(0) + "\"; effects are " + effectNames(catalogue);
       return {};
     case Command::Preset:
+      if (arg(0) == "list" || arg(0) == "diff") return checkLibraryArguments(inv, prepared);
+      if (arg(0) != "save" && arg(0) != "load") return "preset takes save, load, list or diff, not \"" + arg(0) + "\"";
+      if (inv.arguments.size() != 2) return "preset " + arg(0) + " takes one FILE";
       if (arg(0) == "save") return presetTargetProblem(inv.arguments[1], prepared);
-      if (arg(0) == "load") return presetFileProblem(inv.arguments[1], prepared);
-      return "preset takes save or load, not \"" + arg(0) + "\"";
+      return presetFileProblem(inv.arguments[1], prepared);
+    case Command::Match:
+      return checkLibraryArguments(inv, prepared);
     case Command::Eeprom: {
       if (arg(0) != "read" && arg(0) != "erase") return "eeprom takes read or erase, not \"" + arg(0) + "\"";
       std::string refusal;
@@ -303,6 +308,7 @@ int runUploadTuningData(CommandRun& run) {
 }
 
 int runPreset(CommandRun& run) {
+  if (run.invocation.arguments[0] == QStringLiteral("diff")) return runPresetDiff(run);
   const QString path = run.invocation.arguments[1];
   if (run.invocation.arguments[0] == QStringLiteral("save")) {
     const std::optional<Readout> r = request(run, false);

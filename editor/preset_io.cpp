@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "editor/dialogs.h"
+#include "files/preset_folder.h"
 #include "files/read_regular_file.h"
 #include "files/whole_file_writer.h"
 
@@ -17,13 +18,6 @@ bool EnsureFolder(Dialogs& dialogs, const QString& folder) {
 }
 
 }  // namespace
-
-QStringList presetFolders(const QString& documents) {
-  QStringList folders{FromStd(marrowen::presetFolder(documents.toStdString()))};
-  const QString other = FromStd(marrowen::otherPresetFolder(documents.toStdString()));
-  if (QDir(other).exists()) folders << other;
-  return folders;
-}
 
 QStringList presetSidebar(const QString& documents) { return presetFolders(documents).mid(1); }
 

@@ -11,9 +11,6 @@ class Dialogs;
 
 inline constexpr char kPresetFilter[] = "Preset files (*.txt)";
 
-// The folders presets are kept in: the one Save writes to, then the folder earlier
-// versions opened from, where it exists.
-QStringList presetFolders(const QString& documents);
 // What the open dialog's sidebar offers beside the preset folder.
 QStringList presetSidebar(const QString& documents);
 

@@ -16,6 +16,18 @@ QString baseName(const QString& fileName) {
 
 }  // namespace
 
+QString documentsFolder() {
+  const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return docs.isEmpty() ? QDir::homePath() : docs;
+}
+
+QStringList presetFolders(const QString& documents) {
+  QStringList folders{QString::fromStdString(marrowen::presetFolder(documents.toStdString()))};
+  const QString other = QString::fromStdString(marrowen::otherPresetFolder(documents.toStdString()));
+  if (QDir(other).exists()) folders << other;
+  return folders;
+}
+
 std::optional<marrowen::PresetValues> readPresetValues(const QString& path, QString* error) {
   const std::optional<QByteArray> bytes = readRegularFile(path, kPresetFileCap, error);
   if (!bytes) return std::nullopt;

@@ -10,6 +10,13 @@
 
 #include "core/preset_file.h"
 
+// The player's Documents folder (the home folder where there is none).
+QString documentsFolder();
+
+// The folders presets are kept in: the one Save writes to, then the folder earlier
+// versions opened from, where it exists.
+QStringList presetFolders(const QString& documents);
+
 struct PresetEntry {
   QString path;
   QString name;  // the file name without ".txt"
