@@ -24,6 +24,7 @@
 #include "webupdate/https_client.h"
 #include "editor/looks.h"
 #include "editor/new_version_window.h"
+#include "editor/preset_tools.h"
 #include "editor/user_settings.h"
 
 namespace {
@@ -87,6 +88,7 @@ void MainWindow::buildMenus() {
   menuFile->setObjectName(QStringLiteral("menuFile"));
   menuLoadPreset = item(menuFile, "menuLoadPreset", "Load Preset");
   menuSavePreset = item(menuFile, "menuSavePreset", "Save Preset");
+  addPresetTools();
   menuFile->addSeparator();
   menuQuit = item(menuFile, "menuQuit", "Quit");
   menuQuit->setShortcut(QKeySequence::Quit);

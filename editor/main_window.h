@@ -12,6 +12,7 @@
 
 class EditorApp;
 class MainWindowConnectionView;
+class PresetTools;
 class QAction;
 class QActionGroup;
 class QLabel;
@@ -63,6 +64,10 @@ class MainWindow : public QMainWindow {
   // Device state readout (Request): sends the request and puts the reply on the panel;
   // false when there was no complete reply (nothing was changed then).
   bool requestDeviceState();
+  // Puts preset values on the panel as Load Preset does, and sends the changed ones when
+  // connected.
+  void applyPresetValues(const marrowen::ParameterValues& values);
+  PresetTools* presetTools() const { return presetTools_.get(); }
 
  public slots:
   void menuInfoClick();
@@ -101,6 +106,8 @@ class MainWindow : public QMainWindow {
   void fitToLook();
 
   void buildMenus();
+  // "Preset Library" and "Match Knobs" in the File menu.
+  void addPresetTools();
   // While a command waits for the pedal: the status bar says so and the cursor is busy.
   void noteWaiting(const CommandNames& names);
   // The status bar and the status label after the connection changed.
@@ -114,6 +121,7 @@ class MainWindow : public QMainWindow {
   EditorApp& app_;
   std::unique_ptr<MainWindowConnectionView> connectionView_;
   std::unique_ptr<marrowen::Connection> connection_;
+  std::unique_ptr<PresetTools> presetTools_;
 
  private:
   // The view applies the connection's states to these controls.

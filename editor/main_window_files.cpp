@@ -1,11 +1,14 @@
 // Presets, looks and the start-up notice setting.
 #include "editor/main_window.h"
 
+#include <QDir>
+
 #include "editor/dialogs.h"
 #include "editor/editor_app.h"
 #include "editor/panel_window.h"
 #include "editor/looks.h"
 #include "editor/preset_io.h"
+#include "editor/preset_tools.h"
 #include "editor/user_settings.h"
 
 void MainWindow::menuSavePresetClick() {
@@ -19,6 +22,10 @@ void MainWindow::menuLoadPresetClick() {
   if (!loadPreset(app_.dialogs(), settings.documentsFolder(), values,
                   [this](const QString& text) { app_.debugLog(text); }))
     return;
+  applyPresetValues(values);
+}
+
+void MainWindow::applyPresetValues(const marrowen::ParameterValues& values) {
   // The values go onto the panel as loaded; the controls that change send them exactly.
   const marrowen::PanelEffects effects = marrowen::applyPreset(app_.settings(), values);
   app_.panelWindow()->render();
@@ -27,6 +34,18 @@ void MainWindow::menuLoadPresetClick() {
   const CommandNames names{QStringLiteral("Load Preset"), QStringLiteral("Preset values sent to the pedal")};
   noteWaiting(names);
   showOutcome(app_.session().writeParameters(effects.writes), names);
+}
+
+void MainWindow::addPresetTools() {
+  PresetToolsHooks hooks;
+  hooks.dialogs = &app_.dialogs();
+  hooks.session = &app_.session();
+  hooks.documents = [] { return UserSettings().documentsFolder(); };
+  hooks.load = [this](const QString& path, const marrowen::ParameterValues& values) {
+    app_.debugLog(QStringLiteral("Load Preset: ") + QDir::toNativeSeparators(path));
+    applyPresetValues(values);
+  };
+  presetTools_ = std::make_unique<PresetTools>(std::move(hooks), menuFile);
 }
 
 void MainWindow::menuLookClickItem(int look) {

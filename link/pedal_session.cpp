@@ -70,7 +70,7 @@ CommandResult PedalSession::sendMessage(const PedalMessage& message, const SendO
   return result;
 }
 
-StateResult PedalSession::readStateReply(const ParameterSet& parameters) {
+StateResult PedalSession::readStateReply(const ParameterSet& parameters, bool pumpDuringPause) {
   StateResult out;
   const auto failed = [&out](CommandResult result) {
     static_cast<CommandResult&>(out) = std::move(result);
@@ -82,7 +82,17 @@ StateResult PedalSession::readStateReply(const ParameterSet& parameters) {
   if (ReplyResult r = link_.drainStale(); r != ReplyResult::Ok) return failed(fromReply(r));
   transport_.purgeTransmit();
   if (CommandResult r = write(buildStateRequest().bytes()); !r) return failed(r);
-  host_.sleepMs(kStateReplyPauseMs);
+  if (pumpDuringPause) {
+    // Reads that repeat keep the window usable through the pedal's pause; the exchange
+    // keeps every other command out meanwhile.
+    const std::int64_t end = host_.nowMs() + kStateReplyPauseMs;
+    for (std::int64_t now = host_.nowMs(); now < end; now = host_.nowMs()) {
+      host_.processEvents();
+      host_.sleepMs(int(std::min<std::int64_t>(kPausePollMs, end - now)));
+    }
+  } else {
+    host_.sleepMs(kStateReplyPauseMs);
+  }
   const ReplyResult read = link_.readDspReply(limitsForReply(link_.applicationReplyLimitMs, kStateReplyCap));
   if (read != ReplyResult::Ok) return failed(fromReply(read));
   // Decoded from this reply's own values only: a short or empty reply (line noise)
@@ -97,10 +107,12 @@ StateResult PedalSession::readStateReply(const ParameterSet& parameters) {
   return out;
 }
 
-StateResult PedalSession::readState(const ParameterSet& parameters) { return readStateReply(parameters); }
+StateResult PedalSession::readState(const ParameterSet& parameters, bool pumpDuringPause) {
+  return readStateReply(parameters, pumpDuringPause);
+}
 
 StateResult PedalSession::requestState(PedalSettings& settings) {
-  StateResult read = readStateReply(settings.parameters);
+  StateResult read = readStateReply(settings.parameters, false);
   if (!read.state) return read;
   const DeviceState& state = *read.state;
   host_.log(state.versions.firmware_label, true);

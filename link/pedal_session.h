@@ -74,8 +74,9 @@ class PedalSession {
   // that is not whole (short, noise, late, too long) changes nothing.
   StateResult requestState(PedalSettings& settings);
   // Only the state request and its decoded reply: nothing is applied, written or logged
-  // beyond the traffic. For watching the pedal's own knobs.
-  StateResult readState(const ParameterSet& parameters);
+  // beyond the traffic. For watching the pedal's own knobs; `pumpDuringPause` lets window
+  // events run through the pedal's pause (in short sleeps, so no core spins).
+  StateResult readState(const ParameterSet& parameters, bool pumpDuringPause = false);
 
   // One live write, 01 + address + value (logged as "write to DSP msg: " when asked).
   CommandResult writeParameter(const ParameterWrite& write);
@@ -124,7 +125,8 @@ class PedalSession {
   };
   CommandResult sendMessage(const PedalMessage& message, const SendOptions& options);
   CommandResult busyResult(std::string_view what);
-  StateResult readStateReply(const ParameterSet& parameters);
+  StateResult readStateReply(const ParameterSet& parameters, bool pumpDuringPause);
+  static constexpr int kPausePollMs = 5;
   CommandResult fromReply(ReplyResult result);
   CommandResult linkFailure();
   // Writes the bytes; LinkFailed when the driver failed or took fewer.
