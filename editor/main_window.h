@@ -67,6 +67,9 @@ class MainWindow : public QMainWindow {
   // Puts preset values on the panel as Load Preset does, and sends the changed ones when
   // connected.
   void applyPresetValues(const marrowen::ParameterValues& values);
+  // After Connect: values the panel shows that the pedal does not hold are offered to be
+  // sent; No reads the pedal's settings instead.
+  void offerValuesNotOnPedal();
   PresetTools* presetTools() const { return presetTools_.get(); }
 
  public slots:

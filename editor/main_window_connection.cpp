@@ -21,6 +21,7 @@ void MainWindow::connectOnClick() {
   connection_->connectOnClick();
   if (connection_->isOpen()) DeviceWatchTimer->start();
   showConnectionState();
+  if (connection_->isOpen()) offerValuesNotOnPedal();
 }
 
 void MainWindow::menuDisconnectClick() {

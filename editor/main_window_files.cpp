@@ -9,6 +9,7 @@
 #include "editor/looks.h"
 #include "editor/preset_io.h"
 #include "editor/preset_tools.h"
+#include "core/values_on_pedal.h"
 #include "editor/user_settings.h"
 
 void MainWindow::menuSavePresetClick() {
@@ -27,13 +28,40 @@ void MainWindow::menuLoadPresetClick() {
 
 void MainWindow::applyPresetValues(const marrowen::ParameterValues& values) {
   // The values go onto the panel as loaded; the controls that change send them exactly.
+  const marrowen::ParameterValues before = app_.settings().values();
   const marrowen::PanelEffects effects = marrowen::applyPreset(app_.settings(), values);
   app_.panelWindow()->render();
   for (const std::string& message : effects.messages) app_.dialogs().message(QString::fromStdString(message));
-  if (!app_.session().connected()) return;
-  const CommandNames names{QStringLiteral("Load Preset"), QStringLiteral("Preset values sent to the pedal")};
+  std::vector<marrowen::ParameterWrite> reached;
+  if (app_.session().connected()) {
+    const CommandNames names{QStringLiteral("Load Preset"), QStringLiteral("Preset values sent to the pedal")};
+    noteWaiting(names);
+    if (showOutcome(app_.session().writeParameters(effects.writes), names)) reached = effects.writes;
+  }
+  // What did not reach the pedal is marked on the panel until it is sent or read back.
+  marrowen::markLoadedValues(app_.settings(), before, reached);
+  app_.panelWindow()->render();
+}
+
+void MainWindow::offerValuesNotOnPedal() {
+  if (!app_.session().connected() || !marrowen::anyNotOnPedal(app_.settings())) return;
+  const QString notOnPedal = QString::fromStdString(marrowen::notOnPedalText(app_.settings()));
+  if (!app_.dialogs().confirm(notOnPedal + QStringLiteral(" Send the panel's values to the pedal? No reads the "
+                                                     "pedal's settings instead."))) {
+    requestDeviceState();
+    return;
+  }
+  if (!app_.settings().addressesKnown) {
+    app_.dialogs().message(QStringLiteral("Choose the pedal's effect first, so that the editor knows where the "
+                                          "values go; nothing was sent."));
+    return;
+  }
+  const std::vector<marrowen::ParameterWrite> writes = marrowen::writesOfValuesNotOnPedal(app_.settings());
+  const CommandNames names{QStringLiteral("Send values"), QStringLiteral("Panel values sent to the pedal")};
   noteWaiting(names);
-  showOutcome(app_.session().writeParameters(effects.writes), names);
+  if (showOutcome(app_.session().writeParameters(writes), names))
+    for (const marrowen::ParameterWrite& w : writes) marrowen::noteWrite(app_.settings(), w, true);
+  app_.panelWindow()->render();
 }
 
 void MainWindow::addPresetTools() {

@@ -16,6 +16,7 @@
 
 #include "core/algorithm_catalogue.h"
 #include "core/hex_text.h"
+#include "core/values_on_pedal.h"
 #include "core/pedal_messages.h"
 #include "core/panel_rules.h"
 #include "core/pedal_settings.h"
@@ -197,6 +198,12 @@ void PanelWindow::formCreate() {
   groups->addWidget(footswitch, 1);
   layout->addLayout(groups);
   layout->addWidget(assign);
+  notOnPedalLabel = new QLabel;
+  notOnPedalLabel->setObjectName(QStringLiteral("notOnPedalLabel"));
+  notOnPedalLabel->setWordWrap(true);
+  notOnPedalLabel->setStyleSheet(QStringLiteral("color: #b00020; font-weight: bold"));
+  notOnPedalLabel->hide();
+  layout->addWidget(notOnPedalLabel);
   // The window takes the size its controls need in the current look (about 333 x 517
   // in the plain look), and the player cannot resize it.
   layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -286,7 +293,8 @@ void PanelWindow::formShow() {
 void PanelWindow::apply(const marrowen::EditOutcome& outcome) {
   if (!outcome.message.empty()) app_.dialogs().message(QString::fromStdString(outcome.message));
   if (outcome.write) {
-    app_.mainWindow()->showOutcome(app_.session().writeParameter(*outcome.write));
+    const bool reached = app_.mainWindow()->showOutcome(app_.session().writeParameter(*outcome.write));
+    marrowen::noteWrite(app_.settings(), *outcome.write, reached);
   }
   // The controls show the model: a refused edit returns to the value the pedal keeps.
   render();
@@ -369,6 +377,9 @@ void PanelWindow::render() {
   const marrowen::PedalSettings& settings = app_.settings();
   const auto values = settings.values();
   const marrowen::PanelSettings s = marrowen::panelSettingsOfValues(values);
+  const QString notOnPedal = QString::fromStdString(marrowen::notOnPedalText(settings));
+  notOnPedalLabel->setText(notOnPedal);
+  notOnPedalLabel->setVisible(!notOnPedal.isEmpty());
   std::vector<std::unique_ptr<QSignalBlocker>> blocked;
   for (QObject* child : findChildren<QWidget*>()) blocked.push_back(std::make_unique<QSignalBlocker>(child));
 

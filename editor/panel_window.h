@@ -13,6 +13,7 @@ class EditorApp;
 class DialWidget;
 class SwitchWidget;
 class QComboBox;
+class QLabel;
 class QCheckBox;
 class QRadioButton;
 
@@ -75,6 +76,7 @@ class PanelWindow : public QWidget {
   DialWidget* dialClipWave;
   SwitchWidget* swtWave;
   SwitchWidget* swtSplit;
+  QLabel* notOnPedalLabel;  // which values the pedal does not hold
   QComboBox* cmbVariableWavePitch;
   QComboBox* cmbGuitarTuning;
   QComboBox* cmbSemitonesVariation;

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -57,6 +58,10 @@ PresetLibraryWindow::PresetLibraryWindow(Dialogs& dialogs, PresetLibraryHooks ho
   presetTable->verticalHeader()->hide();
   presetTable->horizontalHeader()->setStretchLastSection(true);
   presetTable->setWordWrap(false);
+  // Fixed widths: measuring thousands of rows would cost more than the listing itself.
+  const QFontMetrics metrics = presetTable->fontMetrics();
+  presetTable->setColumnWidth(0, metrics.horizontalAdvance(QString(24, QLatin1Char('n'))));
+  presetTable->setColumnWidth(1, metrics.horizontalAdvance(QStringLiteral("0000-00-00 00:00")) + 16);
 
   renameEdit = named(new QLineEdit, "renameEdit");
   renameEdit->setPlaceholderText(QStringLiteral("New name"));
@@ -128,13 +133,17 @@ void PresetLibraryWindow::refresh() {
     model_->setItem(row, 2, new QStandardItem(e.values ? FromStd(marrowen::presetGlance(*e.values))
                                                        : QStringLiteral("(not a preset file)")));
   }
-  presetTable->resizeColumnToContents(0);
-  presetTable->resizeColumnToContents(1);
   selectionChanged();
 }
 
 void PresetLibraryWindow::filterChanged(const QString& text) {
-  filter_->setFilterFixedString(text);
+  // Every word typed must appear in the name, in any order: "bass warm" finds
+  // "Warm Bass 2" and "bass 0042 warm".
+  QString pattern = QStringLiteral("^");
+  for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    pattern += QStringLiteral("(?=.*%1)").arg(QRegularExpression::escape(word));
+  filter_->setFilterRegularExpression(
+      QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption));
   selectionChanged();
 }
 

@@ -126,7 +126,7 @@ class PedalSession {
   CommandResult sendMessage(const PedalMessage& message, const SendOptions& options);
   CommandResult busyResult(std::string_view what);
   StateResult readStateReply(const ParameterSet& parameters, bool pumpDuringPause);
-  static constexpr int kPausePollMs = 5;
+  static constexpr int kPausePollMs = 10;
   CommandResult fromReply(ReplyResult result);
   CommandResult linkFailure();
   // Writes the bytes; LinkFailed when the driver failed or took fewer.

@@ -102,6 +102,9 @@ TEST_F(PresetLibraryTest, ListsBothFoldersWithDatesAndValuesAndFiltersAsThePlaye
   QTest::keyClicks(filter, " b");
   EXPECT_EQ(shownNames(library), (QStringList{"Fat Bass"}));
   filter->clear();
+  QTest::keyClicks(filter, "bass  fat");  // words in any order
+  EXPECT_EQ(shownNames(library), (QStringList{"Fat Bass"}));
+  filter->clear();
   EXPECT_EQ(shownNames(library).size(), 4);
 }
 
