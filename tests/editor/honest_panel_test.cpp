@@ -22,9 +22,8 @@ class HonestPanelTest : public EditorFixture {
     pedal = addPedal();
     startEditor();
     knowFactoryAddresses();
-    PresetValues values{};
-    for (int i = 0; i < 15; ++i) values[std::size_t(i)] = pedal->blockValue(i);
-    loaded = values;
+    // The editor starts with all values zero: the preset changes three of them.
+    loaded = PresetValues{};
     loaded[0] = level(100);     // Dry: the panel sends it live
     loaded[10] = level(900);    // Input Level: sent live too
     loaded[5] = 20;             // Low Pass: the pedal's own knob, never sent
