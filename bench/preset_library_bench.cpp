@@ -8,7 +8,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -16,7 +18,9 @@
 #include "bench/bench_support.h"
 #include "core/preset_file.h"
 #include "editor/editor_app.h"
+#include "editor/console_window.h"
 #include "editor/find_widget.h"
+#include "editor/log_view.h"
 #include "editor/main_window.h"
 #include "editor/match_knobs_window.h"
 #include "editor/preset_library_window.h"
@@ -77,6 +81,12 @@ int main(int argc, char** argv) {
     file.write(QByteArray::fromStdString(marrowen::buildPresetFileBytes(values)));
   }
 
+  // Where opening goes: reading the folders alone.
+  const double list0 = bench::wallMs();
+  const std::size_t listed = listPresets({folder}).size();
+  const double listMs = bench::wallMs() - list0;
+  if (listed != std::size_t(kPresets)) fail("the folder does not hold every preset");
+
   // Opening: from the menu item to the window listing every preset, folder read afresh.
   PresetLibraryWindow* library = main.presetTools()->libraryWindow();
   QAction* open = main.findChild<QAction*>(QStringLiteral("menuPresetLibrary"));
@@ -118,13 +128,15 @@ int main(int argc, char** argv) {
   target[0] = 0x007FE000;
   pedal->setBlockValue(0, 0);
   match->setTarget(QStringLiteral("bench"), target);
+  const qsizetype logBefore = app.consoleWindow()->log()->lines().size();
   const double cpu0 = bench::cpuMs(), wall0 = bench::wallMs();
   match->start();
-  while (bench::wallMs() - wall0 < kMatchSeconds * 1000) {
-    qt.processEvents(QEventLoop::WaitForMoreEvents, 50);
-  }
+  QEventLoop idle;  // the program idles in its event loop as a player's would
+  QTimer::singleShot(int(kMatchSeconds * 1000), &idle, &QEventLoop::quit);
+  idle.exec();
   const double cpuMs = bench::cpuMs() - cpu0, wallMs = bench::wallMs() - wall0;
   const int reads = match->readCount();
+  const qsizetype logLines = app.consoleWindow()->log()->lines().size() - logBefore;
   match->stop(QString());
   const double rate = reads / (wallMs / 1000), share = cpuMs / wallMs;
   if (pedal->state().stateRequests != reads) fail("the pedal did not get exactly one request per read");
@@ -134,12 +146,14 @@ int main(int argc, char** argv) {
   std::printf("Preset library over %d presets\n", kPresets);
   std::printf("  open (menu to listed): median %.1f ms, worst %.1f ms of %d (goal <= %.0f ms): %s\n", openMedian,
               openWorst, kOpenRounds, kOpenGoalMs, openWorst <= kOpenGoalMs ? "goal met" : "goal missed");
+  std::printf("  of which reading the folder and every preset: %.1f ms\n", listMs);
   std::printf("  filter keystrokes: median %.1f ms, worst %.1f ms of %zu (goal <= %.0f ms), %d shown for \"%s\": %s\n",
               median(keystrokes), keyWorst, keystrokes.size(), kKeystrokeGoalMs, shown, qPrintable(typed),
               keyWorst <= kKeystrokeGoalMs ? "goal met" : "goal missed");
   std::printf("Match Knobs over the timed emulated pedal for %.1f s\n", wallMs / 1000);
   std::printf("  %d reads, %.2f a second (goal >= %.0f): %s\n", reads, rate, kReadsPerSecondGoal,
               rate >= kReadsPerSecondGoal ? "goal met" : "goal missed");
+  std::printf("  %lld debug log lines written meanwhile\n", static_cast<long long>(logLines));
   std::printf("  processor %.0f ms, %.1f %% of a core, emulated pedal included (goal < %.0f %%): %s\n", cpuMs,
               share * 100, kCpuShareGoal * 100, share < kCpuShareGoal ? "goal met" : "goal missed");
   return 0;

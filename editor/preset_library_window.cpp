@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
-#include <QStandardItemModel>
+#include <QAbstractTableModel>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -32,6 +32,50 @@ QString FromStd(const std::string& s) { return QString::fromUtf8(s.data(), qsize
 
 }  // namespace
 
+// The listed presets as rows, read straight from the window's entries: no item per cell,
+// so thousands of presets list at once.
+class PresetTableModel final : public QAbstractTableModel {
+ public:
+  explicit PresetTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+  void setEntries(const std::vector<PresetEntry>* entries) {
+    beginResetModel();
+    entries_ = entries;
+    dates_.clear();
+    glances_.clear();
+    for (const PresetEntry& e : *entries) {
+      dates_ << e.modified.toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+      glances_ << (e.values ? FromStd(marrowen::presetGlance(*e.values)) : QStringLiteral("(not a preset file)"));
+    }
+    endResetModel();
+  }
+  int rowCount(const QModelIndex& parent) const override {
+    return parent.isValid() || !entries_ ? 0 : int(entries_->size());
+  }
+  int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 3; }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || !entries_ || index.row() >= int(entries_->size())) return {};
+    const PresetEntry& e = (*entries_)[std::size_t(index.row())];
+    if (role == kEntryRole) return index.row();
+    if (role == Qt::ToolTipRole) return e.path;
+    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
+    switch (index.column()) {
+      case 0: return e.name;
+      case 1: return dates_.value(index.row());
+      default: return glances_.value(index.row());
+    }
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    static const char* const kHeaders[] = {"Name", "Modified", "Values"};
+    return section >= 0 && section < 3 ? QString::fromLatin1(kHeaders[section]) : QVariant();
+  }
+
+ private:
+  const std::vector<PresetEntry>* entries_ = nullptr;
+  QStringList dates_, glances_;
+};
+
 PresetLibraryWindow::PresetLibraryWindow(Dialogs& dialogs, PresetLibraryHooks hooks, QWidget* parent)
     : QWidget(parent, Qt::Window), dialogs_(dialogs), hooks_(std::move(hooks)) {
   setObjectName(QStringLiteral("PresetLibraryWindow"));
@@ -43,8 +87,7 @@ PresetLibraryWindow::PresetLibraryWindow(Dialogs& dialogs, PresetLibraryHooks ho
   filterEdit->setAccessibleName(QStringLiteral("Filter by name"));
   filterEdit->setClearButtonEnabled(true);
 
-  model_ = new QStandardItemModel(0, 3, this);
-  model_->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Modified"), QStringLiteral("Values")});
+  model_ = new PresetTableModel(this);
   filter_ = new QSortFilterProxyModel(this);
   filter_->setSourceModel(model_);
   filter_->setFilterKeyColumn(0);
@@ -121,18 +164,7 @@ int PresetLibraryWindow::shownCount() const { return filter_->rowCount(); }
 
 void PresetLibraryWindow::refresh() {
   entries_ = listPresets(hooks_.folders ? hooks_.folders() : QStringList());
-  model_->setRowCount(0);
-  model_->setRowCount(int(entries_.size()));
-  for (int row = 0; row < int(entries_.size()); ++row) {
-    const PresetEntry& e = entries_[std::size_t(row)];
-    auto* name = new QStandardItem(e.name);
-    name->setData(row, kEntryRole);
-    name->setToolTip(e.path);
-    model_->setItem(row, 0, name);
-    model_->setItem(row, 1, new QStandardItem(e.modified.toString(QStringLiteral("yyyy-MM-dd hh:mm"))));
-    model_->setItem(row, 2, new QStandardItem(e.values ? FromStd(marrowen::presetGlance(*e.values))
-                                                       : QStringLiteral("(not a preset file)")));
-  }
+  model_->setEntries(&entries_);
   selectionChanged();
 }
 

@@ -17,7 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSortFilterProxyModel;
-class QStandardItemModel;
+class PresetTableModel;
 class QTableView;
 class QTableWidget;
 
@@ -62,7 +62,7 @@ class PresetLibraryWindow : public QWidget {
   std::vector<PresetEntry> entries_;
   QLineEdit* filterEdit;
   QTableView* presetTable;
-  QStandardItemModel* model_;
+  PresetTableModel* model_;
   QSortFilterProxyModel* filter_;
   QLineEdit* renameEdit;
   QPushButton* loadButton;

@@ -70,7 +70,7 @@ CommandResult PedalSession::sendMessage(const PedalMessage& message, const SendO
   return result;
 }
 
-StateResult PedalSession::readStateReply(const ParameterSet& parameters, bool pumpDuringPause) {
+StateResult PedalSession::readStateReply(const ParameterSet& parameters, bool watching) {
   StateResult out;
   const auto failed = [&out](CommandResult result) {
     static_cast<CommandResult&>(out) = std::move(result);
@@ -82,7 +82,7 @@ StateResult PedalSession::readStateReply(const ParameterSet& parameters, bool pu
   if (ReplyResult r = link_.drainStale(); r != ReplyResult::Ok) return failed(fromReply(r));
   transport_.purgeTransmit();
   if (CommandResult r = write(buildStateRequest().bytes()); !r) return failed(r);
-  if (pumpDuringPause) {
+  if (watching) {
     // Reads that repeat keep the window usable through the pedal's pause; the exchange
     // keeps every other command out meanwhile.
     const std::int64_t end = host_.nowMs() + kStateReplyPauseMs;
@@ -93,7 +93,9 @@ StateResult PedalSession::readStateReply(const ParameterSet& parameters, bool pu
   } else {
     host_.sleepMs(kStateReplyPauseMs);
   }
-  const ReplyResult read = link_.readDspReply(limitsForReply(link_.applicationReplyLimitMs, kStateReplyCap));
+  ReplyLimits limits = limitsForReply(link_.applicationReplyLimitMs, kStateReplyCap);
+  limits.logLines = !watching;
+  const ReplyResult read = link_.readDspReply(limits);
   if (read != ReplyResult::Ok) return failed(fromReply(read));
   // Decoded from this reply's own values only: a short or empty reply (line noise)
   // changes nothing.
@@ -107,8 +109,8 @@ StateResult PedalSession::readStateReply(const ParameterSet& parameters, bool pu
   return out;
 }
 
-StateResult PedalSession::readState(const ParameterSet& parameters, bool pumpDuringPause) {
-  return readStateReply(parameters, pumpDuringPause);
+StateResult PedalSession::readState(const ParameterSet& parameters, bool watching) {
+  return readStateReply(parameters, watching);
 }
 
 StateResult PedalSession::requestState(PedalSettings& settings) {
