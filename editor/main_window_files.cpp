@@ -73,6 +73,7 @@ void MainWindow::addPresetTools() {
     app_.debugLog(QStringLiteral("Load Preset: ") + QDir::toNativeSeparators(path));
     applyPresetValues(values);
   };
+  hooks.holdUserInput = [this](bool held) { app_.host().setUserInputHeld(held); };
   presetTools_ = std::make_unique<PresetTools>(std::move(hooks), menuFile);
 }
 

@@ -42,8 +42,13 @@ QString turnCell(const marrowen::KnobReading& r) {
 }  // namespace
 
 MatchKnobsWindow::MatchKnobsWindow(Dialogs& dialogs, marrowen::PedalSession& session,
-                                   std::function<QStringList()> presetFolders, QWidget* parent)
-    : QWidget(parent, Qt::Window), dialogs_(dialogs), session_(session), presetFolders_(std::move(presetFolders)) {
+                                   std::function<QStringList()> presetFolders, std::function<void(bool)> holdUserInput,
+                                   QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      dialogs_(dialogs),
+      session_(session),
+      presetFolders_(std::move(presetFolders)),
+      holdUserInput_(std::move(holdUserInput)) {
   setObjectName(QStringLiteral("MatchKnobsWindow"));
   setWindowTitle(QStringLiteral("Match Knobs"));
   resize(520, 420);
@@ -156,7 +161,9 @@ void MatchKnobsWindow::readOnce() {
   }
   reading_ = true;
   sinceRead_.start();
+  if (holdUserInput_) holdUserInput_(true);
   const marrowen::StateResult read = session_.readState(marrowen::ParameterSet{}, true);
+  if (holdUserInput_) holdUserInput_(false);
   reading_ = false;
   if (!running_) return;  // stopped while the read ran
   if (read.outcome == marrowen::Outcome::Busy) {

@@ -28,8 +28,10 @@ class MatchKnobsWindow : public QWidget {
   // Reads start this far apart: a few a second, never more.
   static constexpr int kReadPeriodMs = 300;
 
+  // `holdUserInput` keeps the player's clicks queued while a read waits (see QtHost), so
+  // a command started meanwhile runs right after the read instead of finding the pedal busy.
   MatchKnobsWindow(Dialogs& dialogs, marrowen::PedalSession& session, std::function<QStringList()> presetFolders,
-                   QWidget* parent = nullptr);
+                   std::function<void(bool)> holdUserInput = {}, QWidget* parent = nullptr);
 
   bool running() const { return running_; }
   // Reads done since the last Start.
@@ -51,6 +53,7 @@ class MatchKnobsWindow : public QWidget {
   Dialogs& dialogs_;
   marrowen::PedalSession& session_;
   std::function<QStringList()> presetFolders_;
+  std::function<void(bool)> holdUserInput_;
   std::optional<marrowen::ParameterValues> target_;
   bool running_ = false;
   bool reading_ = false;

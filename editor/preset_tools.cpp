@@ -41,7 +41,8 @@ PresetLibraryWindow* PresetTools::libraryWindow() {
 MatchKnobsWindow* PresetTools::matchWindow() {
   if (!match_)
     match_ = std::make_unique<MatchKnobsWindow>(*hooks_.dialogs, *hooks_.session,
-                                                [this] { return presetFolders(hooks_.documents()); });
+                                                [this] { return presetFolders(hooks_.documents()); },
+                                                hooks_.holdUserInput);
   return match_.get();
 }
 

@@ -22,6 +22,8 @@ struct PresetToolsHooks {
   std::function<QString()> documents;
   // Loads values as Load Preset does (`path` for the log).
   std::function<void(const QString& path, const marrowen::ParameterValues& values)> load;
+  // Keeps the player's clicks queued while a background read waits.
+  std::function<void(bool)> holdUserInput;
 };
 
 class PresetTools : public QObject {
