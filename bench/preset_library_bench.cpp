@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
 
   // Opening: from the menu item to the window listing every preset, folder read afresh.
   PresetLibraryWindow* library = main.presetTools()->libraryWindow();
-  QAction* open = main.findChild<QAction*>(QStringLiteral("menuPresetLibrary"));
+  QAction* open = main.findChild<QAction*>(QStringLiteral("presetLibraryAction"));
   std::vector<double> opens;
   for (int r = 0; r < kOpenRounds; ++r) {
     library->hide();
@@ -121,8 +121,8 @@ int main(int argc, char** argv) {
   if (library->shownCount() != kPresets) fail("erasing the filter did not show every preset again");
 
   // Match Knobs: the pedal's knobs never reach the target, so it reads all the time.
-  main.connectOnClick();
-  if (!app.deviceConnected()) fail("Connect did not open the emulated pedal");
+  main.findChild<QAction*>(QStringLiteral("connectAction"))->trigger();
+  if (!app.controller().pedalConnected()) fail("Connect did not open the emulated pedal");
   MatchKnobsWindow* match = main.presetTools()->matchWindow();
   marrowen::ParameterValues target{};
   target[0] = 0x007FE000;

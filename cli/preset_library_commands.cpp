@@ -18,7 +18,8 @@ std::string text(const QString& s) { return s.toStdString(); }
 bool isPedalWord(const QString& argument) { return argument.compare(QLatin1String("pedal"), Qt::CaseInsensitive) == 0; }
 
 bool isPresetCommand(const Invocation& inv, const char* sub) {
-  return inv.command == Command::Preset && !inv.arguments.isEmpty() && inv.arguments[0] == QLatin1String(sub);
+  return inv.command && std::string_view(inv.command->name) == "preset" && !inv.arguments.isEmpty() &&
+         inv.arguments[0] == QLatin1String(sub);
 }
 
 // A preset named in the arguments, as the library reads it.
@@ -36,7 +37,7 @@ std::string presetLabel(const QString& argument) {
   return text(name.endsWith(QLatin1String(".txt")) ? name.chopped(4) : name);
 }
 
-int runList(const Invocation& inv, Terminal& terminal) {
+int runPresetList(const Invocation& inv, Terminal& terminal) {
   const QStringList folders = inv.arguments.size() > 1 ? QStringList{inv.arguments[1]} : presetFolders(documentsFolder());
   const std::vector<PresetEntry> entries = listPresets(folders);
   if (entries.empty()) {
@@ -79,12 +80,15 @@ std::string checkLibraryArguments(const Invocation& inv, Prepared& prepared) {
     }
     return {};
   }
-  if (inv.command == Command::Match) return readPresetArgument(inv.arguments[0], prepared.diffValues[0], prepared);
   return {};
 }
 
+std::string checkMatch(const Invocation& inv, const Catalogue&, Prepared& prepared) {
+  return readPresetArgument(inv.arguments[0], prepared.diffValues[0], prepared);
+}
+
 std::optional<int> runWithoutPedal(const Invocation& inv, const Prepared& prepared, Terminal& terminal) {
-  if (isPresetCommand(inv, "list")) return runList(inv, terminal);
+  if (isPresetCommand(inv, "list")) return runPresetList(inv, terminal);
   if (isPresetCommand(inv, "diff") && prepared.diffValues[0] && prepared.diffValues[1]) {
     terminal.print(comparisonText(compareValues(*prepared.diffValues[0], *prepared.diffValues[1]),
                                   presetLabel(inv.arguments[1]), presetLabel(inv.arguments[2])));
@@ -124,7 +128,7 @@ int runMatch(CommandRun& run) {
     shown = lines;
     if (allKnobsMatch(readings)) return kExitOk;
     const qint64 left = kMatchReadPeriodMs - sinceRead.elapsed();
-    if (left > 0) run.rig.host().sleepMs(int(left));
+    if (left > 0) run.rig->host().sleepMs(int(left));
   }
 }
 

@@ -18,6 +18,8 @@ std::optional<int> runWithoutPedal(const Invocation& invocation, const Prepared&
 
 // `preset diff` with `pedal` on one side.
 int runPresetDiff(CommandRun& run);
+// The row of `match`.
+std::string checkMatch(const Invocation& invocation, const Catalogue& catalogue, Prepared& prepared);
 int runMatch(CommandRun& run);
 
 // Reads of `match` start this far apart: a few a second, never more.

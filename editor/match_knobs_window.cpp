@@ -14,7 +14,6 @@
 #include "editor/dialogs.h"
 #include "editor/preset_io.h"
 #include "files/preset_folder.h"
-#include "link/pedal_session.h"
 
 namespace {
 
@@ -41,14 +40,8 @@ QString turnCell(const marrowen::KnobReading& r) {
 
 }  // namespace
 
-MatchKnobsWindow::MatchKnobsWindow(Dialogs& dialogs, marrowen::PedalSession& session,
-                                   std::function<QStringList()> presetFolders, std::function<void(bool)> holdUserInput,
-                                   QWidget* parent)
-    : QWidget(parent, Qt::Window),
-      dialogs_(dialogs),
-      session_(session),
-      presetFolders_(std::move(presetFolders)),
-      holdUserInput_(std::move(holdUserInput)) {
+MatchKnobsWindow::MatchKnobsWindow(Dialogs& dialogs, MatchKnobsHooks hooks, QWidget* parent)
+    : QWidget(parent, Qt::Window), dialogs_(dialogs), hooks_(std::move(hooks)) {
   setObjectName(QStringLiteral("MatchKnobsWindow"));
   setWindowTitle(QStringLiteral("Match Knobs"));
   resize(520, 420);
@@ -88,7 +81,7 @@ MatchKnobsWindow::MatchKnobsWindow(Dialogs& dialogs, marrowen::PedalSession& ses
 }
 
 void MatchKnobsWindow::choosePreset() {
-  const QStringList folders = presetFolders_ ? presetFolders_() : QStringList();
+  const QStringList folders = hooks_.presetFolders ? hooks_.presetFolders() : QStringList();
   const QString chosen = dialogs_.openFile({QStringLiteral("Open Preset File"), folders.value(0), kPresetFilter,
                                             folders.mid(1)});
   if (chosen.isEmpty()) return;
@@ -132,7 +125,7 @@ void MatchKnobsWindow::startClicked() {
 
 void MatchKnobsWindow::start() {
   if (!target_ || running_) return;
-  if (!session_.connected()) {
+  if (!hooks_.connected()) {
     dialogs_.message(QStringLiteral("Connect the pedal first: Match Knobs reads its knobs."));
     return;
   }
@@ -155,15 +148,13 @@ void MatchKnobsWindow::stop(const QString& why) {
 void MatchKnobsWindow::readOnce() {
   if (!running_ || reading_) return;
   // Another command is talking to the pedal: this read waits for the next turn.
-  if (session_.busy()) {
+  if (hooks_.busy()) {
     readTimer->start(kReadPeriodMs);
     return;
   }
   reading_ = true;
   sinceRead_.start();
-  if (holdUserInput_) holdUserInput_(true);
-  const marrowen::StateResult read = session_.readState(marrowen::ParameterSet{}, true);
-  if (holdUserInput_) holdUserInput_(false);
+  const marrowen::StateResult read = hooks_.read();
   reading_ = false;
   if (!running_) return;  // stopped while the read ran
   if (read.outcome == marrowen::Outcome::Busy) {

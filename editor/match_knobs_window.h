@@ -11,6 +11,7 @@
 
 #include "core/knob_match.h"
 #include "core/pedal_settings.h"
+#include "link/pedal_session.h"
 
 class Dialogs;
 class QLabel;
@@ -18,9 +19,15 @@ class QPushButton;
 class QTableWidget;
 class QTimer;
 
-namespace marrowen {
-class PedalSession;
-}
+// What the view needs of the editor: where presets are, and the pedal read alone.
+struct MatchKnobsHooks {
+  std::function<QStringList()> presetFolders;
+  std::function<bool()> connected;
+  // True while another command talks to the pedal.
+  std::function<bool()> busy;
+  // One read of the pedal's state: the state request only, nothing applied or written.
+  std::function<marrowen::StateResult()> read;
+};
 
 class MatchKnobsWindow : public QWidget {
   Q_OBJECT
@@ -28,10 +35,7 @@ class MatchKnobsWindow : public QWidget {
   // Reads start this far apart: a few a second, never more.
   static constexpr int kReadPeriodMs = 300;
 
-  // `holdUserInput` keeps the player's clicks queued while a read waits (see QtHost), so
-  // a command started meanwhile runs right after the read instead of finding the pedal busy.
-  MatchKnobsWindow(Dialogs& dialogs, marrowen::PedalSession& session, std::function<QStringList()> presetFolders,
-                   std::function<void(bool)> holdUserInput = {}, QWidget* parent = nullptr);
+  MatchKnobsWindow(Dialogs& dialogs, MatchKnobsHooks hooks, QWidget* parent = nullptr);
 
   bool running() const { return running_; }
   // Reads done since the last Start.
@@ -51,9 +55,7 @@ class MatchKnobsWindow : public QWidget {
   void showReadings(const std::vector<marrowen::KnobReading>& readings);
 
   Dialogs& dialogs_;
-  marrowen::PedalSession& session_;
-  std::function<QStringList()> presetFolders_;
-  std::function<void(bool)> holdUserInput_;
+  MatchKnobsHooks hooks_;
   std::optional<marrowen::ParameterValues> target_;
   bool running_ = false;
   bool reading_ = false;

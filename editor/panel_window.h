@@ -9,48 +9,59 @@
 #include "core/parameter_model.h"
 #include "core/pedal_settings.h"
 
-class EditorApp;
+class Dialogs;
+class EditorController;
 class DialWidget;
 class SwitchWidget;
 class QComboBox;
 class QLabel;
 class QCheckBox;
+class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
 class QRadioButton;
 
 class PanelWindow : public QWidget {
   Q_OBJECT
  public:
-  explicit PanelWindow(EditorApp& app);
+  PanelWindow(EditorController& controller, Dialogs& dialogs);
 
-  void setPanelEnabled(bool enable);
   // Dials that are never enabled, and the switches.
   std::array<QWidget*, 10> displayOnlyControls() const;
 
-  // Puts the editor's settings onto the controls. Nothing is sent and no handler runs:
-  // showing a value never changes it.
-  void render();
-
- public slots:
-  void formShow();
-  void dialInputLevelChange();
-  void dialClipWaveChange();
-  void variableWavePitchChange();
-  void chkDominantNoteCutChange();
-  void chkHighNoteCutChange();
-  void cmbGuitarTuningChange();
-  void cmbSemitonesVariationChange();
-  void controlOneAssignChange();
-  void controlTwoAssignChange();
-  void controlThreeAssignChange();
-  void controlFourAssignChange();
-  void remoteAssignChange();
-  void footswitchChange();
+ private slots:
+  void inputLevelTurned();
+  void clipWaveTurned();
+  void pitchStepChosen();
+  void dominantNoteCutToggled();
+  void highNoteCutToggled();
+  void tuningChosen();
+  void pitchVariationChosen();
+  void controlOneChosen();
+  void controlTwoChosen();
+  void controlThreeChosen();
+  void controlFourChosen();
+  void remoteChosen();
+  void footswitchChosen();
 
  protected:
+  // Each showing takes the parameter addresses of the chosen effect.
   void showEvent(QShowEvent* event) override;
 
  private:
-  void formCreate();
+  void buildControls();
+  QGridLayout* buildDials();
+  QHBoxLayout* buildPitchRow();
+  QGroupBox* buildTracking();
+  QGroupBox* buildFootswitch();
+  QGroupBox* buildAssignments();
+  void addHints();
+  void connectHandlers();
+  // The controls follow the connection: usable while a pedal is connected.
+  void showAvailability();
+  // Puts the editor's settings onto the controls. Nothing is sent and no handler runs:
+  // showing a value never changes it.
+  void render();
   // Runs the rules' answer to a player's edit: message, write, and the controls redrawn.
   void apply(const marrowen::EditOutcome& outcome);
   void turnLiveDial(DialWidget* dial, marrowen::ParameterIndex parameter);
@@ -60,35 +71,35 @@ class PanelWindow : public QWidget {
   void showDialValue(DialWidget* dial, std::uint32_t value, std::uint32_t fullScale);
   void slotChanged(marrowen::ControlSlot slot, QComboBox* box);
 
-  EditorApp& app_;
+  EditorController& controller_;
+  Dialogs& dialogs_;
   QString inputLevelHint_;
 
- private:
-  DialWidget* dialDry;
-  DialWidget* dialMinus1Oct;
-  DialWidget* dialSubMix;
-  DialWidget* dialMinus2Oct;
-  DialWidget* dialLowPass;
-  DialWidget* dialHighPass;
-  DialWidget* dialRange;
-  DialWidget* dial1stHarmonic;
-  DialWidget* dialInputLevel;
-  DialWidget* dialClipWave;
-  SwitchWidget* swtWave;
-  SwitchWidget* swtSplit;
+  DialWidget* dryDial;
+  DialWidget* minus1OctDial;
+  DialWidget* subMixDial;
+  DialWidget* minus2OctDial;
+  DialWidget* lowPassDial;
+  DialWidget* highPassDial;
+  DialWidget* rangeDial;
+  DialWidget* firstHarmonicDial;
+  DialWidget* inputLevelDial;
+  DialWidget* clipWaveDial;
+  SwitchWidget* waveSwitch;
+  SwitchWidget* splitSwitch;
   QLabel* notOnPedalLabel;  // which values the pedal does not hold
-  QComboBox* cmbVariableWavePitch;
-  QComboBox* cmbGuitarTuning;
-  QComboBox* cmbSemitonesVariation;
-  QCheckBox* chkDominantNoteCut;
-  QCheckBox* chkHighNoteCut;
-  QRadioButton* chkBypassShortPress;
-  QRadioButton* chkChangePresetShortPress;
-  QRadioButton* chkBypassLongPress;
-  QRadioButton* chkChangePresetLongPress;
-  QComboBox* cmbAssignCtrlUNO;
-  QComboBox* cmbAssignCtrlDUE;
-  QComboBox* cmbAssignCtrlTRE;
-  QComboBox* cmbAssignCtrlQUATTRO;
-  QComboBox* cmbAssignRemote;
+  QComboBox* pitchStepBox;
+  QComboBox* tuningBox;
+  QComboBox* pitchVariationBox;
+  QCheckBox* dominantNoteCutBox;
+  QCheckBox* highNoteCutBox;
+  QRadioButton* shortPressBypassButton;
+  QRadioButton* shortPressChangePresetButton;
+  QRadioButton* longPressBypassButton;
+  QRadioButton* longPressChangePresetButton;
+  QComboBox* controlOneBox;
+  QComboBox* controlTwoBox;
+  QComboBox* controlThreeBox;
+  QComboBox* controlFourBox;
+  QComboBox* remoteBox;
 };

@@ -32,8 +32,8 @@ class HonestPanelTest : public EditorFixture {
   }
   void loadWhileDisconnected() {
     dialogs.files.push_back(file);
-    action("menuLoadPreset")->trigger();
-    ASSERT_EQ(app->settings().values(), loaded);
+    action("loadPresetAction")->trigger();
+    ASSERT_EQ(app->controller().settings().values(), loaded);
   }
   QLabel* note() const { return findWidget<QLabel>(app->panelWindow(), "notOnPedalLabel"); }
 
@@ -50,8 +50,8 @@ TEST_F(HonestPanelTest, APresetLoadedWithoutThePedalIsMarkedAndYesOnConnectSends
   dialogs.confirmations.clear();
   dialogs.answers = {true};
   pedal->clearReceived();
-  action("menuConnect")->trigger();
-  ASSERT_TRUE(app->deviceConnected());
+  action("connectAction")->trigger();
+  ASSERT_TRUE(app->controller().pedalConnected());
   EXPECT_EQ(dialogs.confirmations,
             QStringList{"Not on the pedal: Dry, Low Pass, Input Level. Send the panel's values to the pedal? No reads "
                         "the pedal's settings instead."});
@@ -61,9 +61,9 @@ TEST_F(HonestPanelTest, APresetLoadedWithoutThePedalIsMarkedAndYesOnConnectSends
   EXPECT_EQ(note()->text(), "Not on the pedal: Low Pass.");
 
   // A Request replaces the values with the pedal's own: nothing is marked any more.
-  QTest::mouseClick(findWidget<QPushButton>(main, "btnRequest"), Qt::LeftButton);
+  QTest::mouseClick(findWidget<QPushButton>(main, "requestButton"), Qt::LeftButton);
   EXPECT_TRUE(note()->isHidden());
-  EXPECT_EQ(app->settings().values()[5], pedal->blockValue(5));
+  EXPECT_EQ(app->controller().settings().values()[5], pedal->blockValue(5));
 }
 
 TEST_F(HonestPanelTest, NoOnConnectReadsThePedalInstead) {
@@ -71,22 +71,22 @@ TEST_F(HonestPanelTest, NoOnConnectReadsThePedalInstead) {
   loadWhileDisconnected();
   dialogs.answers = {false};
   pedal->clearReceived();
-  action("menuConnect")->trigger();
-  ASSERT_TRUE(app->deviceConnected());
+  action("connectAction")->trigger();
+  ASSERT_TRUE(app->controller().pedalConnected());
   ASSERT_GE(pedal->received().size(), 2u);
   EXPECT_EQ(pedal->received()[0], 0x02) << "a Request, not a write";
-  for (int i = 0; i < 15; ++i) EXPECT_EQ(app->settings().values()[std::size_t(i)], pedal->blockValue(i)) << i;
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(app->controller().settings().values()[std::size_t(i)], pedal->blockValue(i)) << i;
   EXPECT_TRUE(note()->isHidden());
   EXPECT_EQ(pedal->blockValue(0), pedalDry) << "the pedal keeps its own value";
 }
 
 TEST_F(HonestPanelTest, NothingIsAskedWhenThePanelHoldsThePedalsValues) {
-  action("menuConnect")->trigger();
-  ASSERT_TRUE(app->deviceConnected());
+  action("connectAction")->trigger();
+  ASSERT_TRUE(app->controller().pedalConnected());
   EXPECT_TRUE(dialogs.confirmations.isEmpty());
   // Loaded while connected: the live values are sent and only the pedal's own knob stays marked.
   dialogs.files.push_back(file);
-  action("menuLoadPreset")->trigger();
+  action("loadPresetAction")->trigger();
   EXPECT_EQ(note()->text(), "Not on the pedal: Low Pass.");
   EXPECT_EQ(pedal->blockValue(0), level(100));
 }

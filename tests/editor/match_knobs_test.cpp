@@ -36,7 +36,7 @@ class MatchKnobsTest : public EditorFixture {
   }
 
   MatchKnobsWindow* openMatch() {
-    action("menuMatchKnobs")->trigger();
+    action("matchKnobsAction")->trigger();
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* m = qobject_cast<MatchKnobsWindow*>(w); m && m->isVisible()) return m;
     return nullptr;
@@ -53,8 +53,8 @@ class MatchKnobsTest : public EditorFixture {
 // Each knob is ticked off as the player reaches it; the pedal receives nothing but state
 // requests, a few a second, and the view stops once all match.
 TEST_F(MatchKnobsTest, TicksOffEachKnobAsItIsTurnedAndSendsOnlyRequests) {
-  action("menuConnect")->trigger();
-  ASSERT_TRUE(app->deviceConnected());
+  action("connectAction")->trigger();
+  ASSERT_TRUE(app->controller().pedalConnected());
   MatchKnobsWindow* match = openMatch();
   ASSERT_NE(match, nullptr);
   dialogs.files.push_back(path);
@@ -96,7 +96,7 @@ TEST_F(MatchKnobsTest, StopsItselfWhenThePedalStopsAnswering) {
   EXPECT_EQ(dialogs.messages, QStringList{"Connect the pedal first: Match Knobs reads its knobs."});
   EXPECT_FALSE(match->running());
 
-  action("menuConnect")->trigger();
+  action("connectAction")->trigger();
   QTest::mouseClick(findWidget<QPushButton>(match, "startButton"), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return match->readCount() >= 1; }, 5000));
   pedal->replyFaults().noise = {'x', 'y'};

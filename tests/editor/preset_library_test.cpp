@@ -52,7 +52,7 @@ class PresetLibraryTest : public EditorFixture {
   }
 
   QWidget* openLibrary() {
-    action("menuPresetLibrary")->trigger();
+    action("presetLibraryAction")->trigger();
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w->objectName() == "PresetLibraryWindow" && w->isVisible()) return w;
     return nullptr;
@@ -111,8 +111,8 @@ TEST_F(PresetLibraryTest, ListsBothFoldersWithDatesAndValuesAndFiltersAsThePlaye
 // Enter and double-click load as Load Preset does: the panel takes the values, and the
 // controls that changed send exactly those values to a connected pedal.
 TEST_F(PresetLibraryTest, EnterOrDoubleClickLoadsThePreset) {
-  action("menuConnect")->trigger();
-  ASSERT_TRUE(app->deviceConnected());
+  action("connectAction")->trigger();
+  ASSERT_TRUE(app->controller().pedalConnected());
   QWidget* library = openLibrary();
   ASSERT_NE(library, nullptr);
   auto* table = findWidget<QTableView>(library, "presetTable");
@@ -120,7 +120,7 @@ TEST_F(PresetLibraryTest, EnterOrDoubleClickLoadsThePreset) {
 
   select(library, {"thin lead"});
   QTest::keyClick(table, Qt::Key_Return);
-  EXPECT_EQ(app->settings().values(), thin);
+  EXPECT_EQ(app->controller().settings().values(), thin);
   EXPECT_EQ(pedal->parameter(0x00E7), level(900)) << "Wave Clip is a live dial: its value was sent";
   EXPECT_EQ(findWidget<QLabel>(library, "statusLabel")->text(), "Loaded \"thin lead\".");
   EXPECT_TRUE(logLines().contains("Load Preset: " + QDir::toNativeSeparators(folder + "/thin lead.txt")));
@@ -129,12 +129,12 @@ TEST_F(PresetLibraryTest, EnterOrDoubleClickLoadsThePreset) {
   // A double-click is a click, then the second press that the system reports as double.
   QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, fatCell.center());
   QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, fatCell.center());
-  EXPECT_EQ(app->settings().values(), fat);
+  EXPECT_EQ(app->controller().settings().values(), fat);
   EXPECT_EQ(pedal->parameter(0x00E7), fat[12]);
 
   select(library, {"shopping"});
   QTest::keyClick(table, Qt::Key_Return);
-  EXPECT_EQ(app->settings().values(), fat) << "what is no preset changes nothing";
+  EXPECT_EQ(app->controller().settings().values(), fat) << "what is no preset changes nothing";
   ASSERT_FALSE(dialogs.messages.isEmpty());
   EXPECT_EQ(dialogs.messages.last(), "Error loading file: \"shopping\": it is not a preset file. Nothing was changed.");
 }
@@ -207,7 +207,7 @@ TEST_F(PresetLibraryTest, ComparesTwoPresetsOrAPresetAndThePedal) {
   QTest::mouseClick(comparePedal, Qt::LeftButton);
   EXPECT_EQ(dialogs.messages, QStringList{"Connect the pedal first to compare with its settings."});
 
-  action("menuConnect")->trigger();
+  action("connectAction")->trigger();
   pedal->clearReceived();
   const QStringList logBefore = logLines();
   QTest::mouseClick(comparePedal, Qt::LeftButton);
