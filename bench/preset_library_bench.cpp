@@ -18,6 +18,7 @@
 #include "bench/bench_support.h"
 #include "core/preset_file.h"
 #include "editor/editor_app.h"
+#include "editor/editor_controller.h"
 #include "editor/console_window.h"
 #include "editor/find_widget.h"
 #include "editor/log_view.h"
