@@ -16,7 +16,7 @@ class TransportTest : public ::testing::Test {
   pedal::ManualClock clock;
   test::VirtualHost host{clock};
   EmulatedFtDriver driver;
-  Transport transport{driver, host};
+  Transport transport{driver};
   std::shared_ptr<pedal::LoopbackDevice> echo =
       std::make_shared<pedal::LoopbackDevice>(clock, /*timed=*/false);
 
