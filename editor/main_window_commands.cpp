@@ -253,7 +253,7 @@ void MainWindow::uploadCheckTimedOut() { statusLabel->setText(QStringLiteral("Up
 
 void MainWindow::requestClicked() {
   const marrowen::StateResult result = controller_.request();
-  if (result.state) firmwareVersionLabel->setText(linkText(result.state->versions.firmwareLabel));
+  if (result.state) firmwareVersionLabel->setText(linkText(result.state->versions.firmwareLine));
 }
 
 void MainWindow::assignClicked() {

@@ -113,7 +113,7 @@ StateResult PedalSession::requestState(PedalSettings& settings) {
   StateResult read = readStateReply(settings.parameters, false);
   if (!read.state) return read;
   const DeviceState& state = *read.state;
-  host_.log(state.versions.firmwareLabel, true);
+  host_.log(state.versions.firmwareLine, true);
   for (const auto& line : state.versions.log) host_.log(line, true);
   host_.log(state.footswitch.log, true);
   host_.log(state.tuning.log, true);
