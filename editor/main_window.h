@@ -4,12 +4,14 @@
 // status bar, the device label. What other windows do it asks for by its signals.
 #include <QMainWindow>
 #include <QString>
+#include <memory>
 
 #include "editor/command_report.h"
 #include "link/pedal_session.h"
 
 class Dialogs;
 class EditorController;
+class PresetTools;
 class QAction;
 class QActionGroup;
 class QLabel;
@@ -21,6 +23,7 @@ class QTimer;
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
+  PresetTools* presetTools() const { return presetTools_.get(); }
   MainWindow(EditorController& controller, Dialogs& dialogs, bool demo);
   ~MainWindow() override;
 
@@ -72,6 +75,8 @@ class MainWindow : public QMainWindow {
 
  private:
   void buildMenus();
+  // "Preset Library" and "Match Knobs" in the File menu, made on first use.
+  std::unique_ptr<PresetTools> presetTools_;
   void buildClientArea();
   void listAttachedBridges();
   void moveSelection(int key);

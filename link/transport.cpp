@@ -31,7 +31,7 @@ std::string deviceStatusText(FtStatus status) {
   return " - Unknown driver status " + std::to_string(status) + "...";
 }
 
-Transport::Transport(FtDriver& driver, Host& host) : rxBuffer(kLinkBufferSize, 0), driver_(driver), host_(host) {}
+Transport::Transport(FtDriver& driver) : rxBuffer(kLinkBufferSize, 0), driver_(driver) {}
 
 DeviceResult Transport::result(std::string_view context, FtStatus status) {
   if (status == FT_OK) return {};
