@@ -284,6 +284,15 @@ marrowen::CommandResult EditorController::writeFirmware(std::span<const std::uin
   return result;
 }
 
+marrowen::FirmwareCheck EditorController::checkFirmware(std::span<const std::uint8_t> image, std::uint8_t number,
+                                                        const std::function<void(int, int)>& progress) {
+  const marrowen::FirmwareCheck check = stack_.session.checkFirmware(image, number, progress);
+  const bool goes = check.outcome == marrowen::FirmwareCheck::Outcome::Matches ||
+                    check.outcome == marrowen::FirmwareCheck::Outcome::Refused;
+  if (!goes && state_ == ConnectionState::Flashing) setState(ConnectionState::Bootloader);
+  return check;
+}
+
 marrowen::CommandResult EditorController::restartPedal(const std::function<void()>& beforeGo) {
   const marrowen::CommandResult result = stack_.session.restartPedal(beforeGo);
   if (state_ == ConnectionState::Flashing) setState(ConnectionState::Bootloader);

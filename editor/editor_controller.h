@@ -86,7 +86,13 @@ class EditorController : public QObject {
   // Flashing, and Disconnect is off.
   marrowen::CommandResult writeFirmware(std::span<const std::uint8_t> image, std::uint8_t number,
                                         const std::function<void(int value, int maximum)>& progress);
+  // Reads the written image and record back; anything but a match or a flash that cannot
+  // be read (read protection) ends the flashing state with the pedal in its bootloader.
+  marrowen::FirmwareCheck checkFirmware(std::span<const std::uint8_t> image, std::uint8_t number,
+                                        const std::function<void(int value, int maximum)>& progress);
   marrowen::CommandResult restartPedal(const std::function<void()>& beforeGo);
+  // Get and Get ID before the erase: the bootloader's version and the chip (logged).
+  marrowen::BootloaderIdentity identifyBootloader() { return stack_.session.identifyBootloader(); }
   void stopUpgrade() { stack_.session.stopUpgrade(); }
   // The pedal runs its application again: Upgrade Mode ends.
   void finishUpgrade();

@@ -1,6 +1,7 @@
 #include "editor/link_text.h"
 #include "editor/firmware_window.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -37,6 +38,9 @@ FirmwareWindow::FirmwareWindow(EditorController& controller, Dialogs& dialogs)
   progressBar->setObjectName(QStringLiteral("progressBar"));
   progressBar->setOrientation(Qt::Horizontal);
   progressBar->setValue(0);
+  checkFirmwareBox = new QCheckBox(QStringLiteral("Check the written firmware before restarting"), this);
+  checkFirmwareBox->setObjectName(QStringLiteral("checkFirmwareBox"));
+  checkFirmwareBox->setChecked(true);
   upgradeStatusLabel = new QLabel(this);
   upgradeStatusLabel->setObjectName(QStringLiteral("upgradeStatusLabel"));
   upgradeStatusLabel->setWordWrap(true);
@@ -57,6 +61,7 @@ FirmwareWindow::FirmwareWindow(EditorController& controller, Dialogs& dialogs)
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addWidget(warning);
+  layout->addWidget(checkFirmwareBox);
   layout->addWidget(progressBar);
   layout->addWidget(upgradeStatusLabel);
   layout->addWidget(buttons);
@@ -117,6 +122,54 @@ void FirmwareWindow::showProgress(int value, int maximum) {
   upgradeStatusLabel->setText(text);
 }
 
+void FirmwareWindow::showCheckProgress(int value, int maximum) {
+  progressBar->setRange(0, maximum);
+  progressBar->setValue(value);
+  if (value >= maximum) {
+    upgradeStatusLabel->setText(QStringLiteral("Checking: all %1 blocks read back").arg(maximum));
+    return;
+  }
+  QString text = QStringLiteral("Checking block %1 of %2").arg(value + 1).arg(maximum);
+  if (const auto secondsLeft = timeLeft_.stepStarts(value, maximum, writeClock_.elapsed()))
+    text += QStringLiteral(", about %1 s left").arg(*secondsLeft);
+  upgradeStatusLabel->setText(text);
+}
+
+bool FirmwareWindow::checkWritten(std::span<const std::uint8_t> written) {
+  if (!checkFirmwareBox->isChecked()) {
+    controller_.log(QStringLiteral("The written firmware was not checked (the check is switched off)."));
+    return true;
+  }
+  writeClock_.restart();
+  timeLeft_.restart();
+  progressBar->setRange(0, 0);
+  upgradeStatusLabel->setText(QStringLiteral("Checking the written firmware..."));
+  upgrading_ = true;
+  const marrowen::FirmwareCheck check =
+      controller_.checkFirmware(written, static_cast<std::uint8_t>(firmwareNumber),
+                                [this](int value, int maximum) { showCheckProgress(value, maximum); });
+  upgrading_ = false;
+  if (progressBar->maximum() == 0) progressBar->setRange(0, 1);
+  using Check = marrowen::FirmwareCheck::Outcome;
+  if (check.outcome == Check::Matches) {
+    controller_.log(QStringLiteral("The written firmware matches %1.").arg(firmwareResourceName));
+    return true;
+  }
+  if (check.outcome == Check::Refused) {
+    controller_.log(QStringLiteral("Warning: ") + QString::fromStdString(check.text));
+    return true;
+  }
+  upgradeButton->setEnabled(true);
+  firmwareBox->setEnabled(true);
+  upgradeStatusLabel->setText(QStringLiteral("Check failed"));
+  const QString text = QString::fromStdString(check.text) +
+                       QStringLiteral(" The pedal was not restarted and waits in its bootloader; click Upgrade "
+                                      "Firmware to run the upgrade again.");
+  controller_.log(text);
+  dialogs_.message(text);
+  return false;
+}
+
 void FirmwareWindow::failed(const QString& what) {
   upgradeStatusLabel->setText(QStringLiteral("Upgrade failed"));
   controller_.log(QStringLiteral("Firmware upgrade failed: ") + what);
@@ -148,7 +201,18 @@ void FirmwareWindow::upgradeClicked() {
   timeLeft_.restart();
   // The erase takes seconds without a step to count: the bar shows it is busy meanwhile.
   progressBar->setRange(0, 0);
-  upgradeStatusLabel->setText(QStringLiteral("Erasing the pedal's flash..."));
+  const marrowen::BootloaderIdentity id = controller_.identifyBootloader();
+  if (!id.ok) {
+    upgrading_ = false;
+    progressBar->setRange(0, 1);
+    upgradeButton->setEnabled(true);
+    firmwareBox->setEnabled(true);
+    failed(linkText(id.failure));
+    return;
+  }
+  upgradeStatusLabel->setText(QStringLiteral("Bootloader %1, product ID %2. Erasing the pedal's flash...")
+                                  .arg(QString::fromStdString(marrowen::bootloaderVersionText(id.version)))
+                                  .arg(id.productId, 4, 16, QLatin1Char('0')));
   const auto* data = reinterpret_cast<const std::uint8_t*>(image.constData());
   const marrowen::CommandResult result =
       controller_.writeFirmware({data, static_cast<std::size_t>(image.size())},
@@ -170,6 +234,7 @@ void FirmwareWindow::upgradeClicked() {
     return;
   }
 
+  if (!checkWritten({data, static_cast<std::size_t>(image.size())})) return;
   const marrowen::CommandResult go = controller_.restartPedal(
       [this] { dialogs_.message(QStringLiteral("Firmware Upgrade Complete, device will now restart")); });
   const QString written = QStringLiteral("%1 was written to the pedal: %2 bytes, firmware number %3.")

@@ -1,6 +1,7 @@
 #pragma once
 // The firmware upgrade window: choose a carried image and write it through the
 // pedal's bootloader.
+#include <span>
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
@@ -15,6 +16,8 @@ class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+
+class QCheckBox;
 
 class FirmwareWindow : public QWidget {
   Q_OBJECT
@@ -38,6 +41,9 @@ class FirmwareWindow : public QWidget {
  private:
   bool loadFirmwareImage();
   void showProgress(int value, int maximum);
+  void showCheckProgress(int value, int maximum);
+  // Reads the written firmware back; false when the pedal must not be restarted (told).
+  bool checkWritten(std::span<const std::uint8_t> written);
   void failed(const QString& what);
   void finishUpgrade();
   // Asks whether to stop the running upgrade and stops it on Yes.
@@ -56,6 +62,7 @@ class FirmwareWindow : public QWidget {
   QPushButton* cancelButton;
   QLabel* pedalFirmwareLabel;  // the firmware the pedal reported at its last Request
   QProgressBar* progressBar;
+  QCheckBox* checkFirmwareBox;  // read the written firmware back before Go
   QLabel* upgradeStatusLabel;  // the block being written and the time left, or the outcome
   bool upgrading_ = false;
   bool upgraded_ = false;  // one upgrade per run: the button stays off afterwards

@@ -1,3 +1,4 @@
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -84,6 +85,42 @@ TEST_F(FirmwareUpgradeTest, Firmware6IsWrittenAndThePedalRestartsIntoIt) {
   // The application answers again, with the number the record holds.
   clickButton(main, "requestButton");
   EXPECT_EQ(findWidget<QLabel>(main, "firmwareVersionLabel")->text(), "Firmware Version: 06");
+}
+
+// The written flash is read back before Go: a byte that landed wrong keeps the pedal in its
+// bootloader, names the address and leaves the window ready for another run; a flash that
+// cannot be read is restarted with a warning in the log.
+TEST_F(FirmwareUpgradeTest, TheWrittenFirmwareIsCheckedBeforeGo) {
+  bootloader->faults().corruptAddress = 0x08002A7F;
+  connectAndChoose("Firmware_5");
+  auto* check = findWidget<QCheckBox>(window, "checkFirmwareBox");
+  EXPECT_EQ(check->text(), "Check the written firmware before restarting");
+  EXPECT_TRUE(check->isChecked());
+  findWidget<QPushButton>(window, "upgradeButton")->click();
+
+  ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.messages.join('|').toStdString();
+  EXPECT_TRUE(dialogs.messages[0].startsWith("The firmware in the pedal differs from the image at address 0x08002A7F ("))
+      << dialogs.messages[0].toStdString();
+  EXPECT_TRUE(dialogs.messages[0].endsWith("The pedal was not restarted and waits in its bootloader; click Upgrade "
+                                           "Firmware to run the upgrade again."));
+  EXPECT_FALSE(bootloader->goAddress().has_value());
+  EXPECT_TRUE(pedal->inBootloader());
+  EXPECT_FALSE(logLines().contains("SEND GO COMMAND"));
+  EXPECT_TRUE(logLines().contains("bootloader version: 2.2"));
+  EXPECT_TRUE(logLines().contains("product ID: 0410"));
+  EXPECT_EQ(findWidget<QLabel>(window, "upgradeStatusLabel")->text(), "Check failed");
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(findWidget<QPushButton>(window, "upgradeButton")->isEnabled());
+
+  // Read protection: the check is skipped with a warning and the pedal is restarted.
+  bootloader->faults() = {};
+  bootloader->faults().readProtected = true;
+  dialogs.messages.clear();
+  findWidget<QPushButton>(window, "upgradeButton")->click();
+  EXPECT_TRUE(logLines().contains("Warning: The pedal does not let its flash be read back (read protection), so the "
+                                  "written firmware was not checked."));
+  EXPECT_EQ(bootloader->goAddress(), std::optional<std::uint32_t>(FlashMemory::kBase));
+  EXPECT_FALSE(pedal->inBootloader());
 }
 
 TEST_F(FirmwareUpgradeTest, NackOnABlockStopsWithoutGoAndAllowsARetry) {
@@ -193,7 +230,7 @@ TEST_F(FirmwareUpgradeTest, DisconnectIsOffWhileAFlashRuns) {
 }
 
 TEST_F(FirmwareUpgradeTest, SilentBootloaderEndsWithAMessage) {
-  bootloader->faults().silentAfterCommands = 3;  // erase and two blocks, then nothing
+  bootloader->faults().silentAfterCommands = 5;  // Get, Get ID, erase and two blocks, then nothing
   connectAndChoose("Firmware_6");
   findWidget<QPushButton>(window, "upgradeButton")->click();
 
