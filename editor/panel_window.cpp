@@ -227,12 +227,10 @@ void PanelWindow::formCreate() {
 
   // Handlers run for the player's changes; render() sets the controls with their signals
   // blocked, so showing the model never sends.
-  connect(dialInputLevel, &DialWidget::valueChanged, this, &PanelWindow::dialInputLevelChange);
-  connect(dialClipWave, &DialWidget::valueChanged, this, &PanelWindow::dialClipWaveChange);
+  // The live dials ask for a level; the model decides, and render() shows what it keeps.
   for (auto [d, parameter] : {std::pair{dialInputLevel, ParameterIndex::InputLevel},
                               std::pair{dialClipWave, ParameterIndex::WaveClip}}) {
-    connect(d, &DialWidget::levelStepped, this, [this, parameter](int steps) { stepLevel(parameter, steps); });
-    connect(d, &DialWidget::levelEntered, this, [this, parameter](int level) {
+    connect(d, &DialWidget::levelChosen, this, [this, parameter](int level) {
       apply(marrowen::turnDial(app_.settings(), parameter, level));
     });
   }
@@ -292,21 +290,6 @@ void PanelWindow::apply(const marrowen::EditOutcome& outcome) {
   render();
 }
 
-void PanelWindow::turnLiveDial(DialWidget* dial, ParameterIndex parameter) {
-  const int level = marrowen::positionToLevel(marrowen::angleToPosition(dial->angle()));
-  apply(marrowen::turnDial(app_.settings(), parameter, level));
-}
-
-void PanelWindow::stepLevel(ParameterIndex parameter, int steps) {
-  const int level = static_cast<int>(std::min<std::uint32_t>(app_.settings().value(parameter), marrowen::kLevelFullScale) >>
-                                     marrowen::kLevelShift);
-  apply(marrowen::turnDial(app_.settings(), parameter, std::clamp(level + steps, 0, marrowen::kMaxLevel)));
-}
-
-void PanelWindow::dialInputLevelChange() { turnLiveDial(dialInputLevel, ParameterIndex::InputLevel); }
-
-void PanelWindow::dialClipWaveChange() { turnLiveDial(dialClipWave, ParameterIndex::WaveClip); }
-
 void PanelWindow::variableWavePitchChange() {
   apply(marrowen::choosePitchStep(app_.settings(), cmbVariableWavePitch->currentIndex()));
 }
@@ -361,7 +344,8 @@ void PanelWindow::showDialValue(DialWidget* d, std::uint32_t value, std::uint32_
   else if (d == dialInputLevel)
     tip = inputLevelHint_ + QStringLiteral("\r\n") + tip;
   else
-    tip += QStringLiteral("\nDrag or use the arrow keys to turn; Shift for one level; double-click to type a level.");
+    tip += QStringLiteral("\nDrag up or down, or use the wheel or the arrow keys; hold Shift for fine steps; "
+                          "double-click to type a level.");
   d->setToolTip(tip);
 }
 

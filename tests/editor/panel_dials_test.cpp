@@ -37,6 +37,17 @@ class PanelDialsTest : public EditorFixture {
             std::uint8_t(value >> 8), std::uint8_t(value)};
   }
 
+  // A press on the dial's centre, one move by dy pixels (Shift held when fine), a release.
+  void drag(int dy, bool fine = false) {
+    const QPoint c = input->centre().toPoint();
+    const Qt::KeyboardModifiers mods = fine ? Qt::ShiftModifier : Qt::NoModifier;
+    QTest::mousePress(input, Qt::LeftButton, mods, c);
+    QMouseEvent move(QEvent::MouseMove, c + QPoint(0, dy), input->mapToGlobal(c + QPoint(0, dy)), Qt::NoButton,
+                     Qt::LeftButton, mods);
+    QApplication::sendEvent(input, &move);
+    QTest::mouseRelease(input, Qt::LeftButton, mods, c + QPoint(0, dy));
+  }
+
   std::shared_ptr<marrowen::pedal::EmulatedPedal> pedal;
   PanelWindow* panel = nullptr;
   DialWidget* input = nullptr;
@@ -98,6 +109,37 @@ TEST_F(PanelDialsTest, ShiftTurnsALiveDialByOneLevelAndATypedLevelIsSent) {
   EXPECT_EQ(inputValue(), 700u << 13);
 }
 
+TEST_F(PanelDialsTest, APressSendsNothingAndADragSendsTheLevelsItMovedBy) {
+  typeLevel(input, 500);
+  pedal->clearReceived();
+  const QPoint c = input->centre().toPoint();
+  for (QPoint at : {c, c + QPoint(20, 0), c + QPoint(0, -20)}) {
+    QTest::mousePress(input, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(input, Qt::LeftButton, Qt::NoModifier, at);
+  }
+  EXPECT_TRUE(pedal->received().empty());
+  EXPECT_EQ(inputValue(), 500u << 13);
+
+  struct Case {
+    int dy;
+    bool fine;
+    std::uint32_t level;
+  } cases[] = {{-10, false, 500 + 10 * DialWidget::kLevelsPerPixel},
+               {10, false, 500},
+               {-3, true, 503},
+               {25, false, 503 - 25 * DialWidget::kLevelsPerPixel},
+               {-400, false, 1023}};
+  for (const Case& c : cases) {
+    pedal->clearReceived();
+    drag(c.dy, c.fine);
+    EXPECT_EQ(pedal->received(), write(c.level << 13)) << c.dy;
+    EXPECT_EQ(inputValue(), c.level << 13) << c.dy;
+    // The dial rests on the level it sent: its text, and the angle of that level.
+    EXPECT_EQ(input->valueText(), QString::number(c.level)) << c.dy;
+    EXPECT_EQ(input->angle(), marrowen::levelToAngle(c.level << 13, marrowen::kLevelFullScale)) << c.dy;
+  }
+}
+
 TEST_F(PanelDialsTest, ARefusedTurnOfAnAssignedDialSnapsBackToThePedalsValue) {
   findWidget<QComboBox>(panel, "cmbAssignCtrlUNO")->setCurrentIndex(1);  // Input Level
   main->btnAssignClick();  // the pedal's Control I takes Input Level over
@@ -107,9 +149,7 @@ TEST_F(PanelDialsTest, ARefusedTurnOfAnAssignedDialSnapsBackToThePedalsValue) {
   dialogs.messages.clear();
   const std::uint32_t kept = inputValue();
   const int keptAngle = input->angle();
-  const QPointF c = input->centre();
-  QTest::mousePress(input, Qt::LeftButton, Qt::NoModifier, (c + QPointF(20, 0)).toPoint());  // dragged right
-  QTest::mouseRelease(input, Qt::LeftButton, Qt::NoModifier, (c + QPointF(20, 0)).toPoint());
+  drag(-20);
   EXPECT_EQ(dialogs.messages, QStringList{"This parameter is currently assigned and cannot be controlled from here"});
   EXPECT_EQ(input->angle(), keptAngle);
   EXPECT_EQ(inputValue(), kept);

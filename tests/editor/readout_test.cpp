@@ -193,9 +193,9 @@ TEST_F(ReadoutTest, FootswitchModeBytes) {
 TEST_F(ReadoutTest, SaveParametersSendsTheFiveAssignableValues) {
   requestOk();
   findWidget<QComboBox>(panel, "cmbGuitarTuning")->setCurrentIndex(1);
-  findWidget<DialWidget>(panel, "dialInputLevel")->setAngle(90);
+  typeLevel(findWidget<DialWidget>(panel, "dialInputLevel"), 510);
   findWidget<QComboBox>(panel, "cmbVariableWavePitch")->setCurrentIndex(12);
-  findWidget<DialWidget>(panel, "dialClipWave")->setAngle(-135);
+  typeLevel(findWidget<DialWidget>(panel, "dialClipWave"), 0);
   findWidget<QCheckBox>(panel, "chkDominantNoteCut")->setChecked(true);
   findWidget<QCheckBox>(panel, "chkHighNoteCut")->setChecked(false);
   pedal->clearReceived();
@@ -295,7 +295,7 @@ TEST_F(ReadoutTest, BusyLinkSendsNothing) {
 TEST_F(ReadoutTest, EditAssignSaveAndRequestAgainShowsWhatThePedalHolds) {
   requestOk();
   findWidget<QComboBox>(panel, "cmbGuitarTuning")->setCurrentIndex(1);
-  findWidget<DialWidget>(panel, "dialInputLevel")->setAngle(90);
+  typeLevel(findWidget<DialWidget>(panel, "dialInputLevel"), 510);
   findWidget<QComboBox>(panel, "cmbAssignCtrlUNO")->setCurrentIndex(3);  // Wave Clip
   findWidget<QComboBox>(panel, "cmbAssignCtrlTRE")->setCurrentIndex(1);  // Dominant Note Cut
   findWidget<QComboBox>(panel, "cmbAssignRemote")->setCurrentIndex(1);   // Bypass
@@ -308,7 +308,7 @@ TEST_F(ReadoutTest, EditAssignSaveAndRequestAgainShowsWhatThePedalHolds) {
   // the pedal plays but not what it stored.
   findWidget<QComboBox>(panel, "cmbAssignCtrlUNO")->setCurrentIndex(0);
   findWidget<QComboBox>(panel, "cmbAssignRemote")->setCurrentIndex(0);
-  findWidget<DialWidget>(panel, "dialInputLevel")->setAngle(180);
+  typeLevel(findWidget<DialWidget>(panel, "dialInputLevel"), 167);
   const std::uint32_t playing = pedal->blockValue(static_cast<int>(ParameterIndex::InputLevel));
   ASSERT_NE(playing, 0x003FC000u);
   {
@@ -329,7 +329,7 @@ TEST_F(ReadoutTest, EditAssignSaveAndRequestAgainShowsWhatThePedalHolds) {
             pedal->blockValue(static_cast<int>(ParameterIndex::InputLevel)));
   EXPECT_EQ(pedal->state().storedSettings[0], 0x003FC000u);
   EXPECT_FALSE(findWidget<QCheckBox>(panel, "chkDominantNoteCut")->isChecked());
-  EXPECT_TRUE(dialogs.messages.isEmpty());
+  EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
 }
 
 // Values that include levels no dial angle shows exactly (a dial step is about 3.8
