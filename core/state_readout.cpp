@@ -4,6 +4,7 @@
 
 #include "core/hex_text.h"
 #include "core/panel_rules.h"
+#include "core/state_rules.h"
 
 namespace marrowen {
 
@@ -138,6 +139,7 @@ std::string incompleteReplyMessage(std::size_t entries) {
 
 ReadoutResult decodeDeviceState(std::span<const std::uint8_t> reply, const ParameterSet& parameters) {
   if (reply.size() < kStateReplyLength) return {std::nullopt, incompleteReplyMessage(reply.size())};
+  if (auto fault = stateReplyFault(reply)) return {std::nullopt, senselessReplyMessage(*fault)};
   DeviceState state;
   state.versions = DecodeVersions(reply);
   state.footswitch = DecodeFootswitchMode(reply, kFootswitchModeOffset);

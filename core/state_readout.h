@@ -92,7 +92,8 @@ struct ReadoutResult {
 };
 
 // Decodes a state reply; assignments are matched against the parameters' addresses.
-// A reply with fewer than kStateReplyLength entries gives no state and an error message.
+// Only a reply of exactly kStateReplyLength entries whose fields a pedal can send (see
+// state_rules.h) gives a state; any other gives none and the message for the user.
 ReadoutResult decodeDeviceState(std::span<const std::uint8_t> reply, const ParameterSet& parameters);
 
 // Control settings that show a set of parameter values, in the order they are applied.

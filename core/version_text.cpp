@@ -1,5 +1,6 @@
 #include "core/version_text.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace marrowen {
@@ -48,15 +49,41 @@ std::string withoutDots(std::string_view text) {
   return out;
 }
 
-std::string VersionNumber::errorText() const {
-  return "'" + digits + "' is not a valid integer value";
+std::optional<std::vector<std::int32_t>> versionParts(std::string_view text) {
+  std::vector<std::int32_t> parts;
+  while (true) {
+    const auto dot = text.find('.');
+    const auto part = parseDecimalInt(text.substr(0, dot));
+    if (!part) return std::nullopt;
+    parts.push_back(*part);
+    if (dot == std::string_view::npos) return parts;
+    text.remove_prefix(dot + 1);
+  }
 }
 
-VersionNumber versionNumberOf(std::string_view versionText) {
-  VersionNumber n;
-  n.digits = withoutDots(versionText);
-  n.value = parseDecimalInt(n.digits);
-  return n;
+std::string versionErrorText(std::string_view text) {
+  return "'" + std::string(text) + "' is not a valid integer value";
+}
+
+VersionComparison compareVersions(std::string_view a, std::string_view b) {
+  VersionComparison out;
+  const auto pa = versionParts(a);
+  const auto pb = versionParts(b);
+  if (!pa || !pb) {
+    out.error = versionErrorText(!pa ? a : b);
+    return out;
+  }
+  const std::size_t n = std::max(pa->size(), pb->size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::int32_t x = i < pa->size() ? (*pa)[i] : 0;
+    const std::int32_t y = i < pb->size() ? (*pb)[i] : 0;
+    if (x != y) {
+      out.order = x <=> y;
+      return out;
+    }
+  }
+  out.order = std::strong_ordering::equal;
+  return out;
 }
 
 }  // namespace marrowen

@@ -1,9 +1,11 @@
 #pragma once
-// Program file versions and the major.minor version texts compared with the server's.
+// Program file versions and the version texts compared with the server's.
 #include <cstdint>
+#include <compare>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace marrowen {
 
@@ -26,14 +28,22 @@ std::optional<std::int32_t> parseDecimalInt(std::string_view text);
 
 std::string withoutDots(std::string_view text);
 
-// The number of a version text: every "." removed, read as a decimal integer
-// (1.5 -> 15, 1.10 -> 110, 2.0 -> 20).
-struct VersionNumber {
-  std::optional<std::int32_t> value;
-  std::string digits;  // the text that was converted
-  // "'%s' is not a valid integer value" for the converted text.
-  std::string errorText() const;
+// The parts of a version text: decimal numbers joined by single points ("1.10" -> 1, 10);
+// nothing for any other text (empty, a blank, a sign, a line end, an empty part, a part
+// beyond 32-bit range).
+std::optional<std::vector<std::int32_t>> versionParts(std::string_view text);
+
+// "'%s' is not a valid integer value" for a text that is not a version.
+std::string versionErrorText(std::string_view text);
+
+// Two version texts compared part by part as numbers: 1.10 > 1.9, 2.0 > 1.10, 0.16 < 1.5;
+// missing parts count as 0, so 1.5 == 1.5.0.0. When either is not a version, `order` is
+// empty and `error` names the first such text.
+struct VersionComparison {
+  std::optional<std::strong_ordering> order;
+  std::string error;
+  bool newer() const { return order && *order == std::strong_ordering::greater; }
 };
-VersionNumber versionNumberOf(std::string_view versionText);
+VersionComparison compareVersions(std::string_view a, std::string_view b);
 
 }  // namespace marrowen

@@ -149,6 +149,7 @@ void FirmwareWindow::btnUpgradeFirmwareClick() {
   }
 
   upgrading_ = true;
+  app_.mainWindow()->setFlashRunning(true);
   btnUpgradeFirmware->setEnabled(false);
   cmbFirmwareChoose->setEnabled(false);
   writeClock_.start();
@@ -165,6 +166,7 @@ void FirmwareWindow::btnUpgradeFirmwareClick() {
   if (ProgressBar1->maximum() == 0) ProgressBar1->setRange(0, 1);  // stopped during the erase
 
   if (!result) {
+    app_.mainWindow()->setFlashRunning(false);
     btnUpgradeFirmware->setEnabled(true);
     cmbFirmwareChoose->setEnabled(true);
     if (result.outcome == marrowen::Outcome::Cancelled) {
@@ -179,6 +181,7 @@ void FirmwareWindow::btnUpgradeFirmwareClick() {
 
   const marrowen::CommandResult go = app_.session().restartPedal(
       [this] { app_.dialogs().message(QStringLiteral("Firmware Upgrade Complete, device will now restart")); });
+  app_.mainWindow()->setFlashRunning(false);
   const QString written = QStringLiteral("%1 was written to the pedal: %2 bytes, firmware number %3.")
                               .arg(firmwareResourceName)
                               .arg(imageSize)

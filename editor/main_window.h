@@ -52,6 +52,9 @@ class MainWindow : public QMainWindow {
   bool showOutcome(const marrowen::CommandResult& result, const CommandNames& names = {});
   // After a firmware upgrade: Upgrade Mode off, Request and Upload usable again.
   void upgradeFinished();
+  // While a flash runs Disconnect is off: closing the link would leave the pedal
+  // half-written, and the firmware window's Cancel stops a flash with a question first.
+  void setFlashRunning(bool running);
 
   // Effect list and algorithm upload.
   void fillEffectList();

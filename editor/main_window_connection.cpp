@@ -2,6 +2,7 @@
 // watch: the window's handlers over its connection.
 #include <QTimer>
 
+#include "editor/editor_app.h"
 #include "editor/main_window.h"
 
 void MainWindow::listAttachedDevices() { connection_->listAttachedDevices(); }
@@ -23,6 +24,7 @@ void MainWindow::connectOnClick() {
 }
 
 void MainWindow::menuDisconnectClick() {
+  if (app_.session().upgrading()) return;  // a flash is stopped by its own Cancel
   if (connection_->menuDisconnectClick()) DeviceWatchTimer->stop();
   showConnectionState();
 }

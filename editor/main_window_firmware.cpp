@@ -2,6 +2,7 @@
 #include "editor/editor_app.h"
 #include "editor/firmware_window.h"
 #include "editor/main_window.h"
+#include "link/connection.h"
 
 #include <QAction>
 #include <QTime>
@@ -22,6 +23,10 @@ void MainWindow::upgradeFinished() {
   lblStatus->setText(QStringLiteral("Status: "));
   lblOutcome->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss ")) +
                       QStringLiteral("Firmware written: click Request to read the pedal's settings"));
+}
+
+void MainWindow::setFlashRunning(bool running) {
+  menuDisconnect->setEnabled(!running && connection_->isOpen());
 }
 
 void MainWindow::menuStartFirmwareUpgradeClick() {

@@ -91,15 +91,13 @@ void UpdateCheck::showVersionReply(const HttpReply& reply) {
   }
   webRequestCompleted(reply);
 
-  const auto server = marrowen::versionNumberOf(serverEditorVersion.toStdString());
-  const auto local = marrowen::versionNumberOf(editorVersion.toStdString());
-  for (const auto* n : {&server, &local}) {
-    if (!n->value) {
-      dialogs_.message(QString::fromStdString(n->errorText()));
-      return;
-    }
+  const marrowen::VersionComparison c =
+      marrowen::compareVersions(serverEditorVersion.toStdString(), editorVersion.toStdString());
+  if (!c.order) {
+    dialogs_.message(QString::fromStdString(c.error));
+    return;
   }
-  if (*server.value > *local.value) {
+  if (c.newer()) {
     newAppVersionText_ += QLatin1Char(' ') + serverEditorVersion;
     updateNowEnabled_ = true;
     emit menuChanged();
@@ -134,8 +132,8 @@ void UpdateCheck::updateNow() {
   if (!updaterMaintenanceWindow_.checkUpdater()) return;
   const StartResult started = startUpdater(QDir(paths_.programFolder).filePath(names::kUpdater),
                                            QDir(paths_.tempFolder).filePath(names::kEditorUpdate), paths_.editorPath);
-  // A refused start leaves the editor running: nothing else will replace it.
-  if (!started.started && !started.refusal.isEmpty()) return;
+  // Without a running updater nothing will replace the editor: it stays open.
+  if (!started.started) return;
   emit closeEditor();
 }
 
@@ -145,8 +143,9 @@ StartResult UpdateCheck::startUpdater(const QString& updaterPath, const QString&
   const StartResult started =
       starter_.startElevated(updaterPath, {updatePath, editorPath}, QFileInfo(updaterPath).absolutePath());
   if (started.started) return started;
-  dialogs_.message(started.refusal.isEmpty()
-                       ? QStringLiteral("Failed to launch updater. Please run as administrator.")
-                       : started.refusal);
+  dialogs_.message((started.refusal.isEmpty()
+                        ? QStringLiteral("Failed to launch updater. Please run as administrator.")
+                        : started.refusal) +
+                   QStringLiteral(" The editor stays open."));
   return started;
 }

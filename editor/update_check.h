@@ -67,7 +67,7 @@ class UpdateCheck : public QObject {
   void menuChanged();
   // The version request has ended, with an answer or without.
   void checkEnded();
-  // The updater has been started (or failed to start): the editor closes.
+  // The updater has been started: the editor closes.
   void closeEditor();
 
  private:

@@ -29,6 +29,16 @@ void UpdaterMaintenanceWindow::setServer(ServerSettings server) {
   client_ = std::make_unique<HttpsClient>(std::move(server));
 }
 
+DownloadDialog& UpdaterMaintenanceWindow::downloadDialog() {
+  if (!downloadDialog_) downloadDialog_ = std::make_unique<DownloadDialog>();
+  return *downloadDialog_;
+}
+
+HttpsClient& UpdaterMaintenanceWindow::client() {
+  client_->setWait(&downloadDialog());
+  return *client_;
+}
+
 QString UpdaterMaintenanceWindow::path(const QString& name) const { return QDir(folder_).filePath(name); }
 
 void UpdaterMaintenanceWindow::netRequestCompleted(const HttpReply& reply) {
@@ -41,7 +51,12 @@ void UpdaterMaintenanceWindow::netRequestCompleted(const HttpReply& reply) {
 }
 
 bool UpdaterMaintenanceWindow::checkUpdater() {
-  const HttpReply reply = client_->get(names::kUpdaterVersionPath);
+  const HttpReply reply = client().get(names::kUpdaterVersionPath, kMaxVersionTextSize,
+                                      QStringLiteral("Asking the update server for the updater's version..."));
+  if (reply.cancelled) {
+    dialogs_.message(kUpdateCancelled);
+    return false;
+  }
   if (!reply.replied) {
     dialogs_.message(reply.error);
     return false;
@@ -51,40 +66,51 @@ bool UpdaterMaintenanceWindow::checkUpdater() {
   const QString installed = path(names::kUpdater);
   if (!QFile::exists(installed)) {
     log_(QStringLiteral("Local updater not found, proceed with download..."));
-    downloadUpdater();
-    return true;
+    return downloadUpdater();
   }
   log_(QStringLiteral("local updater exists, check version..."));
-  localUpdaterVersion = QString::fromStdString(marrowen::majorMinorText(readFileVersion(installed)));
+  const marrowen::FileVersion fileVersion = readFileVersion(installed);
+  localUpdaterVersion = QString::fromStdString(marrowen::majorMinorText(fileVersion));
   log_(QStringLiteral("currentUpdaterVersion: ") + localUpdaterVersion);
 
-  const auto server = marrowen::versionNumberOf(serverUpdaterVersion.toStdString());
-  const auto local = marrowen::versionNumberOf(localUpdaterVersion.toStdString());
-  log_(QString::fromStdString(server.digits));
-  log_(QString::fromStdString(local.digits));
-  for (const auto* n : {&server, &local}) {
-    if (!n->value) {
-      dialogs_.message(QString::fromStdString(n->errorText()));
-      return false;
-    }
+  // The log shows both versions without their points, as it always has; they are
+  // compared by their parts below.
+  log_(QString::fromStdString(marrowen::withoutDots(serverUpdaterVersion.toStdString())));
+  log_(QString::fromStdString(marrowen::withoutDots(localUpdaterVersion.toStdString())));
+  // An updater without a readable version is not taken for the newest one.
+  if (fileVersion == marrowen::kUnreadableFileVersion) {
+    dialogs_.message(QStringLiteral("The installed updater's version cannot be read."));
+    return false;
   }
-  if (*server.value > *local.value) {
+  const marrowen::VersionComparison c =
+      marrowen::compareVersions(serverUpdaterVersion.toStdString(), localUpdaterVersion.toStdString());
+  if (!c.order) {
+    dialogs_.message(QString::fromStdString(c.error));
+    return false;
+  }
+  if (c.newer()) {
     log_(QStringLiteral("New version of the updater found on server, downloading the new updater..."));
-    downloadUpdater();
+    return downloadUpdater();
   }
   return true;
 }
 
-void UpdaterMaintenanceWindow::downloadUpdater() {
+bool UpdaterMaintenanceWindow::downloadUpdater() {
   const QString installed = path(names::kUpdater);
   VerifiedDownload got =
-      downloadSignedProgram(*client_, names::kUpdaterDownloadPath, folder_, installedVersion(installed));
+      downloadSignedProgram(client(), names::kUpdaterDownloadPath, folder_, installedVersion(installed));
+  if (got.cancelled) {
+    log_(QStringLiteral("updater download cancelled"));
+    dialogs_.message(kUpdateCancelled);
+    return false;
+  }
   if (!got.file) {
     dialogs_.message(QStringLiteral("Download failed: ") + got.error);
-    return;
+    return true;
   }
   dialogs_.message(QStringLiteral("New updater downloaded! Click OK to proceed with the update."));
   // The new updater takes the installed one's place; the update itself starts it once.
   const QString error = got.file->installAs(names::kUpdater);
   if (!error.isEmpty()) dialogs_.message(QStringLiteral("Install failed: ") + error);
+  return true;
 }

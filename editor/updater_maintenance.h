@@ -6,9 +6,13 @@
 #include <functional>
 #include <memory>
 
+#include "webupdate/download_dialog.h"
 #include "webupdate/https_client.h"
 
 class Dialogs;
+
+// What the player is told when they cancel a transfer of the update.
+inline const QString kUpdateCancelled = QStringLiteral("The update was cancelled; nothing was changed.");
 
 class UpdaterMaintenanceWindow : public QWidget {
   Q_OBJECT
@@ -29,17 +33,22 @@ class UpdaterMaintenanceWindow : public QWidget {
   bool checkUpdater();
   void netRequestCompleted(const HttpReply& reply);
   // Downloads the server's updater and, once its signature is checked, puts it in place of
-  // the installed one.
-  void downloadUpdater();
+  // the installed one. False when the player cancelled: the update must not go on then.
+  bool downloadUpdater();
+  // Shown while a request of the check runs; made when first needed.
+  DownloadDialog& downloadDialog();
 
   QString serverUpdaterVersion;
   QString localUpdaterVersion;
 
  private:
   QString path(const QString& name) const;
+  // The client, waiting through the download dialog.
+  HttpsClient& client();
 
   Dialogs& dialogs_;
   Log log_;
   QString folder_;
+  std::unique_ptr<DownloadDialog> downloadDialog_;
   std::unique_ptr<HttpsClient> client_;
 };

@@ -86,15 +86,21 @@ void Connection::bootloaderHandshake() {
     tell("Connection to bootloader failed");
     return;
   }
-  transport_.txBuffer[0] = kBootloaderSync;
-  transport_.writeDevice(1);
-  tellTransportError();
   std::string text;
-  const ReplyResult result = link_.readReplyText(text, limitsForReply(link_.bootloaderReplyLimitMs, 64));
+  ReplyResult result = sendSync(text);
+  if (result == ReplyResult::Timeout) {
+    // A bootloader already synchronised (a flash that stopped half-way) takes a lone 0x7F
+    // as the first byte of a command and stays silent; a second 0x7F completes that
+    // command, which it refuses with NOT ACK.
+    host_.log("no answer to the sync byte; sending it again", true);
+    result = sendSync(text);
+  }
   if (result == ReplyResult::Cancelled) return;  // Disconnect ended the handshake
   if (result != ReplyResult::Ok) tell(link_.failureText());
   host_.log("received Byte: " + text, false);
-  if (result == ReplyResult::Ok && text == "79") {
+  // NOT ACK to a sync byte comes only from a bootloader that is synchronised already.
+  if (result == ReplyResult::Ok && text == "1F") host_.log("the bootloader was already synchronised", true);
+  if (result == ReplyResult::Ok && (text == "79" || text == "1F")) {
     tell("Connection to bootloader succeeded, ready for firmware upgrade");
     view_.setEnabled(LinkControl::menuStartFirmwareUpgrade, true);
     view_.setEnabled(LinkControl::btnRequest, false);
@@ -102,6 +108,13 @@ void Connection::bootloaderHandshake() {
   } else {
     tell("Connection to bootloader failed");
   }
+}
+
+ReplyResult Connection::sendSync(std::string& text) {
+  transport_.txBuffer[0] = kBootloaderSync;
+  transport_.writeDevice(1);
+  tellTransportError();
+  return link_.readReplyText(text, limitsForReply(link_.bootloaderReplyLimitMs, 64));
 }
 
 void Connection::connectOnClick() {

@@ -73,6 +73,8 @@ class Connection {
 
  private:
   void bootloaderHandshake();
+  // One sync byte and the bootloader's answer ("79", "1F") in `text`.
+  ReplyResult sendSync(std::string& text);
   void tell(const std::string& text);
   // Passes a failed driver call's message on to the user.
   void tellTransportError();

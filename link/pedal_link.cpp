@@ -109,15 +109,17 @@ ReplyResult PedalLink::waitForFirstByte(int limitMs) {
   }
 }
 
-ReplyResult PedalLink::drainStale(int limitMs) {
+ReplyResult PedalLink::drainStale(int extraLimitMs) {
   WaitScope scope(*this);
   failure_.clear();
   if (transport_.getQueueStatus() != FT_OK) return fail(ReplyResult::LinkFailed, {});
   if (transport_.rxQueueCount == 0 && !unsettled_) return ReplyResult::Ok;
+  const int quietMs = unsettled_ ? settleQuietMs : replyQuietMs;
+  const int limitMs = quietMs + extraLimitMs;
   const std::int64_t start = host_.nowMs();
   std::int64_t lastDataMs = start;
   std::uint64_t discarded = 0;
-  while (host_.nowMs() - lastDataMs < replyQuietMs) {
+  while (host_.nowMs() - lastDataMs < quietMs) {
     host_.processEvents();
     if (cancelRequested_) return fail(ReplyResult::Cancelled, {});
     if (host_.nowMs() - start >= limitMs)

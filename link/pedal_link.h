@@ -60,9 +60,10 @@ class PedalLink {
   // Waits until the receive queue holds a byte, at most limitMs.
   ReplyResult waitForFirstByte(int limitMs);
   // Discards what an earlier reply still sends: the queue is emptied and read until the
-  // line has been quiet for replyQuietMs. A line that never goes quiet within limitMs
-  // gives BadReply. Costs no wait when nothing is queued and the last reply ended cleanly.
-  ReplyResult drainStale(int limitMs = 1000);
+  // line has been quiet for replyQuietMs or, after a reply that did not end cleanly, for
+  // settleQuietMs. A line that never goes quiet within that time plus extraLimitMs gives
+  // BadReply. Costs no wait when nothing is queued and the last reply ended cleanly.
+  ReplyResult drainStale(int extraLimitMs = 1000);
 
   // Marks the last reply as not ended cleanly (its caller found it cut short), so the
   // next drainStale() waits for the line to go quiet.
@@ -110,6 +111,10 @@ class PedalLink {
   // A reply has ended once the queue stayed dry this long after its last byte (outside
   // bootloaderMode, where the first dry read ends it).
   int replyQuietMs = 30;
+  // After a reply that was refused, cut short or late, the rest of it may still come: the
+  // pedal is given as long to go on as it is given to start answering (2 s), so bytes
+  // later than that are no part of any reply a pedal sends.
+  int settleQuietMs = 2000;
 
  private:
   class WaitScope;

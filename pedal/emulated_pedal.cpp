@@ -236,14 +236,32 @@ void EmulatedPedal::answerLines(const std::vector<std::uint8_t>& entries, bool s
   if (stateReply && replyFaults_.shortReplyEntries >= 0)
     count = std::min(count, static_cast<std::size_t>(replyFaults_.shortReplyEntries));
   std::vector<std::uint8_t> wire;
+  std::size_t pauseAt = 0;  // where the pause falls in `wire`; 0: no pause
+  const bool paused = stateReply && replyFaults_.pauseAfterEntries > 0 && replyFaults_.pausedReplies != 0 &&
+                      static_cast<std::size_t>(replyFaults_.pauseAfterEntries) < count;
   for (std::size_t i = 0; i < count; ++i) {
+    if (paused && static_cast<int>(i) == replyFaults_.pauseAfterEntries) pauseAt = wire.size();
     const std::string digits = std::to_string(entries[i]);
     wire.insert(wire.end(), digits.begin(), digits.end());
     if (stateReply && static_cast<int>(i) == replyFaults_.garbledEntry) wire.push_back(';');
     wire.push_back('\r');
     wire.push_back('\n');
   }
-  send(replyFaults_.noise.empty() ? wire : replyFaults_.noise, answerAt(atUs));
+  if (!replyFaults_.noise.empty()) {
+    send(replyFaults_.noise, answerAt(atUs));
+    return;
+  }
+  if (pauseAt == 0) {
+    send(wire, answerAt(atUs));
+    return;
+  }
+  if (replyFaults_.pausedReplies > 0) --replyFaults_.pausedReplies;
+  const std::int64_t start = answerAt(atUs);
+  const std::vector<std::uint8_t> head(wire.begin(), wire.begin() + static_cast<std::ptrdiff_t>(pauseAt));
+  const std::vector<std::uint8_t> tail(wire.begin() + static_cast<std::ptrdiff_t>(pauseAt), wire.end());
+  send(head, start);
+  const auto headUs = timed() ? static_cast<std::int64_t>(static_cast<double>(head.size()) * byteTimeUs()) : 0;
+  send(tail, start + headUs + replyFaults_.pauseMs * 1000);
 }
 
 }  // namespace marrowen::pedal

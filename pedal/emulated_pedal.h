@@ -32,6 +32,11 @@ struct ReplyFaults {
   int garbledEntry = -1;          // this entry of a state reply carries a non-digit byte
   // When not empty, every answer of the application is these bytes instead (line noise).
   std::vector<std::uint8_t> noise;
+  // The next pausedReplies state replies (-1: all) stop for pauseMs after this many
+  // entries, then send the rest (a reply split by a pause).
+  int pauseAfterEntries = -1;
+  std::int64_t pauseMs = 0;
+  int pausedReplies = 1;
 };
 
 // What the application keeps; the state reply reports it.

@@ -11,7 +11,8 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(reply_decoder state_readout hex_headers preset_file version
-                                     bootloader_frames link_readers settings_file)
+                                     bootloader_frames link_readers settings_file cli_arguments
+                                     update_signature http_rules)
 build=${MARROWEN_FUZZ_BUILD_DIR:-build-fuzz}
 out=${MARROWEN_FUZZ_OUT:-$build/runs}
 CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARROWEN_FUZZ=ON >/dev/null

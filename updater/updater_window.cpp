@@ -22,6 +22,8 @@ UpdaterWindow::UpdaterWindow(const QString& folder, ServerSettings server, ShowM
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Label1);
   resize(240, 80);
+  downloadDialog = new DownloadDialog(this);
+  netHttpClient.setWait(downloadDialog);
 }
 
 UpdaterWindow::~UpdaterWindow() = default;
@@ -45,6 +47,13 @@ void UpdaterWindow::formCreate() {
 void UpdaterWindow::downloadEditorUpdate() {
   VerifiedDownload got = downloadSignedProgram(netHttpClient, names::kEditorDownloadPath, folder_,
                                                installedVersion(path(names::kEditor)));
+  if (got.cancelled) {
+    // The player stopped the update: the editor they had comes back, unchanged.
+    showMessage_(QStringLiteral("The update was cancelled; the installed editor is unchanged."));
+    startEditor();
+    emit finished();
+    return;
+  }
   if (!got.file) {
     // The installed editor stays as it is; the window stays open until the user closes it.
     showMessage_(QStringLiteral("Download failed: ") + got.error);
@@ -64,11 +73,16 @@ void UpdaterWindow::installEditorUpdate() {
   const QString error = download_->installAs(names::kEditor);
   download_.reset();
   if (!error.isEmpty()) showMessage_(QStringLiteral("Install failed: ") + error);
-  // After a failed rename the old editor runs again; never a link or anything but a file.
-  const QFileInfo installed(editor);
-  if (installed.isFile() && !installed.isSymLink()) {
-    const StartResult started = starter_.start(editor, {}, folder_);
-    if (!started.started && !started.refusal.isEmpty()) showMessage_(started.refusal);
-  }
+  // After a failed rename the old editor runs again.
+  startEditor();
   emit finished();
+}
+
+void UpdaterWindow::startEditor() {
+  // Never a link or anything but a file.
+  const QString editor = path(names::kEditor);
+  const QFileInfo installed(editor);
+  if (!installed.isFile() || installed.isSymLink()) return;
+  const StartResult started = starter_.start(editor, {}, folder_);
+  if (!started.started && !started.refusal.isEmpty()) showMessage_(started.refusal);
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "webupdate/download_dialog.h"
 #include "webupdate/https_client.h"
 #include "webupdate/program_starter.h"
 
@@ -30,6 +31,8 @@ class UpdaterWindow : public QWidget {
   void installEditorUpdate();
 
   QLabel* Label1 = nullptr;
+  // Shown while the download runs, with Cancel.
+  DownloadDialog* downloadDialog = nullptr;
 
  signals:
   // The job is done; the program ends.
@@ -37,6 +40,8 @@ class UpdaterWindow : public QWidget {
 
  private:
   QString path(const QString& name) const;
+  // Starts the editor in the folder again, when what is there is a program file.
+  void startEditor();
 
   QString folder_;
   HttpsClient netHttpClient;

@@ -1,6 +1,9 @@
 #include "webupdate/https_client.h"
 
+#include "webupdate/http_rules.h"
+
 #include <QEventLoop>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSslConfiguration>
@@ -68,9 +71,9 @@ QNetworkRequest HttpsClient::requestFor(const QString& path) const {
   if (!settings_.userAgent.isEmpty())
     request.setHeader(QNetworkRequest::UserAgentHeader, settings_.userAgent);
   request.setTransferTimeout(settings_.inactivityTimeoutMs);
-  // A redirect may move within the server, never to another scheme, host or port.
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-  request.setMaximumRedirectsAllowed(3);
+  // Every redirect is put to redirectRefusal before it is followed.
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+  request.setMaximumRedirectsAllowed(kMaxRedirects + 1);
   return request;
 }
 
@@ -84,20 +87,31 @@ bool transportError(QNetworkReply::NetworkError e) {
 
 struct TransferState {
   QString stopReason;
+  bool cancelled = false;
   qint64 received = 0;
+  qint64 receivedAtWindowStart = 0;
+  AnnouncedLength length;
+  int redirects = 0;
   bool done = false;
 };
+
+QString slowText(qint64 bytesPerSecond, int windowMs) {
+  return QStringLiteral("the server sent less than %1 KiB a second for %2 seconds, so the download was stopped. "
+                        "Please try again later.")
+      .arg(QString::number(bytesPerSecond / 1024.0), QString::number(windowMs / 1000.0));
+}
 }  // namespace
 
-void HttpsClient::transfer(const QString& path, const Limits& limits, BodySink sink,
-                           std::function<void(const HttpReply&, qint64)> done) {
+std::function<void()> HttpsClient::transfer(const QString& path, const Limits& limits, BodySink sink,
+                                            std::function<void(const HttpReply&, qint64)> done) {
   if (!settings_.hasServer()) {
     HttpReply none;
     none.error = QStringLiteral("no update server is set up for this build");
     QTimer::singleShot(0, &manager_, [done, none] { done(none, 0); });
-    return;
+    return [] {};
   }
-  QNetworkReply* reply = manager_.get(requestFor(path));
+  const QNetworkRequest request = requestFor(path);
+  QNetworkReply* reply = manager_.get(request);
   auto state = std::make_shared<TransferState>();
   auto* deadline = new QTimer(reply);
   deadline->setSingleShot(true);
@@ -109,17 +123,35 @@ void HttpsClient::transfer(const QString& path, const Limits& limits, BodySink s
   QObject::connect(deadline, &QTimer::timeout, reply,
                    [stop] { stop(QStringLiteral("the server did not answer in time")); });
   deadline->start(limits.deadlineMs);
+  if (limits.slowBytesPerSecond > 0 && limits.slowWindowMs > 0) {
+    auto* slow = new QTimer(reply);
+    QObject::connect(slow, &QTimer::timeout, reply, [=] {
+      const qint64 came = state->received - state->receivedAtWindowStart;
+      state->receivedAtWindowStart = state->received;
+      if (came * 1000 < limits.slowBytesPerSecond * limits.slowWindowMs)
+        stop(slowText(limits.slowBytesPerSecond, limits.slowWindowMs));
+    });
+    slow->start(limits.slowWindowMs);
+  }
 
-  const qint64 cap = limits.maxBytes;
-  const auto tooLarge = [cap] { return QStringLiteral("the server's answer is larger than %1 bytes").arg(cap); };
-  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [=] {
-    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (!announced.isValid()) return;
-    if (announced.toLongLong() > cap) {
-      stop(tooLarge());
+  const QUrl origin = request.url();
+  QObject::connect(reply, &QNetworkReply::redirected, reply, [=](const QUrl& target) {
+    const QString refused = redirectRefusal(origin, target, ++state->redirects, kMaxRedirects);
+    if (!refused.isEmpty()) {
+      stop(refused);
       return;
     }
-    if (limits.deadlineForSize) deadline->start(limits.deadlineForSize(announced.toLongLong()));
+    emit reply->redirectAllowed();
+  });
+  const qint64 cap = limits.maxBytes;
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [=] {
+    state->length = announcedLength(reply->rawHeader("Content-Length"), reply->hasRawHeader("Content-Length"), cap);
+    if (const QString refused = announcedLengthRefusal(state->length, cap); !refused.isEmpty()) {
+      stop(refused);
+      return;
+    }
+    if (state->length.kind == AnnouncedLength::Valid && limits.deadlineForSize)
+      deadline->start(limits.deadlineForSize(state->length.bytes));
   });
   auto drain = [=] {
     if (!state->stopReason.isEmpty()) return;
@@ -127,11 +159,16 @@ void HttpsClient::transfer(const QString& path, const Limits& limits, BodySink s
     if (piece.isEmpty()) return;
     state->received += piece.size();
     if (state->received > cap) {
-      stop(tooLarge());
+      stop(announcedLengthRefusal({AnnouncedLength::TooLarge, state->received}, cap));
       return;
     }
     const QString refused = sink(piece);
-    if (!refused.isEmpty()) stop(refused);
+    if (!refused.isEmpty()) {
+      stop(refused);
+      return;
+    }
+    if (limits.progress)
+      limits.progress(state->received, state->length.kind == AnnouncedLength::Valid ? state->length.bytes : -1);
   };
   QObject::connect(reply, &QNetworkReply::readyRead, reply, drain);
   QObject::connect(reply, &QNetworkReply::finished, reply, [=] {
@@ -140,6 +177,7 @@ void HttpsClient::transfer(const QString& path, const Limits& limits, BodySink s
     drain();
     deadline->stop();
     HttpReply out;
+    out.cancelled = state->cancelled;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!state->stopReason.isEmpty()) {
       out.error = state->stopReason;
@@ -150,20 +188,24 @@ void HttpsClient::transfer(const QString& path, const Limits& limits, BodySink s
       out.status = status.toInt();
       out.statusText = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
       if (out.statusText.isEmpty()) out.statusText = QStringLiteral("HTTP status %1").arg(out.status);
-      const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-      if (announced.isValid() && announced.toLongLong() != state->received) {
+      if (const QString cut = incompleteBodyRefusal(state->length, state->received); !cut.isEmpty()) {
         out.replied = false;
-        out.error = QStringLiteral("only %1 of %2 bytes received").arg(state->received).arg(announced.toLongLong());
+        out.error = cut;
       }
     }
     reply->deleteLater();
     done(out, state->received);
   });
+  return [stop, state] {
+    if (state->done) return;
+    state->cancelled = true;
+    stop(QStringLiteral("cancelled"));
+  };
 }
 
 void HttpsClient::getAsync(const QString& path, qint64 maxBytes, std::function<void(const HttpReply&)> done) {
   auto body = std::make_shared<QByteArray>();
-  transfer(path, Limits{maxBytes, settings_.textDeadlineMs, {}},
+  transfer(path, Limits{maxBytes, settings_.textDeadlineMs, {}, 0, 0, {}},
            [body](const QByteArray& piece) {
              *body += piece;
              return QString();
@@ -175,42 +217,71 @@ void HttpsClient::getAsync(const QString& path, qint64 maxBytes, std::function<v
            });
 }
 
-HttpReply HttpsClient::get(const QString& path, qint64 maxBytes) {
+void HttpsClient::waitFor(const QString& what, QEventLoop& loop, const bool& finished,
+                          const std::function<void()>& cancel) {
+  // The reply is handled only from an event loop, so it cannot end before this wait.
+  if (finished) return;
+  if (wait_)
+    wait_->wait(what, cancel);
+  else
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+  // A wait ended from outside (the application quitting) ends the transfer as a Cancel.
+  if (!finished) cancel();
+}
+
+void HttpsClient::ended(QEventLoop& loop) {
+  if (wait_)
+    wait_->end();
+  else
+    loop.quit();
+}
+
+HttpReply HttpsClient::get(const QString& path, qint64 maxBytes, const QString& what) {
   HttpReply result;
   bool finished = false;
   QEventLoop loop;
-  getAsync(path, maxBytes, [&](const HttpReply& r) {
-    result = r;
-    finished = true;
-    loop.quit();
-  });
-  // The reply is handled only from the event loop, so it cannot end before this wait.
-  if (!finished) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  auto body = std::make_shared<QByteArray>();
+  const std::function<void()> cancel = transfer(
+      path, Limits{maxBytes, settings_.textDeadlineMs, {}, 0, 0, {}},
+      [body](const QByteArray& piece) {
+        *body += piece;
+        return QString();
+      },
+      [&, body](const HttpReply& r, qint64) {
+        result = r;
+        if (result.replied) result.body = *body;
+        finished = true;
+        ended(loop);
+      });
+  waitFor(what, loop, finished, cancel);
   return result;
 }
 
-HttpsClient::Download HttpsClient::download(const QString& path, const BodySink& sink) {
+HttpsClient::Download HttpsClient::download(const QString& path, const BodySink& sink, const QString& what) {
   Download result;
   bool finished = false;
   QEventLoop loop;
   const ServerSettings& s = settings_;
   // Until the server announces the size, the largest program's time is allowed.
-  transfer(path,
-           Limits{kMaxProgramSize, s.programDeadlineFor(kMaxProgramSize),
-                  [&s](qint64 size) { return s.programDeadlineFor(size); }},
-           sink, [&](const HttpReply& reply, qint64 received) {
-             result.size = received;
-             if (!reply.replied)
-               result.error = reply.error;
-             else if (reply.status != 200)
-               result.error = reply.statusText;
-             else if (received == 0)
-               result.error = QStringLiteral("the server sent an empty file");
-             else
-               result.ok = true;
-             finished = true;
-             loop.quit();
-           });
-  if (!finished) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  Limits limits{kMaxProgramSize, s.programDeadlineFor(kMaxProgramSize),
+                [&s](qint64 size) { return s.programDeadlineFor(size); }, s.slowBytesPerSecond, s.slowWindowMs,
+                [this](qint64 received, qint64 total) {
+                  if (wait_) wait_->progress(received, total);
+                }};
+  const std::function<void()> cancel = transfer(path, limits, sink, [&](const HttpReply& reply, qint64 received) {
+    result.size = received;
+    result.cancelled = reply.cancelled;
+    if (!reply.replied)
+      result.error = reply.error;
+    else if (reply.status != 200)
+      result.error = reply.statusText;
+    else if (received == 0)
+      result.error = QStringLiteral("the server sent an empty file");
+    else
+      result.ok = true;
+    finished = true;
+    ended(loop);
+  });
+  waitFor(what, loop, finished, cancel);
   return result;
 }

@@ -69,7 +69,11 @@ StartResult SystemProgramStarter::startElevated(const QString& program, const QS
     case Elevation::Direct:
       return {system_.startDetached({program, arguments}, workingDir), {}};
     case Elevation::Pkexec:
-      return {system_.startDetached(pkexecCommand(program, arguments), workingDir), {}};
+      if (system_.startDetached(pkexecCommand(program, arguments), workingDir)) return {true, {}};
+      return {false, QStringLiteral("The updater was not started: the program folder %1 belongs to the system, "
+                                    "and %2, which asks for the administrator's password, could not be run. "
+                                    "Install it (the polkit package) or update the editor as administrator.")
+                         .arg(folder, kPkexec)};
     case Elevation::Refuse:
       break;
   }

@@ -7,7 +7,7 @@
 
 struct StartResult {
   bool started = false;
-  // Why nothing was started on purpose, for the user; empty when starting just failed.
+  // Why nothing was started, for the user; empty when starting just failed.
   QString refusal;
 };
 

@@ -11,7 +11,10 @@
 std::optional<QString> installedVersion(const QString& path) {
   struct stat st {};
   if (::lstat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT) return std::nullopt;
-  return QString::fromStdString(marrowen::majorMinorText(readFileVersion(path)));
+  const marrowen::FileVersion v = readFileVersion(path);
+  // Not a version at all: no signed version counts as newer than it.
+  if (v == marrowen::kUnreadableFileVersion) return QString();
+  return QString::fromStdString(marrowen::majorMinorText(v));
 }
 
 VerifiedDownload downloadSignedProgram(HttpsClient& client, const QString& serverPath, const QString& folder,
@@ -23,7 +26,14 @@ VerifiedDownload downloadSignedProgram(HttpsClient& client, const QString& serve
     return out;
   }
   // The signature first: a file that no key of ours signed is not even downloaded.
-  const HttpReply signature = client.get(serverPath + QStringLiteral(".minisig"), marrowen::kMaxSignatureSize);
+  const QString fileName = serverPath.section(QLatin1Char('/'), -1);
+  const HttpReply signature = client.get(serverPath + QStringLiteral(".minisig"), marrowen::kMaxSignatureSize,
+                                         QStringLiteral("Fetching the signature of %1...").arg(fileName));
+  if (signature.cancelled) {
+    out.cancelled = true;
+    out.error = QStringLiteral("cancelled");
+    return out;
+  }
   if (!signature.replied || signature.status != 200) {
     out.error = QStringLiteral("the signature could not be fetched: ") +
                 (signature.replied ? signature.statusText : signature.error);
@@ -36,12 +46,14 @@ VerifiedDownload downloadSignedProgram(HttpsClient& client, const QString& serve
     return out;
   }
 
-  const QString fileName = serverPath.section(QLatin1Char('/'), -1);
   std::unique_ptr<StagedFile> file = StagedFile::create(folder, fileName, out.error);
   if (!file) return out;
-  const HttpsClient::Download got =
-      client.download(serverPath, [&file](const QByteArray& piece) { return file->write(piece); });
+  const HttpsClient::Download got = client.download(
+      serverPath, [&file](const QByteArray& piece) { return file->write(piece); },
+      QStringLiteral("Downloading %1...").arg(fileName));
   if (!got.ok) {
+    // The staged file goes with `file` here: nothing of a refused or cancelled download stays.
+    out.cancelled = got.cancelled;
     out.error = got.error;
     return out;
   }

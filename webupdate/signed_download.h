@@ -13,6 +13,7 @@ struct VerifiedDownload {
   std::unique_ptr<StagedFile> file;  // null when the download is refused
   QString error;                     // the reason then
   QString version;                   // the signed version when accepted
+  bool cancelled = false;            // the player ended it; nothing was kept
 };
 
 // Downloads the program published at `serverPath`, whose signature is at `serverPath`

@@ -199,18 +199,17 @@ UpdateVerdict checkSignedUpdate(std::string_view publicKeyLine, std::string_view
     verdict.error = "the signature is for another file (" + release->file + ")";
     return verdict;
   }
-  const VersionNumber offered = versionNumberOf(release->version);
-  if (!offered.value) {
+  if (!versionParts(release->version)) {
     verdict.error = "the signed version " + release->version + " is not a version number";
     return verdict;
   }
   if (installedVersion) {
-    const VersionNumber installed = versionNumberOf(*installedVersion);
-    if (!installed.value) {
+    const VersionComparison c = compareVersions(release->version, *installedVersion);
+    if (!c.order) {
       verdict.error = "the version of the installed program cannot be read";
       return verdict;
     }
-    if (*offered.value <= *installed.value) {
+    if (!c.newer()) {
       verdict.error = "version " + release->version + " is not newer than the installed " + *installedVersion;
       return verdict;
     }

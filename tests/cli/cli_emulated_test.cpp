@@ -8,10 +8,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QThread>
+#include <functional>
 #include <cstdio>
 #include <sys/stat.h>
 
+#include "cli/catalogue.h"
 #include "cli/command_line.h"
+#include "core/state_readout.h"
+#include "core/state_rules.h"
 #include "core/tuning_table.h"
 #include "resources/carried_resources.h"
 #include "tests/cli/cli_rig.h"
@@ -337,6 +342,144 @@ TEST_F(CliEmulatedTest, ANackEndsTheFlashWithExitOneAndNoGo) {
   EXPECT_NE(r.err.find("run flash again"), std::string::npos) << r.err;
   EXPECT_FALSE(pedal.bootloader->goAddress().has_value());
   EXPECT_TRUE(pedal.device->inBootloader());
+}
+
+// Decimal lines, as the pedal sends its replies.
+std::vector<std::uint8_t> wireLines(const std::vector<std::uint8_t>& entries) {
+  std::string text;
+  for (std::uint8_t e : entries) text += std::to_string(e) + "\r\n";
+  return {text.begin(), text.end()};
+}
+
+// Replies no pedal sends: every command that starts from the pedal's state fails with exit
+// 1, prints no success, and sends nothing after its request.
+TEST_F(CliEmulatedTest, ARefusedStateReplyFailsEveryCommandAndWritesNothing) {
+  struct Fault {
+    const char* name;
+    std::function<void(pedal::EmulatedPedal&)> set;
+    const char* message;  // part of the error
+  };
+  const Fault faults[] = {
+      {"noise of 90 lines",
+       [](pedal::EmulatedPedal& p) {
+         std::vector<std::uint8_t> noise;
+         for (int i = 0; i < 90; ++i) noise.push_back(static_cast<std::uint8_t>(i * 37 % 251));
+         p.replyFaults().noise = wireLines(noise);
+       },
+       "it held 90 entries instead of 81"},
+      {"82 lines",
+       [](pedal::EmulatedPedal& p) {
+         std::vector<std::uint8_t> entries = p.stateEntries();
+         entries.push_back(1);
+         p.replyFaults().noise = wireLines(entries);
+       },
+       "it held 82 entries instead of 81"},
+      {"40 lines", [](pedal::EmulatedPedal& p) { p.replyFaults().shortReplyEntries = 40; },
+       "incomplete (40 of 81 bytes)"},
+      {"firmware 63", [](pedal::EmulatedPedal& p) { p.state().firmwareVersion = 0x63; },
+       "firmware 63 is not a known firmware"},
+      {"firmware 4", [](pedal::EmulatedPedal& p) { p.state().firmwareVersion = 0x04; },
+       "firmware 04 is not a known firmware"},
+      {"algorithm 9", [](pedal::EmulatedPedal& p) { p.state().algorithmVersion = 0x0009; },
+       "algorithm 0009 is not the algorithm of a carried effect"},
+      {"footswitch 4", [](pedal::EmulatedPedal& p) { p.state().footswitchCode = 4; },
+       "footswitch code 4 is not one of 0 to 3"},
+      {"tuning 8", [](pedal::EmulatedPedal& p) { p.state().tuningIndex = 8; }, "tuning 8 is not one of 0 to 7"},
+  };
+  QTemporaryDir dir;
+  const QString presetPath = dir.filePath("preset.txt");
+  const std::vector<QStringList> commands = {
+      {"state"}, {"state", "--json"}, {"store", "--yes"}, {"preset", "save", presetPath},
+      {"set", "Input Level", "700"}, {"footswitch", "--long", "bypass"}};
+  for (const Fault& fault : faults) {
+    for (const QStringList& command : commands) {
+      SCOPED_TRACE(std::string(fault.name) + ": " + command.join(' ').toStdString());
+      pedal::WorkshopPedal faulty{false};
+      fault.set(*faulty.device);
+      auto faultyDriver = std::make_shared<EmulatedFtDriver>();
+      faultyDriver->addDevice(faulty.device, "MK3-TEST");
+      DriverAccess faultyAccess{faultyDriver, "emulated"};
+      const CliOutput r = runMarrowen(command, &faultyAccess);
+      EXPECT_EQ(r.code, kExitFailed) << r.out;
+      EXPECT_EQ(hexOf(faulty.device->received()), "0200");
+      EXPECT_EQ(r.out, "");
+      EXPECT_NE(r.err.find(fault.message), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find("Nothing was changed; please try Request again."), std::string::npos) << r.err;
+      EXPECT_FALSE(QFile::exists(presetPath));
+    }
+  }
+}
+
+// A pedal that stops for 1.5 s after 40 of its 81 lines: the first run gets 40 lines, a
+// second run half a second later gets the other 41 and its own 81 run together. Both are
+// refused; once the line has gone quiet a run reads the pedal's state.
+TEST_F(CliEmulatedTest, AReplySplitByAPauseIsNeverTakenWhole) {
+  pedal.device->replyFaults().pauseAfterEntries = 40;
+  pedal.device->replyFaults().pauseMs = 1500;
+  pedal.device->state().firmwareVersion = 0x05;  // a whole reply asks for an upgrade
+  CliOutput r = run({"store", "--yes"});
+  EXPECT_EQ(r.code, kExitFailed);
+  EXPECT_NE(r.err.find("incomplete (40 of 81 bytes)"), std::string::npos) << r.err;
+  EXPECT_EQ(received(), "0200");
+
+  QThread::msleep(500);
+  r = run({"store", "--yes"});
+  EXPECT_EQ(r.code, kExitFailed);
+  EXPECT_NE(r.err.find("it held 122 entries instead of 81"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("firmware upgrade"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(received(), "0200");
+
+  r = run({"state"});
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_NE(r.out.find("Firmware Version: 05"), std::string::npos) << r.out;
+  EXPECT_EQ(received(), "0200");
+}
+
+// After a NOT ACK half-way the bootloader is still synchronised: it takes the next sync
+// byte as the first byte of a command and stays silent, so the next run sends a second
+// sync byte, gets NOT ACK for the command the two make, and goes on.
+TEST_F(CliEmulatedTest, FlashAgainAfterANackMidFlashSucceeds) {
+  pedal.bootloader->faults().nackStep = pedal::BootloaderStep::WriteData;
+  pedal.bootloader->faults().nackOccurrence = 3;
+  CliOutput r = run({"flash", "Firmware_5"});
+  ASSERT_EQ(r.code, kExitFailed);
+  ASSERT_TRUE(pedal.device->inBootloader());
+  EXPECT_EQ(received().substr(0, 14), "7F43BCFF0031CE");  // fresh: one sync byte, the erase, a write
+
+  pedal.bootloader->faults().nackStep.reset();
+  r = run({"flash", "Firmware_6"});
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(received().substr(0, 16), "7F7F43BCFF0031CE");  // two sync bytes, the erase, a write
+  const std::vector<std::uint8_t> image = carried("FIRMWARE_6");
+  EXPECT_EQ(pedal.flash.read(pedal::FlashMemory::kBase, image.size()), image);
+  EXPECT_EQ(pedal.flash.read(pedal::Stm32Bootloader::kFirmwareNumberAddress, 8),
+            (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 6}));
+  EXPECT_FALSE(pedal.device->inBootloader());
+  EXPECT_NE(r.out.find("written and the pedal restarted"), std::string::npos) << r.out;
+}
+
+// The rules a state reply must meet name exactly what the program carries: the firmware
+// numbers of its firmware images and the algorithm version that ends each effect's name.
+TEST(CarriedVersions, TheStateRulesKnowWhatTheProgramCarries) {
+  std::vector<int> firmwares;
+  for (const std::string& name : Catalogue::firmwareNames()) {
+    const auto firmware = Catalogue::firmware(name);
+    ASSERT_TRUE(firmware) << name;
+    firmwares.push_back(firmware->number);
+  }
+  EXPECT_EQ(firmwares, std::vector<int>(kKnownFirmwares.begin(), kKnownFirmwares.end()));
+  std::vector<int> algorithms;
+  const Catalogue catalogue = Catalogue::carried();
+  for (const std::string& effect : catalogue.effects()) {
+    ASSERT_GE(effect.size(), 4u);
+    ASSERT_TRUE(Catalogue::imageOf(effect)) << effect;
+    const auto number = versionNumber(effect.substr(effect.size() - 4));
+    ASSERT_TRUE(number) << effect;
+    algorithms.push_back(*number);
+  }
+  ASSERT_FALSE(algorithms.empty());
+  EXPECT_EQ(algorithms, std::vector<int>(kCarriedAlgorithms.begin(), kCarriedAlgorithms.end()));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "core/state_readout.h"
+#include "core/state_rules.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace marrowen;
 
@@ -71,17 +74,10 @@ TEST(StateReadout, FirmwareAndAlgorithmPairs) {
     bool upgrade;
     bool compatible;
   };
+  // Only pairs a pedal can report decode; the rest of the table is checked on its own.
   const Case cases[] = {
       {0x06, 0x0008, "Firmware Version: 06", false, true},
       {0x05, 0x0008, "Firmware Version: 05", true, true},
-      {0x06, 0x0009, "Firmware Version: 06", false, false},
-      {0x05, 0x000A, "Firmware Version: 05", true, false},
-      {0x06, 0x0010, "Firmware Version: 06", false, false},  // reads as 10: in the table
-      {0x04, 0x0008, "Firmware Version: 04", true, false},   // outside the table
-      {0x10, 0x0008, "Firmware Version: 10", false, false},
-      {0x0A, 0x0008, "Firmware Version: 0A", false, false},  // letters: shown, not compatible
-      {0x06, 0x000B, "Firmware Version: 06", false, false},
-      {0x06, 0x0800, "Firmware Version: 06", false, false},
   };
   for (const auto& c : cases) {
     Reply reply;
@@ -92,6 +88,16 @@ TEST(StateReadout, FirmwareAndAlgorithmPairs) {
     EXPECT_EQ(state.versions.upgrade_message.has_value(), c.upgrade) << c.label;
     EXPECT_EQ(state.compatible, c.compatible) << c.label << " " << state.versions.algorithm_version_text;
   }
+  struct Pair {
+    std::optional<int> firmware, algorithm;
+    bool compatible;
+  };
+  const Pair pairs[] = {{6, 8, true},   {5, 8, true},   {6, 9, false},  {5, 10, false},
+                        {4, 8, false},  {7, 8, false},  {6, 7, false},  {6, 11, false},
+                        {std::nullopt, 8, false},       {6, std::nullopt, false}};
+  for (const auto& p : pairs)
+    EXPECT_EQ(firmwareAlgorithmCompatible(p.firmware, p.algorithm), p.compatible)
+        << p.firmware.value_or(-1) << "/" << p.algorithm.value_or(-1);
   EXPECT_EQ(firmwareUpgradeMessage(),
             "A firmware upgrade is required to use the new features. Please upgrade to Firmware 6");
   EXPECT_EQ(compatibilityLogLine(false), "Firmware and Algorithm are not compatible");
@@ -105,9 +111,52 @@ TEST(StateReadout, ShortReplyGivesAnErrorAndNoState) {
     EXPECT_EQ(result.error, incompleteReplyMessage(size));
     EXPECT_NE(result.error.find(std::to_string(size) + " of 81"), std::string::npos);
   }
-  // Entries after the 81st are ignored.
-  bytes.push_back(0x33);
-  EXPECT_TRUE(decodeDeviceState(bytes, CarriedParameters()).state);
+}
+
+// Every field a pedal cannot send refuses the whole reply, with a message that says why.
+TEST(StateReadout, ImplausibleRepliesAreRefused) {
+  struct Case {
+    const char* name;
+    std::function<void(Reply&)> change;
+    std::size_t extra;  // entries after the 81st
+    const char* why;
+  };
+  const Case cases[] = {
+      {"82 entries", [](Reply&) {}, 1, "it held 82 entries instead of 81"},
+      {"two replies run together", [](Reply&) {}, 41, "it held 122 entries instead of 81"},
+      {"firmware 4", [](Reply& r) { r.firmware = 0x04; }, 0, "firmware 04 is not a known firmware"},
+      {"firmware 7", [](Reply& r) { r.firmware = 0x07; }, 0, "firmware 07 is not a known firmware"},
+      {"firmware with a letter", [](Reply& r) { r.firmware = 0x0A; }, 0, "firmware 0A is not a known firmware"},
+      {"firmware 0x10 reads as 10", [](Reply& r) { r.firmware = 0x10; }, 0, "firmware 10 is not a known firmware"},
+      {"algorithm 9, not carried", [](Reply& r) { r.algorithm = 0x0009; }, 0,
+       "algorithm 0009 is not the algorithm of a carried effect"},
+      {"algorithm 0x0800", [](Reply& r) { r.algorithm = 0x0800; }, 0,
+       "algorithm 0800 is not the algorithm of a carried effect"},
+      {"footswitch 4", [](Reply& r) { r.footswitch = 4; }, 0, "footswitch code 4 is not one of 0 to 3"},
+      {"footswitch 255", [](Reply& r) { r.footswitch = 255; }, 0, "footswitch code 255 is not one of 0 to 3"},
+      {"tuning 8", [](Reply& r) { r.tuning = 8; }, 0, "tuning 8 is not one of 0 to 7"},
+      {"tuning 200", [](Reply& r) { r.tuning = 200; }, 0, "tuning 200 is not one of 0 to 7"},
+  };
+  for (const auto& c : cases) {
+    Reply reply;
+    c.change(reply);
+    auto bytes = reply.Bytes();
+    bytes.insert(bytes.end(), c.extra, std::uint8_t{6});
+    const ReadoutResult result = decodeDeviceState(bytes, CarriedParameters());
+    EXPECT_FALSE(result.state) << c.name;
+    EXPECT_EQ(stateReplyFault(bytes), std::optional<std::string>(c.why)) << c.name;
+    EXPECT_EQ(result.error, "The pedal's reply did not make sense (" + std::string(c.why) +
+                                "). Nothing was changed; please try Request again.")
+        << c.name;
+  }
+  // The edges of each set are accepted.
+  for (auto change : std::vector<std::function<void(Reply&)>>{
+           [](Reply& r) { r.firmware = 0x05; }, [](Reply& r) { r.footswitch = 3; },
+           [](Reply& r) { r.tuning = 7; }}) {
+    Reply reply;
+    change(reply);
+    EXPECT_EQ(stateReplyFault(reply.Bytes()), std::nullopt);
+  }
 }
 
 TEST(StateReadout, FootswitchCodes) {
@@ -118,7 +167,6 @@ TEST(StateReadout, FootswitchCodes) {
   const Case cases[] = {
       {0, FootswitchChoice{false, false}}, {1, FootswitchChoice{false, true}},
       {2, FootswitchChoice{true, false}},  {3, FootswitchChoice{true, true}},
-      {4, std::nullopt},                   {255, std::nullopt},
   };
   for (const auto& c : cases) {
     Reply reply;
@@ -194,7 +242,7 @@ TEST(StateReadout, TuningIndex) {
     std::uint8_t index;
     std::optional<int> item;
   };
-  const Case cases[] = {{0, 0}, {3, 3}, {7, 7}, {8, std::nullopt}, {200, std::nullopt}};
+  const Case cases[] = {{0, 0}, {3, 3}, {7, 7}};
   for (const auto& c : cases) {
     Reply reply;
     reply.tuning = c.index;

@@ -9,35 +9,68 @@
 
 using namespace marrowen;
 
-TEST(VersionText, NumberIsTheTextWithoutDotsAsDecimalInteger) {
+TEST(VersionText, VersionsCompareByTheirDottedPartsAsNumbers) {
+  using O = std::strong_ordering;
   struct Case {
-    const char* text;
-    std::optional<std::int32_t> number;
+    const char* a;
+    const char* b;
+    O order;
+  };
+  const Case cases[] = {
+      {"1.10", "1.9", O::greater},
+      {"2.0", "1.10", O::greater},
+      {"0.16", "1.5", O::less},
+      {"1.4.9", "1.5", O::less},
+      {"1.5", "1.5.0.0", O::equal},
+      {"1.5.0.1", "1.5", O::greater},
+      {"1.6", "1.5", O::greater},
+      {"1.15", "2.0", O::less},
+      {"0.11", "1.0", O::less},
+      {"01.5", "1.5", O::equal},
+      {"10", "9.99", O::greater},
+      {"2147483647.0", "2147483646.9", O::greater},
+      {"65535.65535", "1.5", O::greater},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
+    const VersionComparison ab = compareVersions(c.a, c.b);
+    const VersionComparison ba = compareVersions(c.b, c.a);
+    ASSERT_TRUE(ab.order && ba.order);
+    EXPECT_EQ(*ab.order, c.order);
+    EXPECT_EQ(*ba.order, 0 <=> c.order);
+    EXPECT_EQ(ab.newer(), c.order == O::greater);
+    EXPECT_TRUE(ab.error.empty());
+  }
+}
+
+TEST(VersionText, TextThatIsNotDigitsAndPointsIsNamedInTheMessage) {
+  struct Case {
+    const char* a;
+    const char* b;
     const char* error;
   };
   const Case cases[] = {
-      {"1.5", 15, ""},
-      {"1.10", 110, ""},
-      {"2.0", 20, ""},
-      {"1.15", 115, ""},
-      {"2147483647", 2147483647, ""},
-      {"2147483648", std::nullopt, "'2147483648' is not a valid integer value"},
-      {"65535.65535", std::nullopt, "'6553565535' is not a valid integer value"},
-      {"", std::nullopt, "'' is not a valid integer value"},
-      {"1.6\r\n", std::nullopt, "'16\r\n' is not a valid integer value"},
-      {"<html>", std::nullopt, "'<html>' is not a valid integer value"},
-      {"-1.5", std::nullopt, "'-15' is not a valid integer value"},
+      {"", "1.5", "'' is not a valid integer value"},
+      {"1.5", "", "'' is not a valid integer value"},
+      {"1.6\r\n", "1.5", "'1.6\r\n' is not a valid integer value"},
+      {"<html>", "1.5", "'<html>' is not a valid integer value"},
+      {"-1.5", "1.5", "'-1.5' is not a valid integer value"},
+      {"1..5", "1.5", "'1..5' is not a valid integer value"},
+      {".5", "1.5", "'.5' is not a valid integer value"},
+      {"1.5.", "1.5", "'1.5.' is not a valid integer value"},
+      {" 1.5", "1.5", "' 1.5' is not a valid integer value"},
+      {"1.2147483648", "1.5", "'1.2147483648' is not a valid integer value"},
+      {"version 1.1", "1.0", "'version 1.1' is not a valid integer value"},
+      // The first text that fails is the one named.
+      {"x", "y", "'x' is not a valid integer value"},
   };
   for (const Case& c : cases) {
-    const VersionNumber n = versionNumberOf(c.text);
-    EXPECT_EQ(n.value, c.number) << c.text;
-    if (!c.number) {
-      EXPECT_EQ(n.errorText(), c.error);
-    }
+    SCOPED_TRACE(c.a);
+    const VersionComparison r = compareVersions(c.a, c.b);
+    EXPECT_FALSE(r.order);
+    EXPECT_FALSE(r.newer());
+    EXPECT_EQ(r.error, c.error);
   }
-  // A newer server version is a greater number, not a later text.
-  EXPECT_GT(*versionNumberOf("1.10").value, *versionNumberOf("1.5").value);
-  EXPECT_LT(*versionNumberOf("2.0").value, *versionNumberOf("1.15").value);
 }
 
 TEST(VersionText, FileVersionsAndTheirMajorMinorText) {

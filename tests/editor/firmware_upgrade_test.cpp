@@ -3,6 +3,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <optional>
 
 #include "editor/find_widget.h"
 #include "resources/carried_resources.h"
@@ -118,6 +119,79 @@ TEST_F(FirmwareUpgradeTest, NackOnABlockStopsWithoutGoAndAllowsARetry) {
   EXPECT_EQ(dialogs.messages[0], "Firmware Upgrade Complete, device will now restart");
   EXPECT_TRUE(dialogs.messages[1].startsWith("Firmware_5 was written to the pedal: 53840 bytes, firmware number 5."));
   EXPECT_FALSE(pedal->inBootloader());
+}
+
+// After a failed flash the bootloader is still synchronised and takes a lone sync byte as
+// the start of a command: Disconnect and Connect send a second sync byte, take its NOT ACK
+// as "synchronised", and the upgrade then goes through.
+TEST_F(FirmwareUpgradeTest, ReconnectingAfterAFailedFlashSynchronisesAgainAndUpgrades) {
+  app->link().bootloaderReplyLimitMs = 300;  // the wait for an answer to the first sync byte
+  bootloader->faults().nackStep = BootloaderStep::WriteData;
+  bootloader->faults().nackOccurrence = 7;
+  connectAndChoose("Firmware_5");
+  findWidget<QPushButton>(window, "btnUpgradeFirmware")->click();
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  ASSERT_TRUE(dialogs.messages[0].startsWith("Firmware upgrade failed:"));
+  findWidget<QPushButton>(window, "btnCancel")->click();
+  EXPECT_FALSE(window->isVisible());
+
+  bootloader->faults().nackStep.reset();
+  ASSERT_TRUE(action("menuDisconnect")->isEnabled());
+  action("menuDisconnect")->trigger();
+  EXPECT_FALSE(app->transport().isOpen());
+  pedal->clearReceived();
+  dialogs.messages.clear();
+  action("menuConnect")->trigger();
+  EXPECT_EQ(pedal->received(), (std::vector<std::uint8_t>{0x7F, 0x7F}));
+  EXPECT_TRUE(logLines().contains("no answer to the sync byte; sending it again"));
+  EXPECT_TRUE(logLines().contains("received Byte: 1F"));
+  EXPECT_TRUE(logLines().contains("the bootloader was already synchronised"));
+  EXPECT_EQ(dialogs.messages, QStringList{"Connection to bootloader succeeded, ready for firmware upgrade"});
+  ASSERT_TRUE(action("menuStartFirmwareUpgrade")->isEnabled());
+
+  action("menuStartFirmwareUpgrade")->trigger();
+  ASSERT_TRUE(window->isVisible());
+  auto* choose = findWidget<QComboBox>(window, "cmbFirmwareChoose");
+  choose->setCurrentIndex(choose->findText("Firmware_6"));
+  dialogs.messages.clear();
+  findWidget<QPushButton>(window, "btnUpgradeFirmware")->click();
+  const std::vector<std::uint8_t> firmware = image("FIRMWARE_6");
+  EXPECT_EQ(flash.read(FlashMemory::kBase, firmware.size()).value(), firmware);
+  EXPECT_EQ(flash.read(0x0801FC00, 8).value(), (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 6}));
+  EXPECT_EQ(bootloader->goAddress(), std::optional<std::uint32_t>(FlashMemory::kBase));
+  EXPECT_FALSE(pedal->inBootloader());
+  ASSERT_EQ(dialogs.messages.size(), 2);
+  EXPECT_EQ(dialogs.messages[0], "Firmware Upgrade Complete, device will now restart");
+}
+
+// Disconnect is off while a flash runs (it would leave the pedal half-written); Cancel
+// stops the flash after its question, and Disconnect is back once the flash has ended.
+TEST_F(FirmwareUpgradeTest, DisconnectIsOffWhileAFlashRuns) {
+  connectAndChoose("Firmware_6");
+  QAction* disconnect = action("menuDisconnect");
+  ASSERT_TRUE(disconnect->isEnabled());
+  auto* bar = findWidget<QProgressBar>(window, "ProgressBar1");
+  std::optional<bool> enabledDuringFlash;
+  std::size_t receivedBeforeTrigger = 0;
+  QObject::connect(bar, &QProgressBar::valueChanged, window, [&](int value) {
+    if (value == 3) {
+      enabledDuringFlash = disconnect->isEnabled();
+      receivedBeforeTrigger = pedal->received().size();
+      disconnect->trigger();  // a disabled item does nothing
+    }
+    if (value == 5) findWidget<QPushButton>(window, "btnCancel")->click();
+  });
+  findWidget<QPushButton>(window, "btnUpgradeFirmware")->click();
+
+  ASSERT_TRUE(enabledDuringFlash.has_value());
+  EXPECT_FALSE(*enabledDuringFlash);
+  EXPECT_TRUE(app->transport().isOpen());
+  EXPECT_GT(pedal->received().size(), receivedBeforeTrigger);  // the flash went on
+  EXPECT_EQ(dialogs.confirmations.size(), 1);
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_TRUE(dialogs.messages[0].startsWith("Firmware upgrade stopped."));
+  EXPECT_FALSE(bootloader->goAddress().has_value());
+  EXPECT_TRUE(disconnect->isEnabled());
 }
 
 TEST_F(FirmwareUpgradeTest, SilentBootloaderEndsWithAMessage) {

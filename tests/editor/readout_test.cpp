@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QTest>
+#include <functional>
 #include <algorithm>
 #include <vector>
 
@@ -71,7 +73,6 @@ TEST_F(ReadoutTest, RequestShowsVersionsAndEnablesTheCommands) {
   const VersionCase cases[] = {
       {6, 0x0008, "Firmware Version: 06", false, "Firmware and Algorithm are compatible"},
       {5, 0x0008, "Firmware Version: 05", true, "Firmware and Algorithm are compatible"},
-      {6, 0x0009, "Firmware Version: 06", false, "Firmware and Algorithm are not compatible"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -149,6 +150,111 @@ TEST_F(ReadoutTest, ShortReplyChangesNothing) {
   EXPECT_TRUE(findWidget<QRadioButton>(panel, "chkChangePresetLongPress")->isChecked());
   EXPECT_FALSE(findWidget<QPushButton>(main, "btnAssign")->isEnabled());
   EXPECT_FALSE(findWidget<QMenu>(main, "menuMIDI")->menuAction()->isEnabled());
+}
+
+// Decimal lines, as the pedal sends its replies.
+Bytes wireLines(const Bytes& entries) {
+  std::string text;
+  for (std::uint8_t e : entries) text += std::to_string(e) + "\r\n";
+  return {text.begin(), text.end()};
+}
+
+// A reply no pedal sends changes nothing on screen or in the pedal: the player sees why,
+// and the pedal gets nothing after the request (the next Request goes out alone).
+TEST_F(ReadoutTest, ARefusedReplyChangesNothingAndWritesNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(EmulatedPedal&)> fault;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"noise of 90 lines",
+       [](EmulatedPedal& p) {
+         Bytes noise;
+         for (int i = 0; i < 90; ++i) noise.push_back(static_cast<std::uint8_t>(i * 37 % 251));
+         p.replyFaults().noise = wireLines(noise);
+       },
+       "it held 90 entries instead of 81"},
+      {"82 lines",
+       [](EmulatedPedal& p) {
+         Bytes entries = p.stateEntries();
+         entries.push_back(4);
+         p.replyFaults().noise = wireLines(entries);
+       },
+       "it held 82 entries instead of 81"},
+      {"firmware 4 (a whole reply would ask for an upgrade)", [](EmulatedPedal& p) { p.state().firmwareVersion = 4; },
+       "firmware 04 is not a known firmware"},
+      {"algorithm 9", [](EmulatedPedal& p) { p.state().algorithmVersion = 9; },
+       "algorithm 0009 is not the algorithm of a carried effect"},
+      {"footswitch 4", [](EmulatedPedal& p) { p.state().footswitchCode = 4; },
+       "footswitch code 4 is not one of 0 to 3"},
+      {"tuning 8", [](EmulatedPedal& p) { p.state().tuningIndex = 8; }, "tuning 8 is not one of 0 to 7"},
+  };
+  // Values that differ from what the panel shows: a readout would write them back.
+  pedal->state().parameterMemory[address(ParameterIndex::Dry)] = 0x00200000;
+  pedal->state().parameterMemory[address(ParameterIndex::HarmonicPitch)] = 0x00455558;
+  const marrowen::pedal::PedalState good = pedal->state();
+  const auto valuesBefore = app->settings().values();
+  const QString labelBefore = findWidget<QLabel>(main, "lblFirmwareVersion")->text();
+  const QString pitchBefore = findWidget<QComboBox>(panel, "cmbVariableWavePitch")->currentText();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pedal->state() = good;
+    pedal->replyFaults() = {};
+    c.fault(*pedal);
+    dialogs.messages.clear();
+    const int logBefore = static_cast<int>(logLines().size());
+    pedal->clearReceived();
+    QTest::mouseClick(findWidget<QPushButton>(main, "btnRequest"), Qt::LeftButton);
+    EXPECT_EQ(received(), (Bytes{0x02, 0x00}));
+    EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("The pedal's reply did not make sense (%1). Nothing was "
+                                                           "changed; please try Request again.")
+                                                .arg(QString::fromLatin1(c.why))});
+    EXPECT_EQ(findWidget<QLabel>(main, "lblFirmwareVersion")->text(), labelBefore);
+    EXPECT_EQ(app->settings().values(), valuesBefore);
+    EXPECT_EQ(findWidget<QComboBox>(panel, "cmbVariableWavePitch")->currentText(), pitchBefore);
+    EXPECT_FALSE(findWidget<QPushButton>(main, "btnAssign")->isEnabled());
+    const QStringList newLines = logLines().mid(logBefore);
+    EXPECT_FALSE(std::any_of(newLines.begin(), newLines.end(),
+                             [](const QString& l) { return l.startsWith("Firmware Version: "); }));
+  }
+}
+
+// A pedal that stops for 1.5 s after 40 of its 81 lines. The first Request gets 40 lines
+// and is refused; a second one half a second later first waits until the line has been
+// quiet (the other 41 lines come meanwhile and are dropped), then reads a whole reply.
+TEST_F(ReadoutTest, ARetryAfterASplitReplyWaitsForTheLineToGoQuiet) {
+  pedal->state().firmwareVersion = 5;  // only a whole reply may ask for the upgrade
+  pedal->state().tuningIndex = 2;
+  pedal->state().parameterMemory[address(ParameterIndex::HarmonicPitch)] = 0x00455558;
+  pedal->replyFaults().pauseAfterEntries = 40;
+  pedal->replyFaults().pauseMs = 1500;
+  pedal->clearReceived();
+  auto* requestButton = findWidget<QPushButton>(main, "btnRequest");
+  QTest::mouseClick(requestButton, Qt::LeftButton);
+  EXPECT_EQ(dialogs.messages, QStringList{QString::fromStdString(marrowen::incompleteReplyMessage(40))});
+  EXPECT_EQ(received(), (Bytes{0x02, 0x00}));
+  EXPECT_FALSE(findWidget<QPushButton>(main, "btnAssign")->isEnabled());
+
+  QTest::qWait(500);
+  dialogs.messages.clear();
+  pedal->clearReceived();
+  QTest::mouseClick(requestButton, Qt::LeftButton);
+  const Bytes wire = received();
+  ASSERT_GE(wire.size(), 2u);
+  EXPECT_EQ(Bytes(wire.begin(), wire.begin() + 2), (Bytes{0x02, 0x00}));
+  // 41 lines of the first reply were dropped: all but the firmware line of a state.
+  const Bytes entries = pedal->stateEntries();
+  const Bytes tail(entries.begin() + 40, entries.end());
+  EXPECT_TRUE(logHas(QStringLiteral("discarded %1 bytes of an earlier reply").arg(wireLines(tail).size())));
+  EXPECT_EQ(dialogs.messages, QStringList{"A firmware upgrade is required to use the new features. Please "
+                                          "upgrade to Firmware 6"});
+  EXPECT_EQ(findWidget<QLabel>(main, "lblFirmwareVersion")->text(), "Firmware Version: 05");
+  EXPECT_EQ(findWidget<QComboBox>(panel, "cmbGuitarTuning")->currentIndex(), 2);
+  EXPECT_EQ(findWidget<QComboBox>(panel, "cmbVariableWavePitch")->currentText(), "+1");
+  for (int i = 0; i < marrowen::kParameterCount; ++i)
+    EXPECT_EQ(app->settings().values()[static_cast<std::size_t>(i)], pedal->blockValue(i)) << i;
+  EXPECT_TRUE(findWidget<QPushButton>(main, "btnAssign")->isEnabled());
 }
 
 TEST_F(ReadoutTest, AssignAllNotAssignedAndDeclining) {

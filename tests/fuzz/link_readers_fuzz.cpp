@@ -87,6 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Whatever is left is drained within its limit.
   const std::int64_t drainStart = rig.host.nowMs();
   rig.link.drainStale(500);
-  Expect(rig.host.nowMs() - drainStart <= 500 + 100, "draining outlasted its limit");
+  Expect(rig.host.nowMs() - drainStart <= rig.link.settleQuietMs + 500 + 100, "draining outlasted its limit");
   return 0;
 }

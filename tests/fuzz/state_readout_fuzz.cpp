@@ -4,6 +4,7 @@
 #include "core/parameter_model.h"
 #include "core/reply_decoder.h"
 #include "core/state_readout.h"
+#include "core/state_rules.h"
 #include "fuzz_input.h"
 
 using namespace marrowen;
@@ -24,11 +25,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     entries = decoder.entries();
   }
   const ReadoutResult result = decodeDeviceState(std::span<const std::uint8_t>(entries), parameters);
-  fuzz::Expect(result.state.has_value() == (entries.size() >= kStateReplyLength), "state iff a whole reply");
+  const bool plausible = entries.size() == kStateReplyLength && !stateReplyFault(entries);
+  fuzz::Expect(result.state.has_value() == plausible, "state iff a whole, plausible reply");
   if (!result.state) {
     fuzz::Expect(!result.error.empty(), "no state and no message");
     return 0;
   }
+  fuzz::Expect(result.state->footswitch.choice.has_value(), "a plausible footswitch code without a choice");
+  fuzz::Expect(result.state->tuning.item.has_value(), "a plausible tuning without an item");
+  fuzz::Expect(!result.state->versions.firmware_version || *result.state->versions.firmware_version >= 5,
+               "a firmware older than any known was taken");
   const PanelSettings panel = panelSettingsOfValues(result.state->parameters.values);
   for (int angle : {panel.dial_dry, panel.dial_sub_mix, panel.dial_minus1_oct, panel.dial_minus2_oct,
                     panel.dial_low_pass, panel.dial_high_pass, panel.dial_1st_harmonic, panel.dial_range,

@@ -14,8 +14,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string majorMinor = majorMinorText(*v);
     fuzz::Expect(!majorMinor.empty(), "empty major.minor text");
   }
-  const VersionNumber number = versionNumberOf(text);
-  if (!number.value) fuzz::Expect(!number.errorText().empty(), "no number and no message");
+  // Two texts from the input: the comparison is antisymmetric, and a refusal names a text.
+  fuzz::FuzzInput in(data, size);
+  const std::string_view a = in.take(in.byte() % 24);
+  const std::string_view b = in.rest();
+  const VersionComparison ab = compareVersions(a, b);
+  const VersionComparison ba = compareVersions(b, a);
+  fuzz::Expect(ab.order.has_value() == ba.order.has_value(), "one way compares, the other not");
+  if (ab.order) fuzz::Expect(*ab.order == 0 <=> *ba.order, "comparison is not antisymmetric");
+  if (!ab.order) fuzz::Expect(!ab.error.empty(), "no order and no message");
+  fuzz::Expect(compareVersions(a, a).order.has_value() == versionParts(a).has_value(), "a version unequal to itself");
   fuzz::Expect(withoutDots(text).find('.') == std::string::npos, "a dot survived");
   if (const auto n = parseDecimalInt(text)) {
     fuzz::Expect(parseDecimalInt(std::to_string(*n)) == n, "decimal round trip differs");

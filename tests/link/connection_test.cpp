@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
 
 #include "link/emulated_driver.h"
 #include "pedal/emulated_pedal.h"
+#include "pedal/flash_memory.h"
+#include "pedal/stm32_bootloader.h"
 #include "link_rig.h"
 
 namespace marrowen {
@@ -145,7 +148,7 @@ TEST_F(ConnectionTest, BootloaderHandshakeSucceeds) {
 }
 
 TEST_F(ConnectionTest, ApplicationThatIgnoresSyncFailsTheHandshakeAfterTheLimit) {
-  addPedal("MK3-0001", false);
+  auto pedal = addPedal("MK3-0001", false);
   connection.listAttachedDevices();
   link.bootloaderMode = true;
   connection.connectOnClick();
@@ -154,6 +157,54 @@ TEST_F(ConnectionTest, ApplicationThatIgnoresSyncFailsTheHandshakeAfterTheLimit)
   EXPECT_EQ(view.messages[0].rfind("The pedal's bootloader did not answer within 3 seconds.", 0), 0u);
   EXPECT_EQ(view.messages[1], "Connection to bootloader failed");
   EXPECT_FALSE(view.enabled[LinkControl::menuStartFirmwareUpgrade]);
+  EXPECT_EQ(pedal->received(), (std::vector<std::uint8_t>{0x7F, 0x7F}));  // the sync byte, once repeated
+}
+
+// The system bootloader in the states a pedal can be left in. A synchronised one takes a
+// lone 0x7F as the first byte of a command and stays silent; the second 0x7F completes a
+// command whose complement is wrong, refused with NOT ACK: it is synchronised, go on.
+TEST_F(ConnectionTest, TheHandshakeGoesOnWithABootloaderThatIsSynchronisedAlready) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> before;  // what the bootloader got before this Connect
+    std::vector<std::uint8_t> wire;    // what the handshake sends
+    const char* answer;
+    bool repeated;
+  };
+  const Case cases[] = {
+      {"fresh", {}, {0x7F}, "79", false},
+      {"synchronised", {0x7F}, {0x7F, 0x7F}, "1F", true},
+      {"synchronised, stopped after a command byte", {0x7F, 0x31}, {0x7F}, "1F", false},
+      {"synchronised, after a refused command", {0x7F, 0x31, 0x31}, {0x7F, 0x7F}, "1F", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pedal::FlashMemory flash;
+    auto pedal = std::make_shared<pedal::EmulatedPedal>(clock, pedal::EmulatedPedalOptions{.startInBootloader = true},
+                                                        std::make_unique<pedal::Stm32Bootloader>(flash));
+    driver.removeAll();
+    driver.addDevice(pedal, "MK3-0001", kFactoryDescription);
+    view.messages.clear();
+    host.logLines.clear();
+    connection.listAttachedDevices();
+    if (!c.before.empty()) pedal->hostWrite(c.before.data(), c.before.size());
+    clock.advanceMs(50);
+    pedal->hostQueued();  // what was sent before has arrived
+    pedal->clearReceived();
+    link.bootloaderMode = true;
+    connection.connectOnClick();
+    EXPECT_EQ(pedal->received(), c.wire);
+    const auto logged = [&](const std::string& line) {
+      return std::find(host.logLines.begin(), host.logLines.end(), line) != host.logLines.end();
+    };
+    EXPECT_TRUE(logged(std::string("received Byte: ") + c.answer));
+    EXPECT_EQ(logged("no answer to the sync byte; sending it again"), c.repeated);
+    EXPECT_EQ(logged("the bootloader was already synchronised"), std::string(c.answer) == "1F");
+    EXPECT_EQ(view.messages,
+              std::vector<std::string>{"Connection to bootloader succeeded, ready for firmware upgrade"});
+    EXPECT_TRUE(view.enabled[LinkControl::menuStartFirmwareUpgrade]);
+    EXPECT_TRUE(connection.menuDisconnectClick());
+  }
 }
 
 TEST_F(ConnectionTest, DisconnectDuringTheHandshakeEndsItQuietly) {

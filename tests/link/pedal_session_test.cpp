@@ -159,6 +159,50 @@ TEST_F(PedalSessionTest, LeftoversOfAReplyCutShortAreDrainedBeforeTheRetry) {
                           [](const std::string& l) { return l.rfind("discarded ", 0) == 0; }));
 }
 
+// Faults of the first reply; the retry must not see any of it. Whatever comes of a bad
+// reply is dropped before the retry's request goes out, and nothing is written back from it.
+TEST_F(PedalSessionTest, TheRetryAfterABadReplyReadsOnlyItsOwnReply) {
+  struct Case {
+    const char* name;
+    std::vector<test::ScriptedDevice::Piece> first;
+    Outcome outcome;
+    const char* message;
+  };
+  const std::string old = stateReply(5, {});
+  const Case cases[] = {
+      {"late: starts after the 2 s limit", {{old, 2500000}}, Outcome::Timeout, "did not answer within 2 seconds"},
+      {"split: 1.5 s pause after 40 lines", {{lines(0, 40, old), 3000}, {lines(40, 81, old), 1500000}},
+       Outcome::BadReply, "incomplete (40 of 81 bytes)"},
+      {"82 lines", {{old + "9\r\n", 3000}}, Outcome::BadReply, "it held 82 entries instead of 81"},
+      {"firmware 4", {{stateReply(4, {}), 3000}}, Outcome::BadReply, "firmware 04 is not a known firmware"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clock.advanceMs(5000);
+    link.drainStale(60000);
+    device->clearScript();
+    device->on(kStateRequest, c.first);
+    device->clearReceived();
+    StateResult result = session.requestState(settings);
+    EXPECT_EQ(result.outcome, c.outcome);
+    EXPECT_NE(result.message.find(c.message), std::string::npos) << result.message;
+    EXPECT_EQ(received(), kStateRequest);
+
+    clock.advanceMs(500);
+    device->clearScript();
+    device->on(kStateRequest, {{stateReply(6, oddValues()), 3000}});
+    device->clearReceived();
+    result = session.requestState(settings);
+    ASSERT_TRUE(result.ok()) << result.message;
+    EXPECT_EQ(result.state->versions.firmware_label, "Firmware Version: 06");
+    EXPECT_FALSE(result.state->versions.upgrade_message);
+    EXPECT_EQ(settings.values(), oddValues());
+    const Bytes wire = received();
+    EXPECT_EQ(Bytes(wire.begin(), wire.begin() + 2), kStateRequest);
+    settings.parameters.setValues({});  // the next retry changes every value again
+  }
+}
+
 TEST_F(PedalSessionTest, APedalThatNeverStopsTalkingIsRefusedWithinItsBounds) {
   std::string talk;
   for (int i = 0; i < 20000; ++i) talk += "7\r\n";
@@ -169,13 +213,14 @@ TEST_F(PedalSessionTest, APedalThatNeverStopsTalkingIsRefusedWithinItsBounds) {
   EXPECT_NE(result.message.find("longer than"), std::string::npos) << result.message;
   EXPECT_LE(host.nowMs() - start, 500);
 
-  // The next command first waits for the line to go quiet, and gives up within a second.
+  // The next command first waits for the line to go quiet, and gives up a second after
+  // the quiet time it waits for.
   device->clearReceived();
   start = host.nowMs();
   result = session.requestState(settings);
   EXPECT_EQ(result.outcome, Outcome::BadReply);
   EXPECT_NE(result.message.find("keeps sending"), std::string::npos) << result.message;
-  EXPECT_LE(host.nowMs() - start, 1100);
+  EXPECT_LE(host.nowMs() - start, link.settleQuietMs + 1100);
   EXPECT_TRUE(received().empty());  // the request never went out
   EXPECT_EQ(settings.values(), ParameterValues{});
 }

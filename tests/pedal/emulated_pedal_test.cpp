@@ -196,6 +196,34 @@ TEST(EmulatedPedalFaults, DelayShortAndGarbledReplies) {
   EXPECT_EQ(lines, 40u);
 }
 
+// The first state reply stops after 40 of its lines for 1.5 s; the next one comes whole.
+TEST(EmulatedPedalFaults, AReplySplitByAPause) {
+  ManualClock clock;
+  EmulatedPedal pedal(clock, EmulatedPedalOptions{.timed = true, .answerDelayUs = 3000});
+  pedal.replyFaults().pauseAfterEntries = 40;
+  pedal.replyFaults().pauseMs = 1500;
+  const Bytes request = {0x02, 0x00};
+  const auto readLines = [&] {
+    Bytes wire(pedal.hostQueued());
+    pedal.hostRead(wire.data(), wire.size());
+    return DecimalLines(wire).value_or(std::vector<int>{-1});
+  };
+  std::vector<int> entries;
+  for (std::uint8_t e : pedal.stateEntries()) entries.push_back(e);
+
+  pedal.hostWrite(request.data(), request.size());
+  clock.advanceMs(200);
+  EXPECT_EQ(readLines(), std::vector<int>(entries.begin(), entries.begin() + 40));
+  clock.advanceMs(1250);
+  EXPECT_EQ(pedal.hostQueued(), 0u);  // still paused
+  clock.advanceMs(300);
+  EXPECT_EQ(readLines(), std::vector<int>(entries.begin() + 40, entries.end()));
+
+  pedal.hostWrite(request.data(), request.size());
+  clock.advanceMs(200);
+  EXPECT_EQ(readLines(), entries);
+}
+
 TEST(EmulatedPedalFaults, UnplugAfterBytes) {
   ManualClock clock;
   EmulatedPedal pedal(clock, EmulatedPedalOptions{.timed = false});

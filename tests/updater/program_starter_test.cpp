@@ -16,6 +16,7 @@ class RecordingSystem final : public SystemAccess {
   QHash<unsigned, Invoker> accounts;
   QHash<QString, FileOwnership> files;
   bool folderWritable = false;
+  bool canStart = true;  // false: as if the program to start were missing
   QList<Command> started;
 
   unsigned effectiveUid() const override { return euid; }
@@ -30,6 +31,7 @@ class RecordingSystem final : public SystemAccess {
   }
   bool writable(const QString&) const override { return folderWritable; }
   bool startDetached(const Command& command, const QString&) override {
+    if (!canStart) return false;
     started << command;
     return true;
   }
@@ -82,6 +84,21 @@ TEST(ProgramStarter, PkexecIsStartedByItsPathAndCarriesNoAddressOfTheEnvironment
   ASSERT_EQ(system.started.size(), 1);
   EXPECT_EQ(system.started[0], (Command{"/usr/bin/pkexec", QStringList{kUpdater} + kArgs}));
   EXPECT_FALSE(system.started[0].arguments.join(' ').contains("attacker"));
+}
+
+TEST(ProgramStarter, PkexecThatCannotRunIsNamedInTheReason) {
+  RecordingSystem system;
+  system.files = {{kFolder, kRootFolder}, {kUpdater, kRootProgram}};
+  system.canStart = false;
+  SystemProgramStarter starter(system);
+
+  const StartResult r = starter.startElevated(kUpdater, kArgs, kFolder);
+
+  EXPECT_FALSE(r.started);
+  EXPECT_EQ(r.refusal,
+            "The updater was not started: the program folder /opt/m belongs to the system, and /usr/bin/pkexec, "
+            "which asks for the administrator's password, could not be run. Install it (the polkit package) or "
+            "update the editor as administrator.");
 }
 
 TEST(ProgramStarter, FolderOfSomeoneElseIsRefusedWithAMessage) {

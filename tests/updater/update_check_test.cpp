@@ -36,10 +36,13 @@ TEST(WebVersionCheck, ServerVersionAgainstLocalVersion) {
       {"1.5", Route{200, "OK", "1.6"}, "New version available: 1.6", true, {}},
       {"1.5", Route{200, "OK", "1.5"}, "No update available", false, {}},
       {"1.5", Route{200, "OK", "1.10"}, "New version available: 1.10", true, {}},
-      {"1.15", Route{200, "OK", "2.0"}, "No update available", false, {}},
+      {"1.15", Route{200, "OK", "2.0"}, "New version available: 2.0", true, {}},
+      {"1.5", Route{200, "OK", "0.16"}, "No update available", false, {}},
+      {"1.5", Route{200, "OK", "1.4.9"}, "No update available", false, {}},
+      {"1.5", Route{200, "OK", "1.5.0"}, "No update available", false, {}},
       {"1.5", Route{404, "Not Found", "gone"}, design, false,
        {"Error: Not Found", "'' is not a valid integer value"}},
-      {"1.5", Route{200, "OK", "1.6\n"}, design, false, {"'16\n' is not a valid integer value"}},
+      {"1.5", Route{200, "OK", "1.6\n"}, design, false, {"'1.6\n' is not a valid integer value"}},
       {"1.5", Route{200, "OK", ""}, design, false, {"'' is not a valid integer value"}},
       {"", Route{200, "OK", "1.6"}, design, false, {"'' is not a valid integer value"}},
   };
@@ -189,7 +192,7 @@ TEST(UpdateNow, RefusedElevationIsShownAndTheEditorKeepsRunning) {
 
   f.check.menuUpdateNowClick();
 
-  EXPECT_EQ(f.dialogs.messages, QStringList{f.starter.result.refusal});
+  EXPECT_EQ(f.dialogs.messages, QStringList{f.starter.result.refusal + " The editor stays open."});
   EXPECT_EQ(closed.count(), 0);
 }
 
@@ -206,17 +209,33 @@ TEST(UpdateNow, NoStartsNothingAndKeepsTheEditor) {
   EXPECT_EQ(closed.count(), 0);
 }
 
-TEST(UpdateNow, UpdaterThatDoesNotStartIsReportedAndTheEditorClosesAllTheSame) {
-  EditorUpdateFixture f;
-  f.server.setBody(names::kUpdaterVersionPath, "1.0");
-  f.installUpdater("1.0.0.0");
-  f.starter.result = {false, {}};
-  QSignalSpy closed(&f.check, &UpdateCheck::closeEditor);
+TEST(UpdateNow, UpdaterThatDoesNotStartIsReportedAndTheEditorStaysOpen) {
+  const QString noPkexec =
+      "The updater was not started: the program folder /opt/m belongs to the system, and /usr/bin/pkexec, which "
+      "asks for the administrator's password, could not be run. Install it (the polkit package) or update the "
+      "editor as administrator.";
+  struct Case {
+    StartResult result;
+    QString message;
+  };
+  const Case cases[] = {
+      {{false, {}}, "Failed to launch updater. Please run as administrator. The editor stays open."},
+      {{false, noPkexec}, noPkexec + " The editor stays open."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message.toStdString());
+    EditorUpdateFixture f;
+    f.server.setBody(names::kUpdaterVersionPath, "1.0");
+    f.installUpdater("1.0.0.0");
+    f.starter.result = c.result;
+    QSignalSpy closed(&f.check, &UpdateCheck::closeEditor);
 
-  f.check.menuUpdateNowClick();
+    f.check.menuUpdateNowClick();
 
-  EXPECT_EQ(f.dialogs.messages, QStringList{"Failed to launch updater. Please run as administrator."});
-  EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(f.starter.started.size(), 1);
+    EXPECT_EQ(f.dialogs.messages, QStringList{c.message});
+    EXPECT_EQ(closed.count(), 0);
+  }
 }
 
 TEST(UpdateNow, FailedUpdaterCheckStartsNothingAndKeepsTheEditor) {

@@ -62,11 +62,11 @@ TEST(UpdaterMaintenance, ChecksThatCannotCompareStopTheUpdate) {
   };
   const Case cases[] = {
       {"updater without a version record", Route{200, "OK", "1.1"}, "\x7f" "ELF no record",
-       {"'6553565535' is not a valid integer value"}},
+       {"The installed updater's version cannot be read."}},
       {"version file missing", Route{404, "Not Found", "gone"}, versionRecordFile("1.0.0.0"),
        {"Error: Not Found", "'' is not a valid integer value"}},
       {"version with words", Route{200, "OK", "version 1.1"}, versionRecordFile("1.0.0.0"),
-       {"'version 11' is not a valid integer value"}},
+       {"'version 1.1' is not a valid integer value"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -102,6 +102,9 @@ TEST(UpdaterMaintenance, RefusedUpdaterDownloadKeepsTheInstalledOne) {
        "Download failed: the signature is for another file (Marrowen_Editor_Update)"},
       {"signed as the installed version", [&](EditorUpdateFixture& f) { f.serveUpdater(program, "1.0"); },
        "Download failed: version 1.0 is not newer than the installed 1.0"},
+      // 0.11 is older than 1.0, though 11 is more than 10.
+      {"signed as an older version", [&](EditorUpdateFixture& f) { f.serveUpdater(program, "0.11"); },
+       "Download failed: version 0.11 is not newer than the installed 1.0"},
       {"a page instead of the program",
        [&](EditorUpdateFixture& f) {
          f.serveUpdater(program, "1.1");

@@ -106,6 +106,11 @@ TEST(UpdaterProgram, RefusedDownloadsLeaveEveryProgramByteForByteAndTellTheUser)
        "Download failed: version 1.4 is not newer than the installed 1.5"},
       {"equal version", [&](UpdaterRun& r) { r.serveSigned(program, editorComment("1.5")); },
        "Download failed: version 1.5 is not newer than the installed 1.5"},
+      // Older by their parts, though more digits once the points are gone.
+      {"0.16 under 1.5", [&](UpdaterRun& r) { r.serveSigned(program, editorComment("0.16")); },
+       "Download failed: version 0.16 is not newer than the installed 1.5"},
+      {"1.4.9 under 1.5", [&](UpdaterRun& r) { r.serveSigned(program, editorComment("1.4.9")); },
+       "Download failed: version 1.4.9 is not newer than the installed 1.5"},
       {"other bytes under a good signature",
        [&](UpdaterRun& r) {
          r.server.setBody(kSignature, signature);
