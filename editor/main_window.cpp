@@ -2,6 +2,7 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@
 #include "editor/console_window.h"
 #include "editor/dialogs.h"
 #include "editor/editor_app.h"
+#include "editor/firmware_window.h"
 #include "editor/update_check.h"
 #include "webupdate/https_client.h"
 #include "editor/looks.h"
@@ -304,6 +306,27 @@ void MainWindow::menuSupportClick() {
   // A build without a server has no support page to open.
   const HttpsClient server(ServerSettings::forThisBuild(editorUserAgent()));
   if (server.settings().hasServer()) QDesktopServices::openUrl(server.urlOf(QStringLiteral("/contact-us/")));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (quitting_ || quitEditor())
+    event->accept();
+  else
+    event->ignore();
+}
+
+bool MainWindow::quitEditor() {
+  // The firmware window asks before a flash is stopped; a No keeps everything running.
+  if (app_.session().upgrading() && !app_.firmwareWindow()->close()) return false;
+  if (app_.link().waiting()) app_.link().cancelWait();
+  quitting_ = true;
+  // Hidden, not closed: the console only hides when closed, and nothing else may stay.
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window != this) window->hide();
+  hide();
+  // The command on its way returns first (cancelled); then the main loop ends.
+  QCoreApplication::quit();
+  return true;
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -95,8 +95,16 @@ class MainWindow : public QMainWindow {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Closing the main window is Quit.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
+  // Quit: a running flash stops the way its Cancel stops it (after a Yes), a waiting
+  // command is cancelled, every window closes and the program ends. False when the
+  // player chose to let the flash go on.
+  bool quitEditor();
+  bool quitting_ = false;
+
   // Sizes the effect list and the window to their texts in the look in force.
   void fitToLook();
 

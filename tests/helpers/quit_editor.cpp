@@ -1,0 +1,114 @@
+// A whole editor on a timed emulated pedal that the player leaves with File > Quit in one
+// of several states, for the test that Quit ends the process from any of them. It prints
+// the questions and messages it shows, "visible: NAME" for each window still on screen
+// after the main loop ended, then "ended"; it ends with 3 if it is still running after 30 s.
+// Argument: the state (main, panel, console, firmware, request, flash).
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+
+#include "editor/dialogs.h"
+#include "editor/editor_app.h"
+#include "editor/firmware_window.h"
+#include "editor/main_window.h"
+#include "link/emulated_driver.h"
+#include "pedal/workshop_pedal.h"
+
+namespace {
+void say(const QString& line) {
+  std::printf("%s\n", line.toLocal8Bit().constData());
+  std::fflush(stdout);
+}
+
+// Says Yes to every question, as a player who wants out.
+class SayingDialogs final : public Dialogs {
+ public:
+  void message(const QString& text) override { say("message: " + text); }
+  bool confirm(const QString& text) override {
+    say("question: " + text);
+    return true;
+  }
+  QString openFile(const FileRequest&) override { return {}; }
+  QString saveFile(const FileRequest&) override { return {}; }
+};
+
+template <typename T>
+T* named(QObject* root, const char* name) {
+  T* found = root->findChild<T*>(QString::fromLatin1(name));
+  if (!found) {
+    say(QStringLiteral("no control named ") + name);
+    std::_Exit(4);
+  }
+  return found;
+}
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  if (argc != 2) return 2;
+  const QString state = QString::fromLocal8Bit(argv[1]);
+
+  marrowen::pedal::WorkshopPedal pedal(true);
+  marrowen::EmulatedFtDriver driver;
+  driver.addDevice(pedal.device, "MK3QUIT1");
+  SayingDialogs dialogs;
+  EditorOptions options;
+  options.driver = &driver;
+  options.dialogs = &dialogs;
+  options.webVersionCheck = false;
+  {
+    EditorApp editor(options);
+    MainWindow* main = editor.mainWindow();
+    main->show();
+    auto trigger = [main](const char* name) { named<QAction>(main, name)->trigger(); };
+    auto quitSoon = [&](int ms) { QTimer::singleShot(ms, main, [trigger] { trigger("menuQuit"); }); };
+
+    // The player's road, taken once the main loop runs, as clicks are.
+    QTimer::singleShot(0, main, [&] {
+      if (state == "panel" || state == "request") {
+        trigger("menuConnect");
+        auto* effects = named<QListWidget>(main, "lstEffects");
+        QTest::mouseClick(effects->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          effects->visualItemRect(effects->item(0)).center());
+      }
+      if (state == "panel") named<QPushButton>(main, "btnRequest")->click();
+      if (state == "console") QTest::keyClick(main, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+      if (state == "firmware" || state == "flash") {
+        trigger("menuFirmwareUpgradeMode");
+        trigger("menuConnect");
+        trigger("menuStartFirmwareUpgrade");
+      }
+      for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible()) say("open: " + window->objectName());
+
+      if (state == "request") {
+        // The pedal is slow to answer: Quit comes while the Request waits.
+        pedal.device->replyFaults().extraDelayMs = 20000;
+        quitSoon(300);
+        named<QPushButton>(main, "btnRequest")->click();
+      } else if (state == "flash") {
+        auto* choice = named<QComboBox>(editor.firmwareWindow(), "cmbFirmwareChoose");
+        choice->setCurrentIndex(choice->findText("Firmware_6"));
+        quitSoon(1000);
+        named<QPushButton>(editor.firmwareWindow(), "btnUpgradeFirmware")->click();
+      } else {
+        quitSoon(0);
+      }
+    });
+    QTimer::singleShot(30000, [] {
+      say("still running");
+      std::_Exit(3);
+    });
+    const int result = QApplication::exec();
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window->isVisible()) say("visible: " + window->objectName());
+    say("ended");
+    return result;
+  }
+}
