@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOption>
 #include <QWheelEvent>
 #include <QtMath>
 #include <algorithm>
@@ -210,6 +212,11 @@ bool DialWidget::eventFilter(QObject* watched, QEvent* event) {
 
 void DialWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  // The look's own background for dials, so the value is written on the colour the look
+  // chose for it and not on whatever lies behind.
+  QStyleOption option;
+  option.initFrom(this);
+  style()->drawPrimitive(QStyle::PE_Widget, &option, &p, this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF square = dialSquare();
   const QPointF c = square.center();
