@@ -22,9 +22,10 @@ void Connection::listAttachedDevices() {
       view_.appendToSerialMenu(transport_.lastListedText);
       serialNumber = transport_.lastListedText;
     }
-    if (transport_.getDeviceDescription(i) == FT_OK)
-      view_.setDeviceLabel(transport_.lastListedText == kFactoryDescription ? kProductName
-                                                                            : transport_.lastListedText);
+    if (transport_.getDeviceDescription(i) == FT_OK) {
+      deviceName_ = transport_.lastListedText == kFactoryDescription ? kProductName : transport_.lastListedText;
+      view_.setDeviceLabel(deviceName_);
+    }
     tellTransportError();
   }
 }
@@ -35,7 +36,7 @@ void Connection::scanForDevices() {
   tellTransportError();
   host_.log("FT device count: " + std::to_string(transport_.deviceCount), true);
   if (transport_.deviceCount == 0) {
-    tell("No device found");
+    tell(kNoDeviceFoundMessage);
     view_.setDeviceLabel("No device found");
     return;
   }
@@ -45,7 +46,8 @@ void Connection::scanForDevices() {
     serialNumber = transport_.lastListedText;
     transport_.getDeviceDescription(i);
     tellTransportError();
-    view_.setDeviceLabel(transport_.lastListedText);
+    deviceName_ = transport_.lastListedText;
+    view_.setDeviceLabel(deviceName_);
     tell(transport_.lastListedText + " found, click Connect");
   }
 }
@@ -56,7 +58,9 @@ bool Connection::connectDevice() {
   tellTransportError();
   if (opened) {
     open_ = true;
-    view_.setDeviceLabel(view_.deviceLabel() + " connected");
+    // One text per state: the name alone, or the name and " connected".
+    if (deviceName_.empty()) deviceName_ = view_.deviceLabel();
+    view_.setDeviceLabel(deviceName_ + " connected");
     transport_.setBaudRate();
     transport_.setDataCharacteristics();
     tellTransportError();
@@ -149,9 +153,7 @@ bool Connection::checkDevicePresent() {
 }
 
 void Connection::showDisconnected() {
-  std::string label = view_.deviceLabel();
-  for (std::size_t at; (at = label.find("connected")) != std::string::npos;) label.erase(at, 9);
-  view_.setDeviceLabel(label);
+  view_.setDeviceLabel(deviceName_);
   view_.setEnabled(LinkControl::menuScan, true);
   view_.setEnabled(LinkControl::menuConnect, true);
   view_.setEnabled(LinkControl::menuFirmwareUpgradeMode, true);

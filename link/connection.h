@@ -45,6 +45,11 @@ inline constexpr const char* kDeviceLostMessage =
     "The pedal is no longer connected (was its USB cable unplugged?). Plug it in again, then choose Scan and "
     "Connect.";
 
+// Scan found no bridge: what to check, and how to try the editor without a pedal.
+inline constexpr const char* kNoDeviceFoundMessage =
+    "No device found. Check that the pedal is switched on and its USB cable is plugged in at both ends, then "
+    "click Scan again. To try the editor without a pedal, start it with --demo.";
+
 class Connection {
  public:
   Connection(Transport& transport, PedalLink& link, Host& host, ConnectionView& view);
@@ -85,6 +90,8 @@ class Connection {
   Host& host_;
   ConnectionView& view_;
   bool open_ = false;
+  // The listed name the device label shows, alone or with " connected".
+  std::string deviceName_;
 };
 
 }  // namespace marrowen

@@ -6,6 +6,7 @@
 #include "editor/panel_window.h"
 #include "editor/dial_widget.h"
 #include "editor_fixture.h"
+#include "link/connection.h"
 #include "pedal/emulated_pedal.h"
 #include "pedal/flash_memory.h"
 #include "pedal/stm32_bootloader.h"
@@ -49,16 +50,16 @@ TEST_F(ConnectionTest, NoDeviceAtStartAndConnectWithNoneListed) {
   EXPECT_EQ(label(), "No device found");
   EXPECT_EQ(action("menuSerialNumber")->text(), "Device Serial: ");
   main->menuScanClick();
-  EXPECT_EQ(dialogs.messages, QStringList{"No device found"});
+  EXPECT_EQ(dialogs.messages, QStringList{marrowen::kNoDeviceFoundMessage});
   dialogs.messages.clear();
   main->connectOnClick();
-  EXPECT_EQ(dialogs.messages, QStringList{"Open_USB_Device_By_Serial_Number - Device not found..."});
+  EXPECT_EQ(dialogs.messages, QStringList{"The pedal could not be opened: no pedal was found.\n\nCheck that the pedal is switched on and its USB cable is plugged in at both ends, then click Scan and Connect. On Linux the port needs the editor's udev rule or your user in the dialout group. To try the editor without a pedal, start it with --demo."});
   EXPECT_FALSE(app->deviceConnected());
   EXPECT_FALSE(findWidget<QPushButton>(main, "btnRequest")->isEnabled());
   EXPECT_TRUE(action("menuConnect")->isEnabled());
 }
 
-TEST_F(ConnectionTest, ConnectThenDisconnectLeavesOneTrailingBlank) {
+TEST_F(ConnectionTest, ConnectThenDisconnectShowsTheNameAlone) {
   addPedal("MK3A");
   startEditor();
   main->connectOnClick();
@@ -77,7 +78,7 @@ TEST_F(ConnectionTest, ConnectThenDisconnectLeavesOneTrailingBlank) {
   EXPECT_EQ(lines[2], "baud rate = 115200");
 
   main->menuDisconnectClick();
-  EXPECT_EQ(label(), "Marrowen MK3 ");
+  EXPECT_EQ(label(), "Marrowen MK3");
   EXPECT_FALSE(findWidget<QPushButton>(main, "btnRequest")->isEnabled());
   EXPECT_TRUE(action("menuConnect")->isEnabled());
   EXPECT_FALSE(action("menuDisconnect")->isEnabled());
@@ -123,7 +124,7 @@ TEST_F(ConnectionTest, UnpluggedPedalIsNoticedAndTheWindowReturnsToDisconnected)
   EXPECT_TRUE(dialogs.messages[0].contains("no longer connected"));
   EXPECT_TRUE(action("menuConnect")->isEnabled());
   EXPECT_FALSE(findWidget<QPushButton>(main, "btnRequest")->isEnabled());
-  EXPECT_EQ(label(), "Marrowen MK3 ");
+  EXPECT_EQ(label(), "Marrowen MK3");
 }
 
 TEST_F(ConnectionTest, UnplugDuringAWaitEndsTheWaitWithOneMessageAboutTheLostPedal) {

@@ -88,7 +88,7 @@ TEST_F(ConnectionTest, NothingAttached) {
   EXPECT_EQ(view.label, "No device found");
   EXPECT_EQ(view.serialMenu, "Device Serial: ");
   connection.scanForDevices();
-  EXPECT_EQ(view.messages, std::vector<std::string>{"No device found"});
+  EXPECT_EQ(view.messages, std::vector<std::string>{marrowen::kNoDeviceFoundMessage});
   EXPECT_EQ(view.label, "No device found");
   EXPECT_EQ(host.logLines, std::vector<std::string>{"FT device count: 0"});
 }
@@ -97,10 +97,25 @@ TEST_F(ConnectionTest, ConnectWithoutListingFailsAndChangesNothing) {
   addPedal("MK3-0001", false);
   connection.connectOnClick();
   EXPECT_EQ(view.messages,
-            std::vector<std::string>{"Open_USB_Device_By_Serial_Number - Device not found..."});
+            std::vector<std::string>{"The pedal could not be opened: no pedal was found.\n\nCheck that the pedal is switched on and its USB cable is plugged in at both ends, then click Scan and Connect. On Linux the port needs the editor's udev rule or your user in the dialout group. To try the editor without a pedal, start it with --demo."});
   EXPECT_FALSE(connection.deviceConnected);
   EXPECT_FALSE(view.panel.has_value());
   EXPECT_TRUE(view.enabled.empty());
+  // The driver's own words go to the log only.
+  EXPECT_NE(std::find(host.logLines.begin(), host.logLines.end(),
+                      "Open_USB_Device_By_Serial_Number - Device not found..."),
+            host.logLines.end());
+}
+
+TEST_F(ConnectionTest, TheDeviceLabelHasOneTextPerStateHoweverOftenItReconnects) {
+  addPedal("MK3-0001", false);
+  connection.listAttachedDevices();
+  for (int round = 0; round < 3; ++round) {
+    connection.connectOnClick();
+    EXPECT_EQ(view.label, "Marrowen MK3 connected") << round;
+    EXPECT_TRUE(connection.menuDisconnectClick());
+    EXPECT_EQ(view.label, "Marrowen MK3") << round;
+  }
 }
 
 TEST_F(ConnectionTest, ConnectThenDisconnect) {
@@ -119,7 +134,7 @@ TEST_F(ConnectionTest, ConnectThenDisconnect) {
   EXPECT_EQ(host.scrolled.back(), false);
 
   EXPECT_TRUE(connection.menuDisconnectClick());
-  EXPECT_EQ(view.label, "Marrowen MK3 ");
+  EXPECT_EQ(view.label, "Marrowen MK3");
   EXPECT_EQ(view.panel, false);
   EXPECT_TRUE(view.enabled[LinkControl::menuConnect]);
   EXPECT_FALSE(view.enabled[LinkControl::btnRequest]);
@@ -129,7 +144,7 @@ TEST_F(ConnectionTest, ConnectThenDisconnect) {
   view.label = "Marrowen MK3 connected";
   EXPECT_FALSE(connection.menuDisconnectClick());
   EXPECT_EQ(view.label, "Marrowen MK3 connected");
-  EXPECT_EQ(view.messages, std::vector<std::string>{"FT_Close - Invalid handle..."});
+  EXPECT_EQ(view.messages, std::vector<std::string>{"The connection to the pedal could not be closed: it is not connected."});
 }
 
 TEST_F(ConnectionTest, BootloaderHandshakeSucceeds) {
@@ -217,7 +232,7 @@ TEST_F(ConnectionTest, DisconnectDuringTheHandshakeEndsItQuietly) {
   connection.connectOnClick();
   EXPECT_TRUE(view.messages.empty());
   EXPECT_LT(host.nowMs(), 200);
-  EXPECT_EQ(view.label, "Marrowen MK3 ");
+  EXPECT_EQ(view.label, "Marrowen MK3");
   EXPECT_FALSE(connection.deviceConnected);
   EXPECT_EQ(view.panel, false);
 }
@@ -238,7 +253,7 @@ TEST_F(ConnectionTest, AnUnpluggedDeviceIsClosedAndShownDisconnectedOnce) {
   }
   EXPECT_FALSE(connection.checkDevicePresent());
   EXPECT_FALSE(connection.isOpen());
-  EXPECT_EQ(view.label, "Marrowen MK3 ");
+  EXPECT_EQ(view.label, "Marrowen MK3");
   EXPECT_EQ(view.panel, false);
   EXPECT_TRUE(view.enabled[LinkControl::menuConnect]);
   EXPECT_FALSE(view.enabled[LinkControl::btnRequest]);

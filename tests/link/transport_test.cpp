@@ -44,7 +44,7 @@ TEST_F(TransportTest, SerialIsCutTo49CharactersAndEmptyOneIsPassedEmpty) {
   EXPECT_FALSE(transport.hasError());
 
   EXPECT_EQ(transport.openBySerialNumber(""), FT_DEVICE_NOT_FOUND);
-  EXPECT_EQ(transport.takeError(), "Open_USB_Device_By_Serial_Number - Device not found...");
+  EXPECT_EQ(transport.takeError(), "The pedal could not be opened: no pedal was found.\n\nCheck that the pedal is switched on and its USB cable is plugged in at both ends, then click Scan and Connect. On Linux the port needs the editor's udev rule or your user in the dialout group. To try the editor without a pedal, start it with --demo.");
 }
 
 TEST_F(TransportTest, ShorterReadOverwritesOnlyTheStartOfRxBuffer) {
@@ -84,7 +84,7 @@ TEST_F(TransportTest, FailingWriteShowsContextAndReturnsDriverCount) {
   openEcho();
   driver.failNextWrite(FT_IO_ERROR);
   EXPECT_EQ(transport.writeDevice(3), 0u);
-  EXPECT_EQ(transport.takeError(), "FT_Write - General IO error...");
+  EXPECT_EQ(transport.takeError(), "The connection to the pedal failed: the USB link reported an error.\n\nCheck the USB cable, then choose Disconnect, Scan and Connect.");
   EXPECT_TRUE(echo->received().empty());
 }
 
@@ -92,7 +92,7 @@ TEST_F(TransportTest, SecondCloseShowsInvalidHandle) {
   openEcho();
   EXPECT_EQ(transport.closeDevice(), FT_OK);
   EXPECT_EQ(transport.closeDevice(), FT_INVALID_HANDLE);
-  EXPECT_EQ(transport.takeError(), "FT_Close - Invalid handle...");
+  EXPECT_EQ(transport.takeError(), "The connection to the pedal could not be closed: it is not connected.");
 }
 
 TEST_F(TransportTest, FailedReadIsReportedAndTold) {
@@ -100,7 +100,7 @@ TEST_F(TransportTest, FailedReadIsReportedAndTold) {
   echo->unplug();
   EXPECT_EQ(transport.readDevice(65536), 0u);
   EXPECT_EQ(transport.lastReadStatus(), FT_IO_ERROR);
-  EXPECT_EQ(transport.takeError(), "FT_Read - General IO error...");
+  EXPECT_EQ(transport.takeError(), "The connection to the pedal failed: the USB link reported an error.\n\nCheck the USB cable, then choose Disconnect, Scan and Connect.");
 }
 
 TEST(DeviceStatusText, TextsOfTheStatusCodes) {
