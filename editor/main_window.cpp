@@ -265,8 +265,14 @@ void MainWindow::afterAllWindowsCreated() {
     QCoreApplication::quit();
   });
   check.setShowUpdateMessage(menuShowUpdateMsg->isChecked());
-  // In --demo no web version check runs.
-  if (app_.options().webVersionCheck && !app_.options().demo) check.start();
+  // In --demo no web version check runs; the menu says so rather than show an empty text.
+  if (app_.options().webVersionCheck && !app_.options().demo)
+    check.start();
+  else
+    menuNewAppVersion->setText(app_.options().demo ? QStringLiteral("New version available: not checked in --demo")
+                                                   : QStringLiteral("New version available: not checked"));
+  menuInfo->setToolTipsVisible(true);
+  showSupportState();
 }
 
 void MainWindow::setConnectedCommands(bool connected) {
@@ -287,7 +293,19 @@ void MainWindow::setReadoutCommands(bool enabled) {
   menuUploadTuningsData->setEnabled(enabled);
 }
 
-void MainWindow::menuInfoClick() { app_.debugLog(QStringLiteral("current app version: ") + editorVersion); }
+void MainWindow::menuInfoClick() {
+  app_.debugLog(QStringLiteral("current app version: ") + editorVersion);
+  showSupportState();
+}
+
+void MainWindow::showSupportState() {
+  // Support opens the maker's page on the update server; a build without one has none.
+  const bool support = app_.updateCheck().server().hasServer();
+  menuSupport->setEnabled(support);
+  menuSupport->setToolTip(support ? QStringLiteral("Opens the maker's support page in your web browser")
+                                  : QStringLiteral("This build has no web server set up, so there is no support "
+                                                   "page to open"));
+}
 
 void MainWindow::menuAboutClick() {
   app_.dialogs().message(
@@ -303,8 +321,8 @@ void MainWindow::menuAboutClick() {
 
 void MainWindow::menuSupportClick() {
   // The result is not checked: a desktop without a URL handler simply opens nothing.
-  // A build without a server has no support page to open.
-  const HttpsClient server(ServerSettings::forThisBuild(editorUserAgent()));
+  // A build without a server has no support page to open (the item is disabled then).
+  const HttpsClient server(app_.updateCheck().server());
   if (server.settings().hasServer()) QDesktopServices::openUrl(server.urlOf(QStringLiteral("/contact-us/")));
 }
 

@@ -103,6 +103,8 @@ class MainWindow : public QMainWindow {
   // command is cancelled, every window closes and the program ends. False when the
   // player chose to let the flash go on.
   bool quitEditor();
+  // Support is usable only with a server to open its page on; the tooltip says why not.
+  void showSupportState();
   bool quitting_ = false;
 
   // Sizes the effect list and the window to their texts in the look in force.

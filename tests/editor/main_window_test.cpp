@@ -1,3 +1,5 @@
+#include <QDesktopServices>
+#include <QUrl>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,11 +15,53 @@
 #include "editor/firmware_window.h"
 #include "editor/panel_window.h"
 #include "editor/new_version_window.h"
+#include "editor/update_check.h"
 #include "editor_fixture.h"
 
 namespace {
 
 class MainWindowTest : public EditorFixture {};
+
+// Records the addresses the desktop was asked to open.
+class UrlRecorder : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> opened;
+ public slots:
+  void open(const QUrl& url) { opened << url; }
+};
+
+TEST_F(MainWindowTest, SupportOpensTheMakersPageOrSaysWhyItCannot) {
+  UrlRecorder desktop;
+  QDesktopServices::setUrlHandler("https", &desktop, "open");
+  {
+    startEditor();
+    QAction* support = action("menuSupport");
+    EXPECT_FALSE(support->isEnabled());
+    EXPECT_EQ(support->toolTip(), "This build has no web server set up, so there is no support page to open");
+    app.reset();
+  }
+  startEditor();
+  ServerSettings server;
+  server.baseUrl = QUrl("https://maker.test");
+  app->updateCheck().setServer(server);
+  findWidget<QMenu>(main, "menuInfo")->popup(QPoint(0, 0));  // the state is taken as the menu opens
+  QAction* support = action("menuSupport");
+  EXPECT_TRUE(support->isEnabled());
+  support->trigger();
+  QDesktopServices::unsetUrlHandler("https");
+  EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl("https://maker.test/contact-us/")});
+}
+
+TEST_F(MainWindowTest, TheDemoSaysItDoesNotCheckForANewVersion) {
+  EditorOptions options;
+  options.demo = true;
+  options.dialogs = &dialogs;
+  EditorApp demo(options);
+  auto* item = demo.mainWindow()->findChild<QAction*>("menuNewAppVersion");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text(), "New version available: not checked in --demo");
+}
 
 TEST_F(MainWindowTest, StartUpStatesFollowTheWindowModel) {
   startEditor();
@@ -35,9 +79,9 @@ TEST_F(MainWindowTest, StartUpStatesFollowTheWindowModel) {
       {"menuUploadTuningsData", "Upload Tuning Data", false},
       {"menuFirmwareUpgradeMode", "Upgrade Mode", true},
       {"menuStartFirmwareUpgrade", "Start Firmware Upgrade", false},
-      {"menuSupport", "Support", true},
+      {"menuSupport", "Support", false},
       {"menuAppVersion", "Editor Version:  1.5", false},
-      {"menuNewAppVersion", "New version available:", false},
+      {"menuNewAppVersion", "New version available: not checked", false},
       {"menuUpdateNow", "Update Now", false},
       {"menuShowUpdateMsg", "Show Update Message", true},
       {"menuSerialNumber", "Device Serial: ", false},
@@ -188,3 +232,5 @@ TEST_F(DebugConsoleTest, LogDropsTheOldestTenthBeyondItsCap) {
 }
 
 }  // namespace
+
+#include "main_window_test.moc"
