@@ -76,7 +76,10 @@ void PanelWindow::formCreate() {
   auto switchBox = [](SwitchWidget*& sw, const char* name, const char* caption) {
     sw = named(new SwitchWidget, name);
     sw->setAccessibleName(QString::fromLatin1(caption));
-    sw->setEnabled(false);
+    sw->setIndicator(true);
+    sw->setToolTip(QStringLiteral("Shows the pedal's %1 switch as read by the last Request or loaded from a preset; "
+                                  "flip the switch on the pedal to change it.")
+                       .arg(QString::fromLatin1(caption)));
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);

@@ -9,6 +9,7 @@
 #include "editor/dial_widget.h"
 #include "editor/find_widget.h"
 #include "editor/panel_window.h"
+#include "editor/switch_widget.h"
 #include "editor_fixture.h"
 
 namespace {
@@ -65,6 +66,19 @@ TEST_F(PanelDialsTest, ThePedalsOwnKnobsAreGaugesThatSaySo) {
     EXPECT_EQ(dial->angle(), before) << name;
     EXPECT_EQ(dial->findChild<QLineEdit*>("levelEntry"), nullptr) << name;
   }
+  // The Wave and Split switches show the pedal's switches: lamps that say so, and a
+  // click on them changes and sends nothing.
+  for (const char* name : {"swtWave", "swtSplit"}) {
+    auto* sw = findWidget<SwitchWidget>(panel, name);
+    EXPECT_TRUE(sw->isIndicator()) << name;
+    EXPECT_EQ(sw->focusPolicy(), Qt::NoFocus) << name;
+    EXPECT_TRUE(sw->toolTip().startsWith(QStringLiteral("Shows the pedal's %1 switch").arg(sw->accessibleName())))
+        << name;
+    const bool on = sw->isChecked();
+    QTest::mouseClick(sw, Qt::LeftButton);
+    EXPECT_EQ(sw->isChecked(), on) << name;
+  }
+  EXPECT_TRUE(pedal->received().empty());
   EXPECT_FALSE(input->isIndicator());
   EXPECT_EQ(input->focusPolicy(), Qt::StrongFocus);
   // Values under the dials, the raw level in the tooltip.

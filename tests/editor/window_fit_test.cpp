@@ -16,6 +16,7 @@
 #include "editor/firmware_window.h"
 #include "editor/panel_window.h"
 #include "editor/looks.h"
+#include "editor/switch_widget.h"
 #include "editor_fixture.h"
 #include "file_bytes.h"
 
@@ -128,7 +129,7 @@ double drawnContrast(const QImage& image, const QRect& area) {
 }
 
 // The texts a player reads, measured where they are drawn, in every look: labels, the
-// dial values (look 3 once wrote them white on the light grey behind the dials).
+// switch lamps, the dial values (look 3 once wrote them white on the light grey behind the dials).
 TEST_F(WindowFitTest, EveryTextIsReadableOnWhatIsBehindItInEveryLook) {
   startShowing();
   for (int look = 0; look < kLookCount; ++look) {
@@ -144,6 +145,8 @@ TEST_F(WindowFitTest, EveryTextIsReadableOnWhatIsBehindItInEveryLook) {
         if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().trimmed().isEmpty()) {
           text = label->contentsRect();
           if (name.isEmpty()) name = label->text();
+        } else if (qobject_cast<SwitchWidget*>(w)) {
+          text = w->rect();
         } else if (auto* dial = qobject_cast<DialWidget*>(w)) {
           const int h = dial->fontMetrics().height() + 2;
           text = QRect(0, dial->height() - h, dial->width(), h);
