@@ -113,6 +113,8 @@ class MainWindow : public QMainWindow {
   void buildMenus();
   // While a command waits for the pedal: the status bar says so and the cursor is busy.
   void noteWaiting(const CommandNames& names);
+  // A question opens: the status line and the cursor go back to before the wait.
+  void pauseWaiting();
   // The status bar and the status label after the connection changed.
   void showConnectionState();
   // Puts the check mark on the look in force (none for a look the menu does not offer).
@@ -158,6 +160,8 @@ class MainWindow : public QMainWindow {
   int lookInForce_ = -1;         // -1: the toolkit's default look
   int midiChannelInForce_ = -1;  // the item last sent successfully; none before
   bool waiting_ = false;         // a command waits and the busy cursor is shown
+  CommandNames waitingFor_;      // the command that waits
+  QString beforeWaiting_;        // the status line before it
   // Client area.
   QLabel* lblDeviceName;
   QLabel* lblFirmwareVersion;

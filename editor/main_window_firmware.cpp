@@ -12,6 +12,7 @@
 // The item checks itself when triggered; the link follows its mark.
 void MainWindow::menuFirmwareUpgradeModeClick() {
   app_.link().bootloaderMode = menuFirmwareUpgradeMode->isChecked();
+  showConnectionState();
 }
 
 void MainWindow::upgradeFinished() {

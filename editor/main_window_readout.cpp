@@ -25,9 +25,19 @@ const CommandNames kTuningData{QStringLiteral("Upload Tuning Data"), QStringLite
 }  // namespace
 
 void MainWindow::noteWaiting(const CommandNames& names) {
+  if (!waiting_) beforeWaiting_ = lblOutcome->text();
+  waitingFor_ = names;
   lblOutcome->setText(waitingReport(names));
   if (!waiting_) QApplication::setOverrideCursor(Qt::BusyCursor);
   waiting_ = true;
+}
+
+void MainWindow::pauseWaiting() {
+  // While the player answers a question nothing is on its way yet.
+  if (!waiting_) return;
+  QApplication::restoreOverrideCursor();
+  waiting_ = false;
+  lblOutcome->setText(beforeWaiting_);
 }
 
 bool MainWindow::showOutcome(const marrowen::CommandResult& result, const CommandNames& names) {
@@ -54,7 +64,7 @@ void MainWindow::showConnectionState() {
   // An answer shown in the status label belongs to the connection it came over.
   lblStatus->setText(QStringLiteral("Status: "));
   if (!app_.session().connected()) {
-    lblOutcome->setText(QString::fromLatin1(kNoPedalHint));
+    lblOutcome->setText(QString::fromLatin1(app_.link().bootloaderMode ? kNoBootloaderHint : kNoPedalHint));
     return;
   }
   const QString stamp = QTime::currentTime().toString(QStringLiteral("HH:mm:ss "));
@@ -65,7 +75,14 @@ void MainWindow::showConnectionState() {
 }
 
 marrowen::Confirm MainWindow::confirmer() {
-  return [this](std::string_view question) { return app_.dialogs().confirm(Text(std::string(question))); };
+  return [this](std::string_view question) {
+    const CommandNames names = waitingFor_;
+    const bool wasWaiting = waiting_;
+    pauseWaiting();
+    const bool yes = app_.dialogs().confirm(Text(std::string(question)));
+    if (yes && wasWaiting) noteWaiting(names);
+    return yes;
+  };
 }
 
 void MainWindow::btnRequestClick() {

@@ -287,10 +287,33 @@ void PanelWindow::formShow() {
 void PanelWindow::apply(const marrowen::EditOutcome& outcome) {
   if (!outcome.message.empty()) app_.dialogs().message(QString::fromStdString(outcome.message));
   if (outcome.write) {
-    app_.mainWindow()->showOutcome(app_.session().writeParameter(*outcome.write));
+    const CommandNames names = liveWriteNames(*outcome.write);
+    if (app_.mainWindow()->showOutcome(app_.session().writeParameter(*outcome.write), names))
+      app_.debugLog(names.done);
   }
   // The controls show the model: a refused edit returns to the value the pedal keeps.
   render();
+}
+
+CommandNames PanelWindow::liveWriteNames(const marrowen::ParameterWrite& write) {
+  const auto index = static_cast<std::size_t>(write.parameter);
+  const QString name = QString::fromLatin1(marrowen::kParameterBlockOrder[index].data(),
+                                           static_cast<qsizetype>(marrowen::kParameterBlockOrder[index].size()));
+  QString value = QStringLiteral("0x%1").arg(write.value, 8, 16, QLatin1Char('0')).toUpper().replace("0X", "0x");
+  switch (write.parameter) {
+    case ParameterIndex::InputLevel:
+    case ParameterIndex::WaveClip:
+      if (write.value <= marrowen::kLevelFullScale) value = QString::number(write.value >> marrowen::kLevelShift);
+      break;
+    case ParameterIndex::HarmonicPitch:
+      if (const auto item = marrowen::pitchItemOfValue(write.value))
+        value = QString::fromLatin1(marrowen::kHarmonicPitchItems[static_cast<std::size_t>(*item)].data());
+      break;
+    case ParameterIndex::DominantNoteCut:
+    case ParameterIndex::HighNotesCut: value = write.value ? QStringLiteral("on") : QStringLiteral("off"); break;
+    default: break;
+  }
+  return {name, name + QLatin1Char(' ') + value + QStringLiteral(" sent")};
 }
 
 void PanelWindow::variableWavePitchChange() {

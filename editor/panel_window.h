@@ -8,6 +8,7 @@
 #include "core/control_slots.h"
 #include "core/parameter_model.h"
 #include "core/pedal_settings.h"
+#include "editor/command_report.h"
 
 class EditorApp;
 class DialWidget;
@@ -50,6 +51,8 @@ class PanelWindow : public QWidget {
   void formCreate();
   // Runs the rules' answer to a player's edit: message, write, and the controls redrawn.
   void apply(const marrowen::EditOutcome& outcome);
+  // A live write as the status line names it: "Input Level", "Input Level 612 sent".
+  static CommandNames liveWriteNames(const marrowen::ParameterWrite& write);
   // The value under a dial and its tooltip with the raw level.
   void showDialValue(DialWidget* dial, std::uint32_t value, std::uint32_t fullScale);
   void slotChanged(marrowen::ControlSlot slot, QComboBox* box);

@@ -12,6 +12,13 @@
 
 #include "editor/command_report.h"
 #include "editor/find_widget.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QTest>
+#include <functional>
+#include "editor/panel_window.h"
+#include "editor/dial_widget.h"
 #include "editor_fixture.h"
 
 namespace {
@@ -98,6 +105,72 @@ TEST_F(StatusBarTest, TheStatusBarSaysTheCommandWaitsAndTheCursorIsBusyMeanwhile
   EXPECT_EQ(during, "Request: waiting for the pedal...");
   EXPECT_TRUE(busyCursor);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(StatusBarTest, NothingWaitsWhileAQuestionIsOpen) {
+  main->connectOnClick();
+  findWidget<QPushButton>(main, "btnRequest")->click();
+  const QString before = status();
+  QStringList whileAsked;
+  bool busyWhileAsked = true;
+  dialogs.onQuestion = [&] {
+    whileAsked << status();
+    busyWhileAsked = QApplication::overrideCursor() != nullptr;
+  };
+  findWidget<QPushButton>(main, "btnSaveParameters")->click();
+  EXPECT_EQ(whileAsked, QStringList{before});
+  EXPECT_FALSE(busyWhileAsked);
+  EXPECT_TRUE(stamped("Parameters saved on the pedal").match(status()).hasMatch()) << status().toStdString();
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(StatusBarTest, EachLiveChangeIsNamedWithItsValueInTheStatusLineAndTheLog) {
+  main->connectOnClick();
+  findWidget<QListWidget>(main, "lstEffects")->setCurrentRow(0);
+  main->effectClicked();
+  findWidget<QPushButton>(main, "btnRequest")->click();
+  PanelWindow* panel = app->panelWindow();
+  findWidget<QComboBox>(panel, "cmbGuitarTuning")->setCurrentIndex(1);
+  struct Case {
+    std::function<void()> change;
+    const char* said;
+  } cases[] = {
+      {[&] { typeLevel(findWidget<DialWidget>(panel, "dialInputLevel"), 612); }, "Input Level 612 sent"},
+      {[&] { QTest::keyClick(findWidget<DialWidget>(panel, "dialClipWave"), Qt::Key_End); }, "Wave Clip 1023 sent"},
+      {[&] { findWidget<QComboBox>(panel, "cmbVariableWavePitch")->setCurrentText("+3"); }, "1st Harmonic Pitch +3 sent"},
+      {[&] { findWidget<QCheckBox>(panel, "chkHighNoteCut")->click(); }, "High Notes Cut on sent"},
+  };
+  for (const Case& c : cases) {
+    pedal->clearReceived();
+    c.change();
+    EXPECT_FALSE(pedal->received().empty()) << c.said;
+    EXPECT_TRUE(stamped(c.said).match(status()).hasMatch()) << c.said << ": " << status().toStdString();
+    EXPECT_EQ(logLines().last(), c.said);
+  }
+}
+
+class BootloaderStatusTest : public EditorFixture {
+ protected:
+  void SetUp() override {
+    marrowen::pedal::EmulatedPedalOptions options;
+    options.startInBootloader = true;
+    addPedal("MK3A", "FT230X Basic UART", options);
+    startEditor();
+  }
+  QString status() const { return findWidget<QLabel>(main, "lblOutcome")->text(); }
+};
+
+TEST_F(BootloaderStatusTest, TheStatusLineKnowsUpgradeModeAndTheBootloader) {
+  const QRegularExpression stamped("^\\d\\d:\\d\\d:\\d\\d Connected to the bootloader: choose Firmware Upgrade > "
+                                   "Start Firmware Upgrade$");
+  action("menuFirmwareUpgradeMode")->trigger();
+  EXPECT_EQ(status(), kNoBootloaderHint);
+  main->connectOnClick();
+  EXPECT_TRUE(stamped.match(status()).hasMatch()) << status().toStdString();
+  main->menuDisconnectClick();
+  EXPECT_EQ(status(), kNoBootloaderHint);
+  action("menuFirmwareUpgradeMode")->trigger();
+  EXPECT_EQ(status(), kNoPedalHint);
 }
 
 TEST_F(StatusBarTest, DisconnectClearsTheUploadAnswerAndSaysWhatToDoNext) {
