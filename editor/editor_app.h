@@ -10,6 +10,7 @@
 
 #include "link/qt/qt_host.h"
 #include "link/ft_driver.h"
+#include "core/edit_history.h"
 #include "core/pedal_settings.h"
 #include "link/pedal_link.h"
 #include "link/pedal_session.h"
@@ -56,6 +57,9 @@ class EditorApp {
   marrowen::PedalSession& session() { return session_; }
   // What the editor knows of the pedal's settings; the windows render it.
   marrowen::PedalSettings& settings() { return settings_; }
+  // The player's changes to the values, to undo and redo, and the A/B compare slots.
+  marrowen::EditHistory& history() { return history_; }
+  marrowen::AbSlots& abSlots() { return abSlots_; }
   const EditorOptions& options() const { return options_; }
 
   MainWindow* mainWindow() const { return mainWindow_.get(); }
@@ -99,6 +103,8 @@ class EditorApp {
   marrowen::PedalLink link_;
   marrowen::PedalSession session_;
   marrowen::PedalSettings settings_;
+  marrowen::EditHistory history_;
+  marrowen::AbSlots abSlots_;
   std::unique_ptr<MainWindow> mainWindow_;
   std::unique_ptr<FirmwareWindow> firmwareWindow_;
   std::unique_ptr<ConsoleWindow> consoleWindow_;

@@ -94,6 +94,14 @@ void MainWindow::buildMenus() {
   menuQuit->setShortcut(QKeySequence::Quit);
   menuQuit->setShortcutContext(Qt::ApplicationShortcut);
 
+  menuEdit = bar->addMenu(QStringLiteral("Edit"));
+  menuEdit->setObjectName(QStringLiteral("menuEdit"));
+  menuUndo = item(menuEdit, "menuUndo", "Undo");
+  menuUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  menuRedo = item(menuEdit, "menuRedo", "Redo");
+  menuRedo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+  for (QAction* a : {menuUndo, menuRedo}) a->setShortcutContext(Qt::ApplicationShortcut);
+
   menuConnection = bar->addMenu(QStringLiteral("Connection"));
   menuConnection->setObjectName(QStringLiteral("menuConnection"));
   menuScan = item(menuConnection, "menuScan", "Scan");
@@ -142,6 +150,12 @@ void MainWindow::buildMenus() {
   connect(menuUpdateNow, &QAction::triggered, this, &MainWindow::menuUpdateNowClick);
   connect(menuShowUpdateMsg, &QAction::triggered, this, &MainWindow::menuShowUpdateMsgClick);
   connect(menuQuit, &QAction::triggered, this, &QWidget::close);
+  connect(menuUndo, &QAction::triggered, this, [this] {
+    if (const auto values = app_.history().undo()) playValues(*values, {QStringLiteral("Undo"), QStringLiteral("Undone")}, false);
+  });
+  connect(menuRedo, &QAction::triggered, this, [this] {
+    if (const auto values = app_.history().redo()) playValues(*values, {QStringLiteral("Redo"), QStringLiteral("Redone")}, false);
+  });
   connect(menuAbout, &QAction::triggered, this, &MainWindow::menuAboutClick);
 }
 

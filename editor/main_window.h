@@ -63,6 +63,10 @@ class MainWindow : public QMainWindow {
   // Device state readout (Request): sends the request and puts the reply on the panel;
   // false when there was no complete reply (nothing was changed then).
   bool requestDeviceState();
+  // Puts these values on the panel and sends, for each parameter that changes, exactly
+  // its value (a preset load, undo and redo, an A/B switch). `record` keeps the change
+  // for undo.
+  void playValues(const marrowen::ParameterValues& values, const CommandNames& names, bool record);
 
  public slots:
   void menuInfoClick();
@@ -135,6 +139,9 @@ class MainWindow : public QMainWindow {
   QAction* menuLoadPreset;
   QAction* menuSavePreset;
   QAction* menuQuit;
+  QMenu* menuEdit;
+  QAction* menuUndo;
+  QAction* menuRedo;
   QMenu* menuConnection;
   QAction* menuScan;
   QAction* menuConnect;

@@ -19,12 +19,17 @@ void MainWindow::menuLoadPresetClick() {
   if (!loadPreset(app_.dialogs(), settings.documentsFolder(), values,
                   [this](const QString& text) { app_.debugLog(text); }))
     return;
-  // The values go onto the panel as loaded; the controls that change send them exactly.
+  playValues(values, {QStringLiteral("Load Preset"), QStringLiteral("Preset values sent to the pedal")}, true);
+}
+
+void MainWindow::playValues(const marrowen::ParameterValues& values, const CommandNames& names, bool record) {
+  // The values go onto the panel as given; the controls that change send them exactly.
+  const marrowen::ParameterValues before = app_.settings().values();
   const marrowen::PanelEffects effects = marrowen::applyPreset(app_.settings(), values);
+  if (record) app_.history().record(before, app_.settings().values());
   app_.panelWindow()->render();
   for (const std::string& message : effects.messages) app_.dialogs().message(QString::fromStdString(message));
   if (!app_.session().connected()) return;
-  const CommandNames names{QStringLiteral("Load Preset"), QStringLiteral("Preset values sent to the pedal")};
   noteWaiting(names);
   showOutcome(app_.session().writeParameters(effects.writes), names);
 }

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QButtonGroup>
 #include <QSignalBlocker>
@@ -190,6 +191,28 @@ void PanelWindow::formCreate() {
   assignBox(cmbAssignCtrlTRE, "cmbAssignCtrlTRE", "Control III", noteItems, 1, 0);
   assignBox(cmbAssignCtrlQUATTRO, "cmbAssignCtrlQUATTRO", "Control IV", noteItems, 1, 1);
 
+  // A/B compare: B takes what plays, then one button (Ctrl+B) switches between the two.
+  btnCopyToB = named(new QPushButton(QStringLiteral("Copy to B")), "btnCopyToB");
+  btnCopyToB->setToolTip(QStringLiteral("Keeps the settings playing now in slot B"));
+  btnAB = named(new QPushButton, "btnAB");
+  btnAB->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+  btnAB->setToolTip(QStringLiteral("Switches the pedal between A and B, sending only what differs (Ctrl+B)"));
+  pitchRow->addWidget(btnCopyToB);
+  pitchRow->addWidget(btnAB);
+  connect(btnCopyToB, &QPushButton::clicked, this, [this] {
+    app_.abSlots().copyToB(app_.settings().values());
+    showAb();
+  });
+  connect(btnAB, &QPushButton::clicked, this, [this] {
+    if (const auto other = app_.abSlots().toggle(app_.settings().values())) {
+      const bool b = app_.abSlots().playing() == marrowen::AbSlots::Slot::B;
+      app_.mainWindow()->playValues(*other, {QStringLiteral("A/B"), b ? QStringLiteral("Playing B") : QStringLiteral("Playing A")},
+                                    true);
+    }
+    showAb();
+  });
+  showAb();
+
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
   layout->setSpacing(4);
@@ -263,6 +286,7 @@ std::array<QWidget*, 10> PanelWindow::displayOnlyControls() const {
 void PanelWindow::setPanelEnabled(bool enable) {
   for (QWidget* child : findChildren<QWidget*>()) child->setEnabled(enable);
   for (QWidget* control : displayOnlyControls()) control->setEnabled(false);
+  showAb();
 }
 
 void PanelWindow::showEvent(QShowEvent* event) {
@@ -291,6 +315,7 @@ void PanelWindow::apply(const marrowen::EditOutcome& outcome) {
     if (app_.mainWindow()->showOutcome(app_.session().writeParameter(*outcome.write), names))
       app_.debugLog(names.done);
   }
+  app_.history().record(shownValues_, app_.settings().values());
   // The controls show the model: a refused edit returns to the value the pedal keeps.
   render();
 }
@@ -375,9 +400,16 @@ void PanelWindow::showDialValue(DialWidget* d, std::uint32_t value, std::uint32_
   d->setToolTip(tip);
 }
 
+void PanelWindow::showAb() {
+  const bool b = app_.abSlots().playing() == marrowen::AbSlots::Slot::B;
+  btnAB->setText(b ? QStringLiteral("Playing B") : QStringLiteral("Playing A"));
+  btnAB->setEnabled(app_.abSlots().hasB() && btnCopyToB->isEnabled());
+}
+
 void PanelWindow::render() {
   const marrowen::PedalSettings& settings = app_.settings();
   const auto values = settings.values();
+  shownValues_ = values;
   const marrowen::PanelSettings s = marrowen::panelSettingsOfValues(values);
   std::vector<std::unique_ptr<QSignalBlocker>> blocked;
   for (QObject* child : findChildren<QWidget*>()) blocked.push_back(std::make_unique<QSignalBlocker>(child));

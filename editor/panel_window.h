@@ -16,6 +16,7 @@ class SwitchWidget;
 class QComboBox;
 class QCheckBox;
 class QRadioButton;
+class QPushButton;
 
 class PanelWindow : public QWidget {
   Q_OBJECT
@@ -57,8 +58,15 @@ class PanelWindow : public QWidget {
   void showDialValue(DialWidget* dial, std::uint32_t value, std::uint32_t fullScale);
   void slotChanged(marrowen::ControlSlot slot, QComboBox* box);
 
+  // The A/B button names the slot playing; it needs a B to switch to.
+  void showAb();
+
   EditorApp& app_;
   QString inputLevelHint_;
+  // The values as last shown: a player's edit is kept for undo as the change from these.
+  marrowen::ParameterValues shownValues_{};
+  QPushButton* btnCopyToB;
+  QPushButton* btnAB;
 
  private:
   DialWidget* dialDry;
