@@ -23,6 +23,7 @@
 #include "resources/carried_resources.h"
 #include "editor/dialogs.h"
 #include "editor/editor_app.h"
+#include "editor/editor_controller.h"
 #include "editor/firmware_window.h"
 #include "editor/main_window.h"
 #include "link/bootloader_client.h"
@@ -167,24 +168,24 @@ int main(int argc, char** argv) {
   main->show();
 
   // The player's road up to the click: Upgrade Mode, Connect, Start Firmware Upgrade, choose.
-  menuItem(main, "menuFirmwareUpgradeMode")->trigger();
-  menuItem(main, "menuConnect")->trigger();
-  if (!menuItem(main, "menuStartFirmwareUpgrade")->isEnabled()) {
+  menuItem(main, "upgradeModeAction")->trigger();
+  menuItem(main, "connectAction")->trigger();
+  if (!menuItem(main, "startFirmwareUpgradeAction")->isEnabled()) {
     std::printf("Connect did not reach the bootloader: %s\n", qPrintable(dialogs.messages.join(" | ")));
     return 1;
   }
-  menuItem(main, "menuStartFirmwareUpgrade")->trigger();
-  findWidget<QComboBox>(window, "cmbFirmwareChoose")->setCurrentIndex(findWidget<QComboBox>(window, "cmbFirmwareChoose")->findText(QStringLiteral("Firmware_5")));
+  menuItem(main, "startFirmwareUpgradeAction")->trigger();
+  findWidget<QComboBox>(window, "firmwareBox")->setCurrentIndex(findWidget<QComboBox>(window, "firmwareBox")->findText(QStringLiteral("Firmware_5")));
   QApplication::processEvents();
   dialogs.messages.clear();
   const std::size_t receivedBefore = pedal->received().size();
 
   const double cpu0 = cpuMs(), wall0 = wallMs();
-  findWidget<QPushButton>(window, "btnUpgradeFirmware")->click();  // returns once the upgrade has ended
+  findWidget<QPushButton>(window, "upgradeButton")->click();  // returns once the upgrade has ended
   const double cpu = cpuMs() - cpu0, wall = wallMs() - wall0;
   const std::size_t sent = pedal->received().size() - receivedBefore;
 
-  UpgradeFloor floor(10.0e6 / app.transport().linkSettings.baudRate, flash.timing());
+  UpgradeFloor floor(10.0e6 / marrowen::LinkSettings().baudRate, flash.timing());
   const ChunkedImage split = splitImage(firmware);
   floor.run(split);
 

@@ -10,6 +10,7 @@
 #include "core/hex_text.h"
 #include "core/reply_decoder.h"
 #include "link/emulated_driver.h"
+#include "core/pedal_messages.h"
 #include "link/pedal_link.h"
 #include "pedal/clock.h"
 #include "pedal/emulated_pedal.h"
@@ -39,16 +40,15 @@ void waitForDelayedReply() {
   Transport transport(driver, host);
   PedalLink link(transport, host);
   link.applicationReplyLimitMs = 5000;
-  transport.initLinkSettings();
-  transport.openBySerialNumber("MK3-BENCH");
-  transport.setBaudRate();
+  transport.open("MK3-BENCH");
+  transport.configure();
 
   // Floor: the same wall time spent in the 1 ms sleeps the wait is made of, and nothing else.
   double cpu0 = cpuMs(), wall0 = wallMs();
   while (wallMs() - wall0 < 2000) host.sleepMs(1);
   const double floorCpu = cpuMs() - cpu0, floorWall = wallMs() - wall0;
 
-  link.sendHexCommand("0200", 2);
+  transport.write(buildStateRequest().bytes);
   cpu0 = cpuMs();
   wall0 = wallMs();
   const ReplyResult result = link.readDspReply();

@@ -22,6 +22,7 @@
 #include "editor/dial_widget.h"
 #include "editor/dialogs.h"
 #include "editor/editor_app.h"
+#include "editor/editor_controller.h"
 #include "editor/panel_window.h"
 #include "editor/log_view.h"
 #include "editor/main_window.h"
@@ -109,13 +110,13 @@ int main(int argc, char** argv) {
   for (int i = 0; i < marrowen::kParameterCount; ++i) {
     const int word = marrowen::kHeaderWordOfParameter[static_cast<std::size_t>(i)];
     if (word != 0)
-      app.settings().parameters.setAddress(static_cast<marrowen::ParameterIndex>(i),
+      app.controller().settings().parameters.setAddress(static_cast<marrowen::ParameterIndex>(i),
                                   EmulatedPedal::kFactoryHeader[static_cast<std::size_t>(word - 1)]);
   }
-  main.connectOnClick();
-  if (!app.deviceConnected() || !findWidget<QPushButton>(&main, "btnRequest")->isEnabled()) fail("Connect did not open the emulated pedal", dialogs);
+  chooseMenuItem(&main, "connectAction");
+  if (!(app.controller().state() != ConnectionState::Closed) || !findWidget<QPushButton>(&main, "requestButton")->isEnabled()) fail("Connect did not open the emulated pedal", dialogs);
 
-  const std::uint16_t dryAddress = app.settings().parameters.address(marrowen::ParameterIndex::Dry);
+  const std::uint16_t dryAddress = app.controller().settings().parameters.address(marrowen::ParameterIndex::Dry);
   const std::uint32_t dryValues[2] = {0x00400000, 0x00200000};
   std::vector<Round> rounds;
   std::size_t replyBytes = 0;
@@ -129,7 +130,7 @@ int main(int argc, char** argv) {
     const std::uint32_t dry = dryValues[r % 2];
     pedal->state().parameterMemory[dryAddress] = dry;
     replyBytes = stateReplyBytes(*pedal);
-    findWidget<QLabel>(&main, "lblFirmwareVersion")->clear();
+    findWidget<QLabel>(&main, "firmwareVersionLabel")->clear();
     const qsizetype logBefore = app.consoleWindow()->log()->lines().size();
     const qsizetype messagesBefore = dialogs.messages.size();
 
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
     driver.reset();
 
     const double t0 = bench::wallMs();
-    findWidget<QPushButton>(&main, "btnRequest")->click();
+    findWidget<QPushButton>(&main, "requestButton")->click();
     const double t1 = bench::wallMs();
     rounds.push_back({t1 - t0, driver.firstReadMs - t0, driver.lastReadMs - driver.firstReadMs,
                       t1 - driver.lastReadMs, driver.reads});
@@ -148,12 +149,12 @@ int main(int argc, char** argv) {
       fail("the link did not read exactly the pedal's state reply", dialogs);
     if (!log.contains(QStringLiteral("num of bytes received: %1").arg(EmulatedPedal::kStateEntries)))
       fail("the log does not show a complete state reply", dialogs);
-    if (findWidget<QLabel>(&main, "lblFirmwareVersion")->text() != QStringLiteral("Firmware Version: 06"))
+    if (findWidget<QLabel>(&main, "firmwareVersionLabel")->text() != QStringLiteral("Firmware Version: 06"))
       fail("the firmware label was not set", dialogs);
     // The dial snaps to its travel steps as it does for a user's turn.
-    if (findWidget<DialWidget>(&panel, "dialDry")->angle() != marrowen::snapDialAngle(marrowen::levelToAngle(dry, marrowen::kLevelFullScale)))
+    if (findWidget<DialWidget>(&panel, "dryDial")->angle() != marrowen::snapDialAngle(marrowen::levelToAngle(dry, marrowen::kLevelFullScale)))
       fail("the Dry dial does not show the value read", dialogs);
-    if (!findWidget<QPushButton>(&main, "btnAssign")->isEnabled()) fail("the readout did not enable the commands", dialogs);
+    if (!findWidget<QPushButton>(&main, "assignButton")->isEnabled()) fail("the readout did not enable the commands", dialogs);
   }
 
   std::vector<double> sorted;
@@ -163,7 +164,7 @@ int main(int argc, char** argv) {
   const double worst = sorted.back();
   const double wireMs = replyBytes * kBitsPerByte * 1000.0 / kBaud;
   const double floorMs = kRequestPauseMs + wireMs + kReadPauseMs;
-  const double quietMs = app.link().replyQuietMs;
+  const double quietMs = app.controller().link().replyQuietMs;
   const double ratio = median / floorMs;
 
   std::printf("Request round trip (click to panel updated), %d rounds over the timed emulated link\n", kRounds);

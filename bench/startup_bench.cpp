@@ -34,7 +34,7 @@ struct Sample {
   long rssKb = 0;
 };
 
-long ResidentKb(pid_t pid) {
+long residentKb(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(status, line)) {
@@ -44,7 +44,7 @@ long ResidentKb(pid_t pid) {
 }
 
 // Starts the program, waits for its "shown" line, lets it settle, reads its memory and ends it.
-bool RunOnce(std::vector<std::string> argv, Sample& sample) {
+bool runOnce(std::vector<std::string> argv, Sample& sample) {
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) return false;
   posix_spawn_file_actions_t actions;
@@ -76,7 +76,7 @@ bool RunOnce(std::vector<std::string> argv, Sample& sample) {
   }
   sample.ms = bench::wallMs() - start;
   if (shown) usleep(kSettleMs * 1000);
-  sample.rssKb = ResidentKb(pid);
+  sample.rssKb = residentKb(pid);
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
   close(out[0]);
@@ -84,7 +84,7 @@ bool RunOnce(std::vector<std::string> argv, Sample& sample) {
 }
 
 template <typename T>
-T Median(std::vector<T> v) {
+T median(std::vector<T> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
 }
@@ -100,7 +100,7 @@ int main() {
 
   // One start of each first, so both find the libraries in the page cache.
   Sample ignored;
-  if (!RunOnce(editor, ignored) || !RunOnce(bare, ignored)) {
+  if (!runOnce(editor, ignored) || !runOnce(bare, ignored)) {
     std::fprintf(stderr, "a program did not report its window within %d ms\n", kShownLimitMs);
     return 1;
   }
@@ -108,19 +108,19 @@ int main() {
   std::vector<long> editorKb, bareKb;
   for (int round = 0; round < kRounds; ++round) {
     Sample e, b;
-    if (!RunOnce(editor, e) || !RunOnce(bare, b)) return 1;
+    if (!runOnce(editor, e) || !runOnce(bare, b)) return 1;
     editorMs.push_back(e.ms);
     editorKb.push_back(e.rssKb);
     bareMs.push_back(b.ms);
     bareKb.push_back(b.rssKb);
   }
-  const double timeRatio = Median(editorMs) / Median(bareMs);
-  const double memoryRatio = static_cast<double>(Median(editorKb)) / static_cast<double>(Median(bareKb));
+  const double timeRatio = median(editorMs) / median(bareMs);
+  const double memoryRatio = static_cast<double>(median(editorKb)) / static_cast<double>(median(bareKb));
   std::printf("start-up, median of %d starts (Marrowen_Editor --demo vs a bare Qt window)\n", kRounds);
-  std::printf("  to the window shown: %.1f ms vs %.1f ms, ratio %.2f (goal <= %.2f): %s\n", Median(editorMs),
-              Median(bareMs), timeRatio, kTimeGoal, timeRatio <= kTimeGoal ? "goal met" : "goal missed");
+  std::printf("  to the window shown: %.1f ms vs %.1f ms, ratio %.2f (goal <= %.2f): %s\n", median(editorMs),
+              median(bareMs), timeRatio, kTimeGoal, timeRatio <= kTimeGoal ? "goal met" : "goal missed");
   std::printf("  resident memory %d ms later: %.1f MB vs %.1f MB, ratio %.2f (goal <= %.2f): %s\n",
-              kSettleMs, Median(editorKb) / 1024.0, Median(bareKb) / 1024.0, memoryRatio, kMemoryGoal,
+              kSettleMs, median(editorKb) / 1024.0, median(bareKb) / 1024.0, memoryRatio, kMemoryGoal,
               memoryRatio <= kMemoryGoal ? "goal met" : "goal missed");
   return 0;
 }

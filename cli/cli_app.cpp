@@ -3,11 +3,9 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <functional>
-#include <map>
 
 #include "cli/argument_names.h"
 #include "cli/command_run.h"
-#include "cli/flash_command.h"
 #include "cli/pedal_access.h"
 #include "cli/terminal.h"
 #include "core/filter_coefficients.h"
@@ -26,8 +24,11 @@ std::string bridgeList(const std::vector<Bridge>& bridges) {
   return list;
 }
 
-int runList(PedalAccess& access, Terminal& terminal) {
-  const std::vector<Bridge> bridges = access.list();
+}  // namespace
+
+int runList(CommandRun& run) {
+  Terminal& terminal = run.terminal;
+  const std::vector<Bridge> bridges = run.access->list();
   if (bridges.empty()) {
     terminal.print("No bridge found");
     return kExitOk;
@@ -48,7 +49,9 @@ int runList(PedalAccess& access, Terminal& terminal) {
   return kExitOk;
 }
 
-int runCoeff(const Invocation& inv, Terminal& terminal) {
+int runCoeff(CommandRun& run) {
+  const Invocation& inv = run.invocation;
+  Terminal& terminal = run.terminal;
   const std::optional<int> note = noteOf(text(inv.arguments[0]));
   if (!note) {
     terminal.error("There is no note \"" + text(inv.arguments[0]) + "\"; notes run from A1 to G#5 (A#2, C3 ...)");
@@ -75,6 +78,13 @@ int runCoeff(const Invocation& inv, Terminal& terminal) {
   terminal.print(out);
   return kExitOk;
 }
+
+int runTuningData(CommandRun& run) {
+  run.terminal.print(buildTuningData());
+  return kExitOk;
+}
+
+namespace {
 
 struct Choice {
   std::vector<std::string> serials;
@@ -139,17 +149,6 @@ Confirm makeConfirm(const Invocation& inv, CliContext& context, Terminal& termin
   };
 }
 
-using Runner = int (*)(CommandRun&);
-const std::map<Command, Runner> kRunners = {
-    {Command::State, runState},   {Command::Set, runSet},
-    {Command::Assign, runAssign}, {Command::Footswitch, runFootswitch},
-    {Command::Tuning, runTuning}, {Command::Midi, runMidi},
-    {Command::Store, runStore},   {Command::Upload, runUpload},
-    {Command::UploadTuningData, runUploadTuningData},
-    {Command::Preset, runPreset}, {Command::Eeprom, runEeprom},
-    {Command::Raw, runRaw},
-};
-
 }  // namespace
 
 int runCli(const QStringList& arguments, CliContext& context) {
@@ -163,50 +162,48 @@ int runCli(const QStringList& arguments, CliContext& context) {
     return parsed.exitCode;
   }
   const Invocation& inv = *parsed.invocation;
-  if (inv.command == Command::Coeff) return runCoeff(inv, terminal);
-  if (inv.command == Command::TuningData) {
-    terminal.print(buildTuningData());
-    return kExitOk;
-  }
+  const CommandSpec& command = *inv.command;
 
   const Catalogue catalogue = Catalogue::carried();
   Prepared prepared;
-  if (const std::string problem = checkArguments(inv, catalogue, prepared); !problem.empty()) {
-    if (prepared.fileRefused) {
-      terminal.error(problem);
-      return kExitFailed;
+  if (command.check) {
+    if (const std::string problem = command.check(inv, catalogue, prepared); !problem.empty()) {
+      if (prepared.fileRefused) {
+        terminal.error(problem);
+        return kExitFailed;
+      }
+      terminal.error(problem + "; see marrowen " + command.name + " --help");
+      return kExitUsage;
     }
-    terminal.error(problem + "; see marrowen " + commandName(inv.command) + " --help");
-    return kExitUsage;
   }
 
   std::unique_ptr<PedalAccess> ownAccess;
   PedalAccess* access = context.access;
-  if (!access) {
+  if (!access && command.reach != Reach::None) {
     ownAccess = inv.demo ? std::make_unique<DriverAccess>(std::shared_ptr<FtDriver>(makeDemoDriver()), "demo")
                          : makeSerialAccess();
     access = ownAccess.get();
   }
-  if (inv.command == Command::List) return runList(*access, terminal);
-
   RigOptions options;
   options.replyLimitMs = inv.timeoutMs;
   if (inv.log) options.log = [&terminal](std::string_view line, bool) { terminal.log(line); };
+  CommandRun run{inv, prepared, terminal, catalogue, access, options, {}, nullptr, {}, {}};
+  // A question left without an answer is noted in the run, for the error line.
+  run.confirm = makeConfirm(inv, context, terminal, run.unanswered);
+  if (command.reach == Reach::None || command.reach == Reach::Bridges) return command.run(run);
 
-  const Choice choice = choosePedals(inv, *access, terminal);
+  Choice choice = choosePedals(inv, *access, terminal);
   if (choice.exitCode != kExitOk) return choice.exitCode;
-  if (inv.command == Command::Flash)
-    return runFlash(*Catalogue::firmware(text(inv.arguments[0])), choice.serials, *access, terminal, options);
+  run.serials = std::move(choice.serials);
+  if (command.reach == Reach::Pedals) return command.run(run);
 
   PedalRig rig(access->driver(), options);
-  if (!rig.open(choice.serials.front(), false)) {
+  if (!rig.open(run.serials.front(), false)) {
     terminal.error(rig.failure() + " Check the cable and the port (marrowen list), then try again.");
     return kExitFailed;
   }
-  CommandRun run{inv, prepared, terminal, rig, catalogue, {}, {}};
-  // A question left without an answer is noted in the run, for the error line.
-  run.confirm = makeConfirm(inv, context, terminal, run.unanswered);
-  return kRunners.at(inv.command)(run);
+  run.rig = &rig;
+  return command.run(run);
 }
 
 }  // namespace marrowen::cli

@@ -1,6 +1,7 @@
 #pragma once
-// The terminal program's command line: its commands, their options, the help texts and
-// the parse of one invocation (QCommandLineParser underneath).
+// The terminal program's command line: the options, the help texts and the parse of one
+// invocation (QCommandLineParser underneath). The commands are the rows of the command
+// table.
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -8,9 +9,12 @@
 
 namespace marrowen::cli {
 
-enum class Command {
-  List, State, Set, Assign, Footswitch, Tuning, Midi, Store, Upload, UploadTuningData,
-  Preset, Flash, Eeprom, Raw, Coeff, TuningData,
+struct CommandSpec;
+
+// The options single commands take, as bits of a command's row.
+enum CommandOption : unsigned {
+  kJson = 1u << 0, kShort = 1u << 1, kLong = 1u << 2, kPitch = 1u << 3, kStart = 1u << 4, kEnd = 1u << 5,
+  kI2c = 1u << 6, kQ = 1u << 7, kBoost = 1u << 8, kYes = 1u << 9, kAll = 1u << 10,
 };
 
 // Exit codes of the program.
@@ -19,7 +23,7 @@ inline constexpr int kExitFailed = 1;  // the pedal refused, failed or did not a
 inline constexpr int kExitUsage = 2;
 
 struct Invocation {
-  Command command = Command::List;
+  const CommandSpec* command = nullptr;
   QStringList arguments;  // the command's own positional arguments
   // Common options.
   QStringList ports;
@@ -45,9 +49,5 @@ struct ParsedCommandLine {
 
 // `arguments` without the program's name.
 ParsedCommandLine parseCommandLine(const QStringList& arguments);
-
-// True for the commands that talk to a pedal.
-bool needsPedal(Command command);
-std::string commandName(Command command);
 
 }  // namespace marrowen::cli

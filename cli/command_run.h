@@ -1,45 +1,57 @@
 #pragma once
-// What one command works with once its pedal is open, and the shared ways it ends.
+// What one command works with, the shared way it ends, and the functions of the command
+// table's rows (each row names its check and its run).
 #include <string>
+#include <vector>
 
 #include "cli/catalogue.h"
 #include "cli/command_line.h"
+#include "cli/command_table.h"
+#include "cli/pedal_access.h"
 #include "cli/pedal_rig.h"
 #include "cli/terminal.h"
 #include "link/pedal_session.h"
 
 namespace marrowen::cli {
 
-// What the arguments give once checked, before any pedal is opened.
-struct Prepared {
-  std::string fileBytes;  // the file of `preset load`
-  // A file named in the arguments cannot be used (not a preset, not a regular file): the
-  // command fails (exit 1) rather than being misused (exit 2).
-  bool fileRefused = false;
-};
-
-// Checks a command's own arguments (names, numbers, files) before the pedal is opened;
-// the text of a usage error, or empty.
-std::string checkArguments(const Invocation& invocation, const Catalogue& catalogue, Prepared& prepared);
-
 struct CommandRun {
   const Invocation& invocation;
   const Prepared& prepared;
   Terminal& terminal;
-  PedalRig& rig;
   const Catalogue& catalogue;
+  // How pedals are reached (null for commands that reach none), and how their links are
+  // set up.
+  PedalAccess* access;
+  const RigOptions& rigOptions;
+  // The bridges the run talks to (commands that reach pedals).
+  std::vector<std::string> serials;
+  // The open pedal of a command that reaches one; null otherwise.
+  PedalRig* rig = nullptr;
   Confirm confirm;
   // The question last asked without an answer (no --yes and no terminal to ask on).
   std::string unanswered;
 
-  PedalSession& session() { return rig.session(); }
+  PedalSession& session() { return rig->session(); }
 };
 
 // The exit code of a command's result, with its one error line: `what` names the command
 // ("Store") for the text.
 int finish(CommandRun& run, const CommandResult& result, std::string_view what);
 
-// Each command; the pedal is open.
+// Checks of the rows' arguments.
+std::string checkSet(const Invocation& invocation, const Catalogue& catalogue, Prepared& prepared);
+std::string checkAssign(const Invocation& invocation, const Catalogue& catalogue, Prepared& prepared);
+std::string checkFootswitch(const Invocation& invocation, const Catalogue& catalogue, Prepared& prepared);
+std::string checkTuning(const Invocation& invocation, const Catalogue& catalogue, Prepared& prepared);
+std::string checkMidi(const Invocation& invocation, const Catalogue& catalogue, Prepared& prepared);
+std::string checkUpload(const Invocation& invocation, const Catalogue& catalogue, Prepared& prepared);
+std::string checkPreset(const Invocation& invocation, const Catalogue& catalogue, Prepared& prepared);
+std::string checkFlash(const Invocation& invocation, const Catalogue& catalogue, Prepared& prepared);
+std::string checkEeprom(const Invocation& invocation, const Catalogue& catalogue, Prepared& prepared);
+std::string checkRaw(const Invocation& invocation, const Catalogue& catalogue, Prepared& prepared);
+
+// The rows' runs.
+int runList(CommandRun& run);
 int runState(CommandRun& run);
 int runSet(CommandRun& run);
 int runAssign(CommandRun& run);
@@ -50,7 +62,10 @@ int runStore(CommandRun& run);
 int runUpload(CommandRun& run);
 int runUploadTuningData(CommandRun& run);
 int runPreset(CommandRun& run);
+int runFlash(CommandRun& run);
 int runEeprom(CommandRun& run);
 int runRaw(CommandRun& run);
+int runCoeff(CommandRun& run);
+int runTuningData(CommandRun& run);
 
 }  // namespace marrowen::cli

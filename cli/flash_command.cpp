@@ -1,4 +1,6 @@
-#include "cli/flash_command.h"
+// `flash`: a carried firmware image through the bootloader of one pedal or several at
+// once. Each pedal has a worker of its own (its own thread, driver, host and link); they
+// share nothing but the progress display and the terminal.
 
 #include <QThread>
 #include <chrono>
@@ -6,6 +8,7 @@
 #include <memory>
 
 #include "cli/command_line.h"
+#include "cli/command_run.h"
 #include "cli/flash_progress.h"
 
 namespace marrowen::cli {
@@ -45,8 +48,18 @@ FlashReport flashPedal(PedalAccess& access, const std::string& serial, const Cat
 
 }  // namespace
 
-int runFlash(const Catalogue::Firmware& firmware, const std::vector<std::string>& serials, PedalAccess& access,
-             Terminal& terminal, const RigOptions& options) {
+std::string checkFlash(const Invocation& invocation, const Catalogue&, Prepared&) {
+  const std::string given = invocation.arguments.value(0).toStdString();
+  if (!Catalogue::firmware(given)) return "There is no firmware \"" + given + "\"; flash takes Firmware_5 or Firmware_6";
+  return {};
+}
+
+int runFlash(CommandRun& run) {
+  const Catalogue::Firmware firmware = *Catalogue::firmware(run.invocation.arguments.value(0).toStdString());
+  const std::vector<std::string>& serials = run.serials;
+  PedalAccess& access = *run.access;
+  Terminal& terminal = run.terminal;
+  const RigOptions& options = run.rigOptions;
   FlashProgress progress(terminal, serials, firmware.name);
   std::vector<FlashReport> reports(serials.size());
   // Each worker's log lines name its pedal when there are several.

@@ -1,5 +1,7 @@
 #include "cli/pedal_access.h"
 
+#include "link/pedal_stack.h"
+#include "link/qt/qt_host.h"
 #include "link/serial/serial_ft_driver.h"
 
 namespace marrowen::cli {
@@ -29,15 +31,12 @@ class SerialAccess final : public PedalAccess {
 std::unique_ptr<PedalAccess> makeSerialAccess() { return std::make_unique<SerialAccess>(); }
 
 std::vector<Bridge> DriverAccess::list() {
+  // Listed through the link as the editor lists them; nothing is opened.
+  QtHost host;
+  PedalStack stack(*driver_, host);
   std::vector<Bridge> bridges;
-  std::uint32_t count = 0;
-  if (driver_->countDevices(count) != FT_OK) return bridges;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    char serial[kListTextSize] = {};
-    char description[kListTextSize] = {};
-    if (driver_->serialByIndex(i, serial) != FT_OK || driver_->descriptionByIndex(i, description) != FT_OK) continue;
-    bridges.push_back({serial, description, port_});
-  }
+  for (const ListedBridge& listed : stack.connection.list().bridges)
+    bridges.push_back({listed.serial, listed.description, port_});
   return bridges;
 }
 

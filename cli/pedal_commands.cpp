@@ -72,7 +72,7 @@ std::string effectNames(const Catalogue& catalogue) {
 
 // The Request a command starts from; prints why there is none.
 std::optional<Readout> request(CommandRun& run, bool needAddresses) {
-  ReadResult read = readPedal(run.session(), run.rig.link(), run.catalogue);
+  ReadResult read = readPedal(run.session(), run.rig->link(), run.catalogue);
   if (!read.readout) {
     finish(run, read.failure, "Request");
     return std::nullopt;
@@ -86,69 +86,82 @@ std::optional<Readout> request(CommandRun& run, bool needAddresses) {
 
 }  // namespace
 
-std::string checkArguments(const Invocation& inv, const Catalogue& catalogue, Prepared& prepared) {
+std::string checkSet(const Invocation& inv, const Catalogue&, Prepared&) {
   const auto arg = [&](int i) { return text(inv.arguments.value(i)); };
-  switch (inv.command) {
-    case Command::Set: {
-      bool known = false;
-      const std::optional<SettableParameter> p = settableParameter(arg(0), &known);
-      if (!p)
-        return known ? "\"" + arg(0) + "\" is shown on the panel but set on the pedal itself; set takes " +
-                           settableParameterNames()
-                     : "There is no parameter \"" + arg(0) + "\"; set takes " + settableParameterNames();
-      if (p->kind == SetKind::Level && !levelOf(arg(1)))
-        return "A level is a whole number from 0 to 1023, not \"" + arg(1) + "\"";
-      if (p->kind == SetKind::PitchStep && !pitchStepOf(arg(1)))
-        return "A pitch step is a whole number from -12 to +12, not \"" + arg(1) + "\"";
-      if (p->kind == SetKind::NoteCut && !switchOf(arg(1))) return "A note cut is on or off, not \"" + arg(1) + "\"";
-      return {};
-    }
-    case Command::Assign:
-      for (int i = 0; i + 1 < inv.arguments.size(); i += 2) {
-        const std::optional<ControlSlot> slot = slotOf(arg(i));
-        if (!slot) return "There is no control slot \"" + arg(i) + "\"; slots are 1, 2, 3, 4 and remote";
-        if (!slotItemOf(*slot, arg(i + 1)))
-          return std::string(slotName(*slot)) + " takes none or " + slotItemNames(*slot) + ", not \"" + arg(i + 1) + "\"";
-      }
-      return {};
-    case Command::Footswitch:
-      for (const QString& action : {inv.shortPress, inv.longPress})
-        if (!action.isEmpty() && !changePresetOf(text(action)))
-          return "A footswitch press does bypass or change-preset, not \"" + text(action) + "\"";
-      return {};
-    case Command::Tuning:
-      if (!tuningOf(arg(0))) return "There is no tuning \"" + arg(0) + "\"; tunings are " + tuningNames();
-      if (!inv.pitch.isEmpty() && !pitchVariationOf(text(inv.pitch)))
-        return "The pitch variation is a whole number from -5 to +3, not \"" + text(inv.pitch) + "\"";
-      return {};
-    case Command::Midi:
-      if (!midiItemOf(arg(0))) return "The MIDI channel is omni or 1 to 16, not \"" + arg(0) + "\"";
-      return {};
-    case Command::Upload:
-      if (effectArgument(inv, catalogue).empty())
-        return "There is no carried effect \"" + arg(0) + "\"; effects are " + effectNames(catalogue);
-      return {};
-    case Command::Preset:
-      if (arg(0) == "save") return presetTargetProblem(inv.arguments[1], prepared);
-      if (arg(0) == "load") return presetFileProblem(inv.arguments[1], prepared);
-      return "preset takes save or load, not \"" + arg(0) + "\"";
-    case Command::Eeprom: {
-      if (arg(0) != "read" && arg(0) != "erase") return "eeprom takes read or erase, not \"" + arg(0) + "\"";
-      std::string refusal;
-      if (!eepromRange(inv, &refusal)) return refusal;
-      if (!inv.i2c.isEmpty() && inv.i2c != QStringLiteral("50") && inv.i2c != QStringLiteral("51"))
-        return "The EEPROM's I2C address is 50 or 51, not \"" + text(inv.i2c) + "\"";
-      return {};
-    }
-    case Command::Raw:
-      if (!buildRawSendMessage(arg(0), arg(1))) return std::string(kRawSendRefusal);
-      return {};
-    case Command::Flash:
-      if (!Catalogue::firmware(arg(0))) return "There is no firmware \"" + arg(0) + "\"; flash takes Firmware_5 or Firmware_6";
-      return {};
-    default:
-      return {};
+  bool known = false;
+  const std::optional<SettableParameter> p = settableParameter(arg(0), &known);
+  if (!p)
+    return known ? "\"" + arg(0) + "\" is shown on the panel but set on the pedal itself; set takes " +
+                       settableParameterNames()
+                 : "There is no parameter \"" + arg(0) + "\"; set takes " + settableParameterNames();
+  if (p->kind == SetKind::Level && !levelOf(arg(1))) return "A level is a whole number from 0 to 1023, not \"" + arg(1) + "\"";
+  if (p->kind == SetKind::PitchStep && !pitchStepOf(arg(1)))
+    return "A pitch step is a whole number from -12 to +12, not \"" + arg(1) + "\"";
+  if (p->kind == SetKind::NoteCut && !switchOf(arg(1))) return "A note cut is on or off, not \"" + arg(1) + "\"";
+  return {};
+}
+
+std::string checkAssign(const Invocation& inv, const Catalogue&, Prepared&) {
+  const auto arg = [&](int i) { return text(inv.arguments.value(i)); };
+  if (inv.arguments.size() % 2 != 0) return "assign takes pairs of SLOT and ITEM, for example: marrowen assign 1 input-level";
+  for (int i = 0; i + 1 < inv.arguments.size(); i += 2) {
+    const std::optional<ControlSlot> slot = slotOf(arg(i));
+    if (!slot) return "There is no control slot \"" + arg(i) + "\"; slots are 1, 2, 3, 4 and remote";
+    if (!slotItemOf(*slot, arg(i + 1)))
+      return std::string(slotName(*slot)) + " takes none or " + slotItemNames(*slot) + ", not \"" + arg(i + 1) + "\"";
   }
+  return {};
+}
+
+std::string checkFootswitch(const Invocation& inv, const Catalogue&, Prepared&) {
+  if (inv.shortPress.isEmpty() && inv.longPress.isEmpty())
+    return "Name at least one press: --short ACTION or --long ACTION (bypass or change-preset)";
+  for (const QString& action : {inv.shortPress, inv.longPress})
+    if (!action.isEmpty() && !changePresetOf(text(action)))
+      return "A footswitch press does bypass or change-preset, not \"" + text(action) + "\"";
+  return {};
+}
+
+std::string checkTuning(const Invocation& inv, const Catalogue&, Prepared&) {
+  const std::string tuning = text(inv.arguments.value(0));
+  if (!tuningOf(tuning)) return "There is no tuning \"" + tuning + "\"; tunings are " + tuningNames();
+  if (!inv.pitch.isEmpty() && !pitchVariationOf(text(inv.pitch)))
+    return "The pitch variation is a whole number from -5 to +3, not \"" + text(inv.pitch) + "\"";
+  return {};
+}
+
+std::string checkMidi(const Invocation& inv, const Catalogue&, Prepared&) {
+  const std::string channel = text(inv.arguments.value(0));
+  if (!midiItemOf(channel)) return "The MIDI channel is omni or 1 to 16, not \"" + channel + "\"";
+  return {};
+}
+
+std::string checkUpload(const Invocation& inv, const Catalogue& catalogue, Prepared&) {
+  if (effectArgument(inv, catalogue).empty())
+    return "There is no carried effect \"" + text(inv.arguments.value(0)) + "\"; effects are " + effectNames(catalogue);
+  return {};
+}
+
+std::string checkPreset(const Invocation& inv, const Catalogue&, Prepared& prepared) {
+  const std::string action = text(inv.arguments.value(0));
+  if (action == "save") return presetTargetProblem(inv.arguments[1], prepared);
+  if (action == "load") return presetFileProblem(inv.arguments[1], prepared);
+  return "preset takes save or load, not \"" + action + "\"";
+}
+
+std::string checkEeprom(const Invocation& inv, const Catalogue&, Prepared&) {
+  const std::string action = text(inv.arguments.value(0));
+  if (action != "read" && action != "erase") return "eeprom takes read or erase, not \"" + action + "\"";
+  std::string refusal;
+  if (!eepromRange(inv, &refusal)) return refusal;
+  if (!inv.i2c.isEmpty() && inv.i2c != QStringLiteral("50") && inv.i2c != QStringLiteral("51"))
+    return "The EEPROM's I2C address is 50 or 51, not \"" + text(inv.i2c) + "\"";
+  return {};
+}
+
+std::string checkRaw(const Invocation& inv, const Catalogue&, Prepared&) {
+  if (!buildRawSendMessage(text(inv.arguments.value(0)), text(inv.arguments.value(1)))) return std::string(kRawSendRefusal);
+  return {};
 }
 
 int finish(CommandRun& run, const CommandResult& result, std::string_view what) {
@@ -170,7 +183,7 @@ int runState(CommandRun& run) {
   const std::optional<Readout> r = request(run, false);
   if (!r) return kExitFailed;
   run.terminal.print(run.invocation.json ? stateJson(*r) : stateTable(*r));
-  if (r->state.versions.upgrade_message) run.terminal.error(*r->state.versions.upgrade_message);
+  if (r->state.versions.upgradeMessage) run.terminal.error(*r->state.versions.upgradeMessage);
   return kExitOk;
 }
 
@@ -237,13 +250,13 @@ int runFootswitch(CommandRun& run) {
     if (!r) return kExitFailed;
     settings = std::move(r->settings);
   }
-  if (!inv.shortPress.isEmpty()) settings.footswitch.short_press_change_preset = *changePresetOf(text(inv.shortPress));
-  if (!inv.longPress.isEmpty()) settings.footswitch.long_press_bypass = !*changePresetOf(text(inv.longPress));
+  if (!inv.shortPress.isEmpty()) settings.footswitch.shortPressChangePreset = *changePresetOf(text(inv.shortPress));
+  if (!inv.longPress.isEmpty()) settings.footswitch.longPressBypass = !*changePresetOf(text(inv.longPress));
   const int code = finish(run, run.session().setFootswitch(settings), "The footswitch message");
   if (code == kExitOk)
     run.terminal.print(std::string("Footswitch: short press ") +
-                       (settings.footswitch.short_press_change_preset ? "Change Preset" : "Bypass") +
-                       ", long press " + (settings.footswitch.long_press_bypass ? "Bypass" : "Change Preset"));
+                       (settings.footswitch.shortPressChangePreset ? "Change Preset" : "Bypass") +
+                       ", long press " + (settings.footswitch.longPressBypass ? "Bypass" : "Change Preset"));
   return code;
 }
 
@@ -251,7 +264,7 @@ int runTuning(CommandRun& run) {
   PedalSettings settings;
   chooseTuning(settings, *tuningOf(text(run.invocation.arguments[0])));
   const std::string variation = run.invocation.pitch.isEmpty() ? "0" : *pitchVariationOf(text(run.invocation.pitch));
-  if (const auto line = choosePitchVariation(settings, variation)) run.rig.host().log(*line, true);
+  if (const auto line = choosePitchVariation(settings, variation)) run.rig->host().log(*line, true);
   const int code = finish(run, run.session().setTuning(settings, run.confirm), "The tuning message");
   if (code == kExitOk)
     run.terminal.print("Tuning: " + std::string(kTuningItems[settings.tuning]) + ", pitch variation " + variation);
@@ -278,7 +291,7 @@ int runUpload(CommandRun& run) {
   CommandResult result{Outcome::Cancelled, {}};
   if (run.confirm(kAskUploadAlgorithm)) {
     const std::string name = algorithmResourceName(effect);
-    run.rig.host().log("resource name: " + name, true);
+    run.rig->host().log("resource name: " + name, true);
     const std::optional<std::string> image = Catalogue::imageOf(effect);
     if (!image) {
       run.terminal.error("Resource " + name + " not found; this program carries no algorithm for \"" + effect + "\".");
@@ -320,7 +333,7 @@ int runPreset(CommandRun& run) {
   const std::string loaded = presetTextFromFileBytes(run.prepared.fileBytes);
   std::optional<Readout> r = request(run, true);
   if (!r) return kExitFailed;
-  run.rig.host().log(loaded, true);
+  run.rig->host().log(loaded, true);
   ParameterValues values = r->settings.values();
   applyPresetText(loaded, values);
   const PanelEffects effects = applyPreset(r->settings, values);
@@ -339,10 +352,10 @@ int runEeprom(CommandRun& run) {
     if (code == kExitOk) run.terminal.print("EEPROM erase sent for " + std::to_string(start) + " to " + std::to_string(end));
     return code;
   }
-  const std::string i2c = run.invocation.i2c.isEmpty() ? "50" : text(run.invocation.i2c);
+  const std::uint8_t i2c = *i2cAddressOf(run.invocation.i2c.isEmpty() ? "50" : text(run.invocation.i2c));
   const int code = finish(run, run.session().readEeprom(i2c, start, end), "The EEPROM read");
   if (code != kExitOk) return code;
-  const std::vector<std::uint8_t>& entries = run.rig.link().lastEntries();
+  const std::vector<std::uint8_t>& entries = run.rig->link().lastEntries();
   std::vector<std::string> lines = replyLogLines(entries.size(), entries, true, start);
   std::string out;
   for (std::size_t i = 1; i < lines.size(); ++i) out += lines[i] + "\n";

@@ -13,7 +13,7 @@ ReadResult readPedal(PedalSession& session, PedalLink& link, const Catalogue& ca
   if (!result.state) return {std::nullopt, result};
 
   Readout readout;
-  readout.effect = catalogue.effectOfNumber(versionNumber(result.state->versions.effect_number_text));
+  readout.effect = catalogue.effectOfNumber(versionNumber(result.state->versions.effectNumberText));
   if (readout.effect)
     if (const auto image = Catalogue::imageOf(*readout.effect)) takeAddresses(readout.settings, *image);
   // The same reply, decoded against the addresses of the effect the pedal runs.
@@ -25,7 +25,7 @@ ReadResult readPedal(PedalSession& session, PedalLink& link, const Catalogue& ca
 }
 
 std::string unknownEffectText(const Readout& readout) {
-  return "The pedal runs effect " + readout.state.versions.effect_number_text +
+  return "The pedal runs effect " + readout.state.versions.effectNumberText +
          ", whose algorithm this program does not carry, so its parameter addresses are unknown; upload a "
          "carried effect first (marrowen upload).";
 }

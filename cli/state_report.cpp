@@ -58,13 +58,13 @@ std::string shownValue(ParameterIndex parameter, std::uint32_t value) {
 
 std::string stateTable(const Readout& r) {
   const DeviceState& s = r.state;
-  std::string text = s.versions.firmware_label + "\n";
+  std::string text = s.versions.firmwareLabel + "\n";
   for (const std::string& line : s.versions.log) text += line + "\n";
   if (r.effect) text.insert(text.size() - 1, " (" + *r.effect + ")");
-  text += s.compatibility_log + "\n";
+  text += s.compatibilityLog + "\n";
   if (s.footswitch.choice)
-    text += "Footswitch: short press " + pressName(s.footswitch.choice->short_press_change_preset) +
-            ", long press " + pressName(!s.footswitch.choice->long_press_bypass) + "\n";
+    text += "Footswitch: short press " + pressName(s.footswitch.choice->shortPressChangePreset) +
+            ", long press " + pressName(!s.footswitch.choice->longPressBypass) + "\n";
   else
     text += "Footswitch: unknown code " + std::to_string(s.footswitch.mode) + "\n";
   for (int slot = 0; slot < kControlCount; ++slot)
@@ -87,20 +87,20 @@ std::string stateJson(const Readout& r) {
   const DeviceState& s = r.state;
   QJsonObject root;
   auto number = [](std::optional<int> v) { return v ? QJsonValue(*v) : QJsonValue(); };
-  root[QStringLiteral("firmwareVersion")] = qs(s.versions.firmware_version_text);
-  root[QStringLiteral("firmwareVersionNumber")] = number(s.versions.firmware_version);
-  root[QStringLiteral("algorithmVersion")] = qs(s.versions.algorithm_version_text);
-  root[QStringLiteral("effectNumber")] = qs(s.versions.effect_number_text);
+  root[QStringLiteral("firmwareVersion")] = qs(s.versions.firmwareVersionText);
+  root[QStringLiteral("firmwareVersionNumber")] = number(s.versions.firmwareVersion);
+  root[QStringLiteral("algorithmVersion")] = qs(s.versions.algorithmVersionText);
+  root[QStringLiteral("effectNumber")] = qs(s.versions.effectNumberText);
   root[QStringLiteral("effect")] = r.effect ? QJsonValue(qs(*r.effect)) : QJsonValue();
   root[QStringLiteral("compatible")] = s.compatible;
-  root[QStringLiteral("firmwareUpgradeAdvised")] = s.versions.upgrade_message.has_value();
+  root[QStringLiteral("firmwareUpgradeAdvised")] = s.versions.upgradeMessage.has_value();
 
   QJsonObject footswitch;
   footswitch[QStringLiteral("code")] = s.footswitch.mode;
   footswitch[QStringLiteral("shortPress")] =
-      s.footswitch.choice ? QJsonValue(qs(pressName(s.footswitch.choice->short_press_change_preset))) : QJsonValue();
+      s.footswitch.choice ? QJsonValue(qs(pressName(s.footswitch.choice->shortPressChangePreset))) : QJsonValue();
   footswitch[QStringLiteral("longPress")] =
-      s.footswitch.choice ? QJsonValue(qs(pressName(!s.footswitch.choice->long_press_bypass))) : QJsonValue();
+      s.footswitch.choice ? QJsonValue(qs(pressName(!s.footswitch.choice->longPressBypass))) : QJsonValue();
   root[QStringLiteral("footswitch")] = footswitch;
 
   QJsonObject assignments;

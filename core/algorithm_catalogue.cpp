@@ -2,9 +2,9 @@
 
 namespace marrowen {
 
-std::string algorithmResourceName(std::string_view effect_name) {
+std::string algorithmResourceName(std::string_view effectName) {
   std::string name;
-  for (char c : effect_name) {
+  for (char c : effectName) {
     if (c == ' ' || c == '-')
       name += '_';
     else if (c == '+')

@@ -7,7 +7,7 @@
 namespace marrowen {
 
 // Spaces and hyphens become "_", "+" becomes "plus", a capital "X" becomes "mult".
-std::string algorithmResourceName(std::string_view effect_name);
+std::string algorithmResourceName(std::string_view effectName);
 
 // Lines of a text whose lines end with CR, LF or CR LF.
 std::vector<std::string> splitLines(std::string_view text);

@@ -68,7 +68,8 @@ std::vector<std::uint8_t> dataFrame(std::span<const std::uint8_t> data);
 // The eight bytes at the firmware-number address: seven zero bytes, then the number.
 std::array<std::uint8_t, 8> firmwareNumberRecord(std::uint8_t number);
 
-enum class BootloaderAnswer { Ack, Nack, Other };
+// What the bootloader answered to a step: ACK, NOT ACK, another byte, or nothing in time.
+enum class BootloaderAnswer { Ack, Nack, Other, Silence };
 BootloaderAnswer classifyBootloaderReply(std::uint8_t byte);
 
 }  // namespace marrowen

@@ -37,15 +37,15 @@ using SlotItems = std::array<int, kControlCount>;
 
 // The two radio-button groups of the footswitch behaviour.
 struct FootswitchChoice {
-  bool short_press_change_preset = false;  // else Bypass
-  bool long_press_bypass = false;          // else Change Preset
+  bool shortPressChangePreset = false;  // else Bypass
+  bool longPressBypass = false;          // else Change Preset
 
   bool operator==(const FootswitchChoice&) const = default;
 };
 
 // The one code the pedal reports: short byte x 2 + long byte.
 inline std::uint16_t footswitchModeCode(FootswitchChoice choice) {
-  return static_cast<std::uint16_t>((choice.short_press_change_preset ? 2 : 0) + (choice.long_press_bypass ? 1 : 0));
+  return static_cast<std::uint16_t>((choice.shortPressChangePreset ? 2 : 0) + (choice.longPressBypass ? 1 : 0));
 }
 
 // Choice of a reported code 0..3; none for any other code.

@@ -28,26 +28,26 @@ inline constexpr std::array<std::string_view, 9> kPitchVariationItems = {"-5", "
 inline constexpr int kInitialPitchVariationItem = 5;
 
 // Semitones of a pitch variation item ("+3" is 3); none for any other text.
-std::optional<std::int8_t> pitchVariationOfItem(std::string_view item_text);
+std::optional<std::int8_t> pitchVariationOfItem(std::string_view itemText);
 // "Semitones variation: " + the variation as a two's-complement byte ("-1" gives FF).
-std::string semitonesVariationLogLine(std::int8_t pitch_variation);
+std::string semitonesVariationLogLine(std::int8_t pitchVariation);
 
 // An assigned parameter is not edited from the panel, except by the Request readout.
-inline bool editRefused(bool is_assigned, bool readout_in_progress) {
-  return is_assigned && !readout_in_progress;
+inline bool editRefused(bool isAssigned, bool readoutInProgress) {
+  return isAssigned && !readoutInProgress;
 }
 
 // What a note cut check box's change does once it is not refused.
 struct NoteCutChange {
-  bool show_tuning_message = false;  // kNoteCutWithoutTuningMessage
+  bool showTuningMessage = false;  // kNoteCutWithoutTuningMessage
   bool uncheck = false;              // clear the box again
   std::uint32_t value = 0;           // value written to the pedal
 };
 // Ticking without a tuning is undone with a message; clearing never needs a tuning.
-NoteCutChange noteCutCheckChange(bool checked, std::uint8_t selected_tuning);
+NoteCutChange noteCutCheckChange(bool checked, std::uint8_t selectedTuning);
 
 // True when a note cut item (1 or 2) chosen on Control III or IV must go back to
 // "Not Assigned" with kAssignWithoutTuningMessage.
-bool noteCutAssignNeedsTuning(int item, std::uint8_t selected_tuning, bool readout_in_progress);
+bool noteCutAssignNeedsTuning(int item, std::uint8_t selectedTuning, bool readoutInProgress);
 
 }  // namespace marrowen

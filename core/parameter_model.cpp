@@ -39,8 +39,8 @@ const AssignableParameter& ParameterSet::assignableOf(ParameterIndex index) cons
 }
 
 const std::string& ParameterSet::name(ParameterIndex index) const {
-  return isAssignable(index) ? assignableOf(index).parameter_name
-                             : standard.at(static_cast<std::size_t>(Slot(index))).parameter_name;
+  return isAssignable(index) ? assignableOf(index).parameterName
+                             : standard.at(static_cast<std::size_t>(Slot(index))).parameterName;
 }
 
 std::uint16_t ParameterSet::address(ParameterIndex index) const {
@@ -75,11 +75,11 @@ void ParameterSet::setValues(const std::array<std::uint32_t, kParameterCount>& v
   for (int i = 0; i < kParameterCount; ++i) setValue(static_cast<ParameterIndex>(i), values[static_cast<std::size_t>(i)]);
 }
 
-bool assignParameterAddresses(ParameterSet& parameters, std::string_view image_text) {
-  if (image_text.size() < kImageHeaderLength) return false;
+bool assignParameterAddresses(ParameterSet& parameters, std::string_view imageText) {
+  if (imageText.size() < kImageHeaderLength) return false;
   // The whole header must be hex before any address changes, so a damaged image cannot
   // leave the panel with half old, half new addresses.
-  auto header = hexTextToBytes(image_text.substr(0, kImageHeaderLength));
+  auto header = hexTextToBytes(imageText.substr(0, kImageHeaderLength));
   if (!header) return false;
   for (int i = 0; i < kParameterCount; ++i) {
     int word = kHeaderWordOfParameter[static_cast<std::size_t>(i)];
@@ -132,13 +132,13 @@ std::uint32_t dialAngleToValue(int angle) {
   return static_cast<std::uint32_t>(positionToLevel(angleToPosition(angle))) << kLevelShift;
 }
 
-int levelToAngle(std::uint32_t value, std::uint32_t full_scale) {
+int levelToAngle(std::uint32_t value, std::uint32_t fullScale) {
   std::uint64_t n;
-  if (full_scale == kLevelFullScale) {
+  if (fullScale == kLevelFullScale) {
     n = value >> kLevelShift;
   } else {
     // 64-bit, so a large step count clamps to the top instead of wrapping around.
-    std::uint64_t factor = full_scale == 0 ? 0 : 8192u / full_scale;
+    std::uint64_t factor = fullScale == 0 ? 0 : 8192u / fullScale;
     n = (factor * value) >> 3;
   }
   auto level = static_cast<std::int32_t>(std::min<std::uint64_t>(n, kMaxLevel));
@@ -150,15 +150,15 @@ int levelToAngle(std::uint32_t value, std::uint32_t full_scale) {
   return mapRange(level, 851, 1023, -1, -45);
 }
 
-std::int32_t mapRange(std::int32_t x, std::int32_t in_low, std::int32_t in_high, std::int32_t out_low,
-                      std::int32_t out_high) {
-  if (in_high == in_low) return out_low;
+std::int32_t mapRange(std::int32_t x, std::int32_t inLow, std::int32_t inHigh, std::int32_t outLow,
+                      std::int32_t outHigh) {
+  if (inHigh == inLow) return outLow;
   // Each difference needs 33 bits, so their product does not fit a signed 64-bit value:
   // multiply and divide the magnitudes unsigned (both below 2^32, the product below 2^64)
   // and put the sign back, which truncates toward zero as the signed division would.
-  const std::int64_t a = std::int64_t{x} - in_low;
-  const std::int64_t b = std::int64_t{out_high} - out_low;
-  const std::int64_t c = std::int64_t{in_high} - in_low;
+  const std::int64_t a = std::int64_t{x} - inLow;
+  const std::int64_t b = std::int64_t{outHigh} - outLow;
+  const std::int64_t c = std::int64_t{inHigh} - inLow;
   const auto magnitude = [](std::int64_t v) { return static_cast<std::uint64_t>(v < 0 ? -v : v); };
   const std::uint64_t q = magnitude(a) * magnitude(b) / magnitude(c);
   const bool negative = ((a < 0) != (b < 0)) != (c < 0);
@@ -168,7 +168,7 @@ std::int32_t mapRange(std::int32_t x, std::int32_t in_low, std::int32_t in_high,
   constexpr std::uint64_t kBeyond = std::uint64_t{1} << 33;  // past any in-range result
   if (q >= kBeyond) return static_cast<std::int32_t>(negative ? kLow : kHigh);
   const std::int64_t scaled = negative ? -static_cast<std::int64_t>(q) : static_cast<std::int64_t>(q);
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(scaled + out_low, kLow, kHigh));
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(scaled + outLow, kLow, kHigh));
 }
 
 }  // namespace marrowen

@@ -23,12 +23,12 @@ inline constexpr std::uint16_t kNoParameterAddress = 0xFFFF;
 class AssignableParameter {
  public:
   AssignableParameter(std::string name, std::uint16_t addr, bool assigned)
-      : address(addr), is_assigned(assigned), parameter_name(std::move(name)) {}
+      : address(addr), isAssigned(assigned), parameterName(std::move(name)) {}
 
   std::uint16_t address;
-  bool is_assigned;
-  std::string parameter_name;
-  bool control_type = false;
+  bool isAssigned;
+  std::string parameterName;
+  bool controlType = false;
   std::uint32_t value = 0;
 };
 
@@ -36,13 +36,13 @@ class AssignableParameter {
 class StandardParameter {
  public:
   StandardParameter(std::string name, std::uint16_t addr, std::uint8_t addresses)
-      : num_of_addresses(addresses), parameter_name(std::move(name)), address(addr) {}
+      : numOfAddresses(addresses), parameterName(std::move(name)), address(addr) {}
 
-  bool is_assigned = false;
-  std::uint8_t num_of_addresses;
-  std::string parameter_name;
-  std::uint8_t parameter_type = 0;
-  bool control_type = false;
+  bool isAssigned = false;
+  std::uint8_t numOfAddresses;
+  std::string parameterName;
+  std::uint8_t parameterType = 0;
+  bool controlType = false;
   std::uint32_t value = 0;
   std::uint16_t address;
 };
@@ -104,7 +104,7 @@ inline constexpr std::array<int, kParameterCount> kHeaderWordOfParameter = {1, 2
 // Takes the fourteen addresses from the header at the start of an algorithm image text.
 // A text shorter than the header, or with a non-hexadecimal character in it, changes no
 // address and returns false.
-bool assignParameterAddresses(ParameterSet& parameters, std::string_view image_text);
+bool assignParameterAddresses(ParameterSet& parameters, std::string_view imageText);
 
 // Pitch steps "-12".."+12" of the "1st Harmonic Pitch" combo box, and their wire values.
 inline constexpr int kPitchStepCount = 25;
@@ -151,10 +151,10 @@ int positionToLevel(int position);
 // Wire value that a dial at this angle sends: the level of the snapped angle << 13.
 std::uint32_t dialAngleToValue(int angle);
 // Dial angle that shows a stored wire value for the given full scale.
-int levelToAngle(std::uint32_t value, std::uint32_t full_scale);
-// (x - in_low) * (out_high - out_low) / (in_high - in_low) + out_low, truncating toward
-// zero; out_low when the input range is empty.
-std::int32_t mapRange(std::int32_t x, std::int32_t in_low, std::int32_t in_high, std::int32_t out_low,
-                      std::int32_t out_high);
+int levelToAngle(std::uint32_t value, std::uint32_t fullScale);
+// (x - inLow) * (outHigh - outLow) / (inHigh - inLow) + outLow, truncating toward
+// zero; outLow when the input range is empty.
+std::int32_t mapRange(std::int32_t x, std::int32_t inLow, std::int32_t inHigh, std::int32_t outLow,
+                      std::int32_t outHigh);
 
 }  // namespace marrowen

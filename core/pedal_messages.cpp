@@ -1,93 +1,98 @@
 #include "core/pedal_messages.h"
 
+#include "core/byte_writer.h"
 #include "core/hex_text.h"
 
 namespace marrowen {
 
 namespace {
 
-bool InRange(int item, std::size_t count) { return item > 0 && static_cast<std::size_t>(item) < count; }
+bool inRange(int item, std::size_t count) { return item > 0 && static_cast<std::size_t>(item) < count; }
 
-std::string SlotAddressText(ControlSlot slot, int item, ParameterSet& parameters, std::uint8_t selected_tuning) {
+std::uint16_t SlotAddress(ControlSlot slot, int item, ParameterSet& parameters, std::uint8_t selectedTuning) {
   switch (slot) {
     case ControlSlot::One:
     case ControlSlot::Two:
-      if (!InRange(item, kLevelControlItems.size())) break;
-      return hexField(parameters.address(kLevelControlParameters[static_cast<std::size_t>(item - 1)]), 4);
+      if (!inRange(item, kLevelControlItems.size())) break;
+      return parameters.address(kLevelControlParameters[static_cast<std::size_t>(item - 1)]);
     case ControlSlot::Three:
     case ControlSlot::Four: {
-      if (!InRange(item, kNoteCutControlItems.size())) break;
+      if (!inRange(item, kNoteCutControlItems.size())) break;
       auto& parameter = parameters.assignableOf(kNoteCutControlParameters[static_cast<std::size_t>(item - 1)]);
       // Only Control III carries the selected tuning into the note cut value.
-      if (slot == ControlSlot::Three && selected_tuning != 0)
-        parameter.value = static_cast<std::uint32_t>(selected_tuning) << 8;
-      return hexField(parameter.address, 4);
+      if (slot == ControlSlot::Three && selectedTuning != 0)
+        parameter.value = static_cast<std::uint32_t>(selectedTuning) << 8;
+      return parameter.address;
     }
     case ControlSlot::Remote:
-      if (!InRange(item, kRemoteItems.size())) break;
-      return hexField(kRemoteCodes[static_cast<std::size_t>(item)], 4);
+      if (!inRange(item, kRemoteItems.size())) break;
+      return static_cast<std::uint16_t>(kRemoteCodes[static_cast<std::size_t>(item)]);
   }
-  return hexField(kNotAssignedCode, 4);
+  return static_cast<std::uint16_t>(kNotAssignedCode);
+}
+
+ByteWriter message(Opcode opcode) {
+  ByteWriter writer;
+  writer.u8(static_cast<std::uint8_t>(opcode));
+  return writer;
 }
 
 }  // namespace
 
-std::string opcodeText(Opcode opcode) { return hexField(static_cast<std::uint8_t>(opcode), 2); }
+std::string PedalMessage::hex() const { return bytesToHex(bytes); }
 
-std::vector<std::uint8_t> PedalMessage::bytes() const {
-  std::vector<std::uint8_t> out(byteCount());
-  out.resize(hexPairsToBytes(text, out.data(), out.size()));
-  return out;
-}
+PedalMessage buildStateRequest() { return {message(Opcode::StateRequest).u8(0).take(), {}}; }
 
-PedalMessage buildStateRequest() { return {opcodeText(Opcode::StateRequest) + "00", {}}; }
+PedalMessage buildUploadPreamble() { return {message(Opcode::UploadPreamble).u8(0).take(), {}}; }
 
-PedalMessage buildUploadPreamble() { return {opcodeText(Opcode::UploadPreamble) + "00", {}}; }
-
-std::string parameterWriteText(std::uint16_t address, std::uint32_t value) {
-  return opcodeText(Opcode::ParameterWrite) + hexField(address, 4) + hexField(value, 8);
+PedalMessage parameterWrite(std::uint16_t address, std::uint32_t value) {
+  return {message(Opcode::ParameterWrite).u16(address).u32(value).take(), {}};
 }
 
 PedalMessage loggedParameterWrite(std::uint16_t address, std::uint32_t value) {
-  PedalMessage message{parameterWriteText(address, value), {}};
-  message.log.push_back({"write to DSP msg: " + message.text});
-  return message;
+  PedalMessage write = parameterWrite(address, value);
+  write.log.push_back({"write to DSP msg: " + write.hex()});
+  return write;
 }
 
-PedalMessage buildAssignMessage(const SlotItems& items, ParameterSet& parameters, std::uint8_t selected_tuning) {
-  PedalMessage message{opcodeText(Opcode::Assign), {}};
+PedalMessage buildAssignMessage(const SlotItems& items, ParameterSet& parameters, std::uint8_t selectedTuning) {
+  ByteWriter writer = message(Opcode::Assign);
   // A slot's flag follows its combo box, as controlAssigned does.
-  for (int item : items) message.text += item != kNotAssignedItem ? "01" : "00";
+  for (int item : items) writer.u8(item != kNotAssignedItem ? 1 : 0);
   for (int slot = 0; slot < kControlCount; ++slot)
-    message.text += SlotAddressText(static_cast<ControlSlot>(slot), items[static_cast<std::size_t>(slot)], parameters,
-                                    selected_tuning);
-  message.log.push_back({"lenght of assign message in bytes: " + std::to_string(message.byteCount())});
-  message.log.push_back({"assign message: " + message.text});
-  return message;
+    writer.u16(SlotAddress(static_cast<ControlSlot>(slot), items[static_cast<std::size_t>(slot)], parameters,
+                           selectedTuning));
+  PedalMessage assign{writer.take(), {}};
+  assign.log.push_back({"lenght of assign message in bytes: " + std::to_string(assign.bytes.size())});
+  assign.log.push_back({"assign message: " + assign.hex()});
+  return assign;
 }
 
 PedalMessage buildFootswitchMessage(FootswitchChoice choice) {
-  PedalMessage message{opcodeText(Opcode::Footswitch), {}};
-  message.text += choice.short_press_change_preset ? "01" : "00";
-  message.text += choice.long_press_bypass ? "01" : "00";
-  message.log.push_back({"footswitch behaviour message: " + message.text});
-  message.log.push_back({message.text});
-  return message;
+  PedalMessage footswitch{message(Opcode::Footswitch)
+                              .u8(choice.shortPressChangePreset ? 1 : 0)
+                              .u8(choice.longPressBypass ? 1 : 0)
+                              .take(),
+                          {}};
+  footswitch.log.push_back({"footswitch behaviour message: " + footswitch.hex()});
+  footswitch.log.push_back({footswitch.hex()});
+  return footswitch;
 }
 
 PedalMessage buildStoreSettingsMessage(const ParameterSet& parameters) {
-  PedalMessage message{opcodeText(Opcode::StoreSettings), {}};
-  for (const auto& parameter : parameters.assignable) message.text += hexField(parameter.value, 8);
-  message.log.push_back({"Store settings message (HEX): " + message.text});
-  message.log.push_back({std::to_string(message.byteCount())});
-  return message;
+  ByteWriter writer = message(Opcode::StoreSettings);
+  for (const auto& parameter : parameters.assignable) writer.u32(parameter.value);
+  PedalMessage store{writer.take(), {}};
+  store.log.push_back({"Store settings message (HEX): " + store.hex()});
+  store.log.push_back({std::to_string(store.bytes.size())});
+  return store;
 }
 
-PedalMessage buildTuningMessage(std::uint8_t selected_tuning, std::int8_t pitch_variation) {
-  PedalMessage message{opcodeText(Opcode::Tuning) + hexField(selected_tuning, 2) + hexField(static_cast<std::uint8_t>(pitch_variation), 2),
-                       {}};
-  message.log.push_back({"Tuning Message: " + message.text});
-  return message;
+PedalMessage buildTuningMessage(std::uint8_t selectedTuning, std::int8_t pitchVariation) {
+  PedalMessage tuning{message(Opcode::Tuning).u8(selectedTuning).u8(static_cast<std::uint8_t>(pitchVariation)).take(),
+                      {}};
+  tuning.log.push_back({"Tuning Message: " + tuning.hex()});
+  return tuning;
 }
 
 std::array<std::string, kMidiChannelItemCount> midiChannelItems() {
@@ -98,24 +103,24 @@ std::array<std::string, kMidiChannelItemCount> midiChannelItems() {
   return items;
 }
 
-std::optional<PedalMessage> buildMidiChannelMessage(std::string_view item_text) {
+std::optional<PedalMessage> buildMidiChannelMessage(std::string_view itemText) {
   const auto items = midiChannelItems();
   for (int code = 0; code < kMidiChannelItemCount; ++code) {
-    if (items[static_cast<std::size_t>(code)] != item_text) continue;
-    PedalMessage message{opcodeText(Opcode::MidiChannel) + hexField(static_cast<std::uint64_t>(code), 2), {}};
-    message.log.push_back({"Midi channel: " + std::string(item_text), false});
-    message.log.push_back({message.text});
-    return message;
+    if (items[static_cast<std::size_t>(code)] != itemText) continue;
+    PedalMessage midi{message(Opcode::MidiChannel).u8(static_cast<std::uint8_t>(code)).take(), {}};
+    midi.log.push_back({"Midi channel: " + std::string(itemText), false});
+    midi.log.push_back({midi.hex()});
+    return midi;
   }
   return std::nullopt;
 }
 
 namespace {
-PedalMessage countedMessage(std::string text) {
-  PedalMessage message{std::move(text), {}};
-  message.log.push_back({std::to_string(message.byteCount())});
-  message.log.push_back({message.text});
-  return message;
+PedalMessage countedMessage(std::vector<std::uint8_t> bytes) {
+  PedalMessage counted{std::move(bytes), {}};
+  counted.log.push_back({std::to_string(counted.bytes.size())});
+  counted.log.push_back({counted.hex()});
+  return counted;
 }
 
 bool isHexOfLength(std::string_view text, std::size_t digits) {
@@ -140,12 +145,16 @@ std::optional<int> decimalField(std::string_view text) {
 }  // namespace
 
 PedalMessage buildEepromEraseMessage(std::uint16_t start, std::uint16_t end) {
-  return countedMessage(opcodeText(Opcode::EepromErase) + hexField(start, 4) + hexField(end, 4));
+  return countedMessage(message(Opcode::EepromErase).u16(start).u16(end).take());
 }
 
-PedalMessage buildEepromReadMessage(std::string_view i2cAddress, std::uint16_t start, std::uint16_t end) {
-  return countedMessage(opcodeText(Opcode::EepromRead) + std::string(i2cAddress) + hexField(start, 4) +
-                        hexField(end, 4));
+PedalMessage buildEepromReadMessage(std::uint8_t i2cAddress, std::uint16_t start, std::uint16_t end) {
+  return countedMessage(message(Opcode::EepromRead).u8(i2cAddress).u16(start).u16(end).take());
+}
+
+std::optional<std::uint8_t> i2cAddressOf(std::string_view text) {
+  if (!isHexOfLength(text, 2)) return std::nullopt;
+  return static_cast<std::uint8_t>(hexDigitValue(text[0]) * 16 + hexDigitValue(text[1]));
 }
 
 namespace {
@@ -173,9 +182,11 @@ EepromRange eepromRangeOf(std::string_view startText, std::string_view endText) 
 
 std::optional<PedalMessage> buildRawSendMessage(std::string_view address, std::string_view data) {
   if (!isHexOfLength(address, 4) || !isHexOfLength(data, 8)) return std::nullopt;
-  PedalMessage message{opcodeText(Opcode::ParameterWrite) + std::string(address) + std::string(data), {}};
-  message.log.push_back({message.text});
-  return message;
+  const std::vector<std::uint8_t> addressBytes = *hexTextToBytes(address);
+  const std::vector<std::uint8_t> dataBytes = *hexTextToBytes(data);
+  PedalMessage raw{message(Opcode::ParameterWrite).append(addressBytes).append(dataBytes).take(), {}};
+  raw.log.push_back({raw.hex()});
+  return raw;
 }
 
 }  // namespace marrowen

@@ -1,6 +1,6 @@
 #pragma once
-// The effect-parameter messages to the pedal as upper-case hex text, with the log lines
-// their handlers write. Nothing here sends; the caller sends `text` as byteCount() bytes.
+// The messages to the pedal's application as bytes, with the log lines written for them
+// (where a message is logged, as upper-case hex). Nothing here sends.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -35,16 +35,12 @@ enum class Opcode : std::uint8_t {
   UploadPreamble = 0x0D,
   TuningData = 0x0E,
 };
-// The opcode as the two hex digits that start a message's text.
-std::string opcodeText(Opcode opcode);
-
 struct PedalMessage {
-  std::string text;           // hex command text, two digits per byte
-  std::vector<LogLine> log;   // written in this order before any question or send
+  std::vector<std::uint8_t> bytes;  // what goes on the wire
+  std::vector<LogLine> log;         // written in this order before any question or send
 
-  std::size_t byteCount() const { return text.size() / 2; }
-  // The bytes that go on the wire: the text's pairs, up to the first pair that is not hex.
-  std::vector<std::uint8_t> bytes() const;
+  // The bytes as upper-case hex, two digits each, for log lines.
+  std::string hex() const;
 };
 
 // Questions asked before a message that changes what the pedal keeps.
@@ -52,9 +48,9 @@ inline constexpr std::string_view kAskUploadAssignments = "Upload Assignments?";
 inline constexpr std::string_view kAskSaveParameters = "Save Parameters to pedal?";
 inline constexpr std::string_view kAskSetTuning = "Set new tuning?";
 
-// Live parameter write: "01" + 4-digit address + 8-digit value (7 bytes), not logged.
-std::string parameterWriteText(std::uint16_t address, std::uint32_t value);
-// The same message as sent by the logged write: "write to DSP msg: " + text.
+// Live parameter write: 01, the 16-bit address, the 32-bit value (7 bytes), not logged.
+PedalMessage parameterWrite(std::uint16_t address, std::uint32_t value);
+// The same message as sent by the logged write: "write to DSP msg: " + its hex.
 PedalMessage loggedParameterWrite(std::uint16_t address, std::uint32_t value);
 
 // State request (02 00), answered by the state reply.
@@ -65,7 +61,7 @@ PedalMessage buildUploadPreamble();
 // Assign message (16 bytes) from the slots' selected items. A note cut put on Control III
 // while a tuning is selected takes the tuning index << 8 as its value in `parameters`.
 // An item index outside a slot's list counts as "Not Assigned".
-PedalMessage buildAssignMessage(const SlotItems& items, ParameterSet& parameters, std::uint8_t selected_tuning);
+PedalMessage buildAssignMessage(const SlotItems& items, ParameterSet& parameters, std::uint8_t selectedTuning);
 
 // Footswitch behaviour message (3 bytes); logged once by the builder and once more by
 // the sender.
@@ -76,19 +72,22 @@ PedalMessage buildFootswitchMessage(FootswitchChoice choice);
 PedalMessage buildStoreSettingsMessage(const ParameterSet& parameters);
 
 // Tuning message (3 bytes): "09" + tuning index + pitch variation as a two's-complement byte.
-PedalMessage buildTuningMessage(std::uint8_t selected_tuning, std::int8_t pitch_variation);
+PedalMessage buildTuningMessage(std::uint8_t selectedTuning, std::int8_t pitchVariation);
 
 // Items of the MIDI channel menu: "OMNI", then "1".."16".
 inline constexpr int kMidiChannelItemCount = 17;
 std::array<std::string, kMidiChannelItemCount> midiChannelItems();
 // MIDI channel message (2 bytes) for a menu item's text; none for any other text.
-std::optional<PedalMessage> buildMidiChannelMessage(std::string_view item_text);
+std::optional<PedalMessage> buildMidiChannelMessage(std::string_view itemText);
 
 // EEPROM tools of the console. Erase: "0B" + start + end (5 bytes); read: "0C" + the
-// I2C address's two digits + start + end (6 bytes). Each is logged as its byte count, then its text.
+// I2C address + start + end (6 bytes). Each is logged as its byte count, then its hex.
 inline constexpr int kEepromLastAddress = 16383;
 PedalMessage buildEepromEraseMessage(std::uint16_t start, std::uint16_t end);
-PedalMessage buildEepromReadMessage(std::string_view i2cAddress, std::uint16_t start, std::uint16_t end);
+PedalMessage buildEepromReadMessage(std::uint8_t i2cAddress, std::uint16_t start, std::uint16_t end);
+// The EEPROM's I2C address as the console and the terminal program name it ("50", "51"):
+// two hex digits.
+std::optional<std::uint8_t> i2cAddressOf(std::string_view text);
 // The range the address fields give, or the message that refuses them.
 struct EepromRange {
   std::optional<std::pair<std::uint16_t, std::uint16_t>> range;
@@ -96,8 +95,8 @@ struct EepromRange {
 };
 EepromRange eepromRangeOf(std::string_view startText, std::string_view endText);
 
-// Raw send: "01" + 4 address digits + 8 data digits (7 bytes), logged as its text; none
-// unless both fields are hex of exactly that length.
+// Raw send: 01 + the address (4 hex digits) + the data (8 hex digits), 7 bytes, logged
+// as hex; none unless both fields are hex of exactly that length.
 std::optional<PedalMessage> buildRawSendMessage(std::string_view address, std::string_view data);
 inline constexpr std::string_view kRawSendRefusal =
     "Send needs an address of 4 and data of 8 hexadecimal digits, for example 0012 and 00400000.";

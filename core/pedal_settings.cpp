@@ -63,7 +63,7 @@ bool isNoteCut(ParameterIndex parameter) {
 }  // namespace
 
 bool PedalSettings::isAssigned(ParameterIndex index) const {
-  return ParameterSet::isAssignable(index) && parameters.assignableOf(index).is_assigned;
+  return ParameterSet::isAssignable(index) && parameters.assignableOf(index).isAssigned;
 }
 
 bool takeAddresses(PedalSettings& settings, std::string_view imageText) {
@@ -73,14 +73,14 @@ bool takeAddresses(PedalSettings& settings, std::string_view imageText) {
 }
 
 PanelEffects applyReadout(PedalSettings& settings, const DeviceState& state) {
-  settings.firmwareVersion = state.versions.firmware_version;
-  settings.algorithmVersion = state.versions.algorithm_version;
+  settings.firmwareVersion = state.versions.firmwareVersion;
+  settings.algorithmVersion = state.versions.algorithmVersion;
   settings.footswitchMode = state.footswitch.mode;
   if (state.footswitch.choice) settings.footswitch = *state.footswitch.choice;
   for (std::size_t s = 0; s < settings.slotItems.size(); ++s)
     if (const auto item = state.assignments.items[s]) settings.slotItems[s] = *item;
   for (std::size_t i = 0; i < settings.parameters.assignable.size(); ++i)
-    settings.parameters.assignable[i].is_assigned = state.assignments.assigned[i];
+    settings.parameters.assignable[i].isAssigned = state.assignments.assigned[i];
   if (state.tuning.item) settings.tuning = static_cast<std::uint8_t>(*state.tuning.item);
 
   const ParameterValues before = settings.values();
@@ -106,7 +106,7 @@ PanelEffects applyPreset(PedalSettings& settings, const ParameterValues& values)
     }
     if (control.handler == Handler::NoteCut) {
       const NoteCutChange change = noteCutCheckChange(values[static_cast<std::size_t>(parameter)] == 1, settings.tuning);
-      if (change.show_tuning_message) {
+      if (change.showTuningMessage) {
         effects.messages.emplace_back(kNoteCutWithoutTuningMessage);
         settings.parameters.setValue(parameter, change.value);
       }
@@ -144,7 +144,7 @@ EditOutcome setNoteCut(PedalSettings& settings, ParameterIndex parameter, bool c
   if (editRefused(settings.isAssigned(parameter), false)) return refusal(kAssignedParameterMessage);
   const NoteCutChange change = noteCutCheckChange(checked, settings.tuning);
   EditOutcome outcome = setAndWrite(settings, parameter, change.value, true);
-  if (change.show_tuning_message) outcome.message = kNoteCutWithoutTuningMessage;
+  if (change.showTuningMessage) outcome.message = kNoteCutWithoutTuningMessage;
   return outcome;
 }
 

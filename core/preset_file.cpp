@@ -45,7 +45,7 @@ namespace {
 
 // One char per character of UTF-8 text: ASCII as it is, anything else as a stand-in that
 // is no hex digit, so positions count characters as the user sees them.
-std::string CharactersOf(std::string_view text) {
+std::string charactersOf(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (unsigned char c : text) {
@@ -63,7 +63,7 @@ bool isPresetFile(std::string_view bytes) {
   for (std::size_t start = 0; start < text.size();) {
     const std::size_t end = text.find("\r\n", start);
     const std::string_view line = std::string_view(text).substr(start, end - start);
-    const std::string chars = CharactersOf(line);
+    const std::string chars = charactersOf(line);
     if (++lines > kPresetValueCount || chars.size() > 8) return false;
     start = end + 2;
   }
@@ -78,7 +78,7 @@ bool isPresetFile(std::string_view bytes) {
 }
 
 void applyPresetText(std::string_view text, PresetValues& values) {
-  const std::string chars = CharactersOf(text);
+  const std::string chars = charactersOf(text);
   for (std::size_t i = 0; i < values.size(); ++i) {
     const std::size_t at = 10 * i;
     const std::string field = at < chars.size() ? chars.substr(at, 8) : std::string();
@@ -99,7 +99,7 @@ std::string presetFileName(std::string_view chosen) {
 
 namespace {
 
-std::string Join(std::string_view documents, std::string_view branch) {
+std::string joinPath(std::string_view documents, std::string_view branch) {
   std::string path(documents);
   while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
   path += '/';
@@ -113,11 +113,11 @@ std::string Join(std::string_view documents, std::string_view branch) {
 }  // namespace
 
 std::string presetSaveFolder(std::string_view documents) {
-  return Join(documents, "marrowen_mk3_folder");
+  return joinPath(documents, "marrowen_mk3_folder");
 }
 
 std::string presetOpenFolder(std::string_view documents) {
-  return Join(documents, kProductFolderName);
+  return joinPath(documents, kProductFolderName);
 }
 
 }  // namespace marrowen

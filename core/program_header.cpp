@@ -27,7 +27,7 @@ ProgramPlatform thisPlatform() {
 namespace {
 std::uint8_t At(std::string_view s, std::size_t i) { return static_cast<std::uint8_t>(s[i]); }
 
-bool IsElfProgram(std::string_view h, const ProgramPlatform& p) {
+bool isElfProgram(std::string_view h, const ProgramPlatform& p) {
   if (h.size() < 20 || h.substr(0, 4) != "\x7f" "ELF") return false;
   if (At(h, 4) != (p.is64 ? 2 : 1)) return false;  // class
   const std::uint8_t data = At(h, 5);                // 1 little, 2 big endian
@@ -41,7 +41,7 @@ bool IsElfProgram(std::string_view h, const ProgramPlatform& p) {
   return p.elfMachine == 0 || half(18) == p.elfMachine;
 }
 
-bool IsMachOProgram(std::string_view h) {
+bool isMachOProgram(std::string_view h) {
   if (h.size() < 4) return false;
   const std::uint32_t be = static_cast<std::uint32_t>(At(h, 0)) << 24 | At(h, 1) << 16 |
                            At(h, 2) << 8 | At(h, 3);
@@ -53,11 +53,11 @@ bool IsMachOProgram(std::string_view h) {
 bool isProgramFor(std::string_view head, const ProgramPlatform& platform) {
   switch (platform.format) {
     case ProgramFormat::Elf:
-      return IsElfProgram(head, platform);
+      return isElfProgram(head, platform);
     case ProgramFormat::Pe:
       return head.size() >= 2 && head.substr(0, 2) == "MZ";
     case ProgramFormat::MachO:
-      return IsMachOProgram(head);
+      return isMachOProgram(head);
   }
   return false;
 }

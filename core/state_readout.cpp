@@ -25,26 +25,26 @@ std::uint32_t Long(std::span<const std::uint8_t> bytes, std::size_t at) {
          (std::uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
 }
 
-std::size_t AssignableSlot(ParameterIndex index) {
+std::size_t assignableSlot(ParameterIndex index) {
   return static_cast<std::size_t>(static_cast<int>(index) - kStandardParameterCount);
 }
 
-VersionReadout DecodeVersions(std::span<const std::uint8_t> reply) {
+VersionReadout decodeVersions(std::span<const std::uint8_t> reply) {
   VersionReadout v;
-  v.firmware_version_text = hexField(reply[0], 2);
-  v.algorithm_version_text = hexField(reply[1], 2) + hexField(reply[2], 2);
-  v.effect_number_text = hexField(reply[3], 2);
-  v.firmware_version = versionNumber(v.firmware_version_text);
-  v.algorithm_version = versionNumber(v.algorithm_version_text);
-  v.firmware_label = "Firmware Version: " + v.firmware_version_text;
+  v.firmwareVersionText = hexField(reply[0], 2);
+  v.algorithmVersionText = hexField(reply[1], 2) + hexField(reply[2], 2);
+  v.effectNumberText = hexField(reply[3], 2);
+  v.firmwareVersion = versionNumber(v.firmwareVersionText);
+  v.algorithmVersion = versionNumber(v.algorithmVersionText);
+  v.firmwareLabel = "Firmware Version: " + v.firmwareVersionText;
   // A version with letters in its digits is not known to be old, so it asks for nothing.
-  if (v.firmware_version && *v.firmware_version < kMinimumFirmwareVersion) v.upgrade_message = firmwareUpgradeMessage();
-  v.log.push_back("Algorithm version: " + v.algorithm_version_text);
-  v.log.push_back("Effect Number: " + v.effect_number_text);
+  if (v.firmwareVersion && *v.firmwareVersion < kMinimumFirmwareVersion) v.upgradeMessage = firmwareUpgradeMessage();
+  v.log.push_back("Algorithm version: " + v.algorithmVersionText);
+  v.log.push_back("Effect Number: " + v.effectNumberText);
   return v;
 }
 
-FootswitchReadout DecodeFootswitchMode(std::span<const std::uint8_t> reply, std::size_t offset) {
+FootswitchReadout decodeFootswitchMode(std::span<const std::uint8_t> reply, std::size_t offset) {
   FootswitchReadout f;
   f.mode = reply[offset];
   f.choice = footswitchChoiceOfMode(f.mode);
@@ -52,7 +52,7 @@ FootswitchReadout DecodeFootswitchMode(std::span<const std::uint8_t> reply, std:
   return f;
 }
 
-AssignmentReadout DecodeControlAssignments(std::span<const std::uint8_t> reply, std::size_t offset,
+AssignmentReadout decodeControlAssignments(std::span<const std::uint8_t> reply, std::size_t offset,
                                            const ParameterSet& parameters) {
   AssignmentReadout a;
   for (int s = 0; s < kControlCount; ++s) {
@@ -75,7 +75,7 @@ AssignmentReadout DecodeControlAssignments(std::span<const std::uint8_t> reply, 
       for (std::size_t i = 0; i < choices.size(); ++i) {
         if (parameters.address(choices[i]) != address) continue;
         a.items[slot] = static_cast<int>(i + 1);
-        a.assigned[AssignableSlot(choices[i])] = true;
+        a.assigned[assignableSlot(choices[i])] = true;
       }
     };
     if (control == ControlSlot::One || control == ControlSlot::Two)
@@ -86,7 +86,7 @@ AssignmentReadout DecodeControlAssignments(std::span<const std::uint8_t> reply, 
   return a;
 }
 
-TuningReadout DecodeTuning(std::span<const std::uint8_t> reply, std::size_t offset) {
+TuningReadout decodeTuning(std::span<const std::uint8_t> reply, std::size_t offset) {
   TuningReadout t;
   t.index = reply[offset];
   if (t.index < kTuningItems.size()) t.item = t.index;
@@ -94,7 +94,7 @@ TuningReadout DecodeTuning(std::span<const std::uint8_t> reply, std::size_t offs
   return t;
 }
 
-ParameterBlockReadout DecodeParameterBlock(std::span<const std::uint8_t> reply, std::size_t offset) {
+ParameterBlockReadout decodeParameterBlock(std::span<const std::uint8_t> reply, std::size_t offset) {
   ParameterBlockReadout p;
   for (std::size_t i = 0; i < p.values.size(); ++i) {
     p.values[i] = Long(reply, offset + 4 * i);
@@ -115,10 +115,10 @@ bool firmwareAlgorithmCompatible(std::optional<int> firmware, std::optional<int>
   return kCompatibilityTable[row][column];
 }
 
-std::optional<int> versionNumber(const std::string& hex_digits) {
+std::optional<int> versionNumber(const std::string& hexDigits) {
   int number = 0;
-  const char* end = hex_digits.data() + hex_digits.size();
-  auto [stop, error] = std::from_chars(hex_digits.data(), end, number);
+  const char* end = hexDigits.data() + hexDigits.size();
+  auto [stop, error] = std::from_chars(hexDigits.data(), end, number);
   if (error != std::errc() || stop != end) return std::nullopt;
   return number;
 }
@@ -141,13 +141,13 @@ ReadoutResult decodeDeviceState(std::span<const std::uint8_t> reply, const Param
   if (reply.size() < kStateReplyLength) return {std::nullopt, incompleteReplyMessage(reply.size())};
   if (auto fault = stateReplyFault(reply)) return {std::nullopt, senselessReplyMessage(*fault)};
   DeviceState state;
-  state.versions = DecodeVersions(reply);
-  state.footswitch = DecodeFootswitchMode(reply, kFootswitchModeOffset);
-  state.assignments = DecodeControlAssignments(reply, kControlAssignmentsOffset, parameters);
-  state.tuning = DecodeTuning(reply, kTuningOffset);
-  state.parameters = DecodeParameterBlock(reply, kParameterBlockOffset);
-  state.compatible = firmwareAlgorithmCompatible(state.versions.firmware_version, state.versions.algorithm_version);
-  state.compatibility_log = compatibilityLogLine(state.compatible);
+  state.versions = decodeVersions(reply);
+  state.footswitch = decodeFootswitchMode(reply, kFootswitchModeOffset);
+  state.assignments = decodeControlAssignments(reply, kControlAssignmentsOffset, parameters);
+  state.tuning = decodeTuning(reply, kTuningOffset);
+  state.parameters = decodeParameterBlock(reply, kParameterBlockOffset);
+  state.compatible = firmwareAlgorithmCompatible(state.versions.firmwareVersion, state.versions.algorithmVersion);
+  state.compatibilityLog = compatibilityLogLine(state.compatible);
   return {std::move(state), {}};
 }
 
@@ -155,23 +155,23 @@ PanelSettings panelSettingsOfValues(const std::array<std::uint32_t, kParameterCo
   auto value = [&](ParameterIndex index) { return values[static_cast<std::size_t>(index)]; };
   auto level = [&](ParameterIndex index) { return levelToAngle(value(index), kLevelFullScale); };
   PanelSettings s;
-  s.dial_dry = level(ParameterIndex::Dry);
-  s.dial_sub_mix = level(ParameterIndex::SubMix);
-  s.dial_minus1_oct = level(ParameterIndex::Minus1Oct);
-  s.dial_minus2_oct = level(ParameterIndex::Minus2Oct);
-  if (value(ParameterIndex::Wave) == kWaveOnValue) s.wave_on = true;
-  if (value(ParameterIndex::Wave) == kWaveOffValue) s.wave_on = false;
-  s.dial_low_pass = levelToAngle(value(ParameterIndex::LowPass), kLowPassFullScale);
-  s.dial_high_pass = levelToAngle(value(ParameterIndex::HighPass), kHighPassFullScale);
-  s.dial_1st_harmonic = level(ParameterIndex::FirstHarmonic);
-  if (value(ParameterIndex::Split) == 1) s.split_on = true;
-  if (value(ParameterIndex::Split) == 0) s.split_on = false;
-  s.dial_range = levelToAngle(value(ParameterIndex::Range), kRangeFullScale);
-  s.dial_input_level = level(ParameterIndex::InputLevel);
-  s.dial_clip_wave = level(ParameterIndex::WaveClip);
-  s.pitch_item = pitchItemOfValue(value(ParameterIndex::HarmonicPitch));
-  s.dominant_note_cut_checked = value(ParameterIndex::DominantNoteCut) == 1;
-  s.high_note_cut_checked = value(ParameterIndex::HighNotesCut) == 1;
+  s.dryDialAngle = level(ParameterIndex::Dry);
+  s.subMixDialAngle = level(ParameterIndex::SubMix);
+  s.minus1OctDialAngle = level(ParameterIndex::Minus1Oct);
+  s.minus2OctDialAngle = level(ParameterIndex::Minus2Oct);
+  if (value(ParameterIndex::Wave) == kWaveOnValue) s.waveOn = true;
+  if (value(ParameterIndex::Wave) == kWaveOffValue) s.waveOn = false;
+  s.lowPassDialAngle = levelToAngle(value(ParameterIndex::LowPass), kLowPassFullScale);
+  s.highPassDialAngle = levelToAngle(value(ParameterIndex::HighPass), kHighPassFullScale);
+  s.firstHarmonicDialAngle = level(ParameterIndex::FirstHarmonic);
+  if (value(ParameterIndex::Split) == 1) s.splitOn = true;
+  if (value(ParameterIndex::Split) == 0) s.splitOn = false;
+  s.rangeDialAngle = levelToAngle(value(ParameterIndex::Range), kRangeFullScale);
+  s.inputLevelDialAngle = level(ParameterIndex::InputLevel);
+  s.clipWaveDialAngle = level(ParameterIndex::WaveClip);
+  s.pitchItem = pitchItemOfValue(value(ParameterIndex::HarmonicPitch));
+  s.dominantNoteCutChecked = value(ParameterIndex::DominantNoteCut) == 1;
+  s.highNoteCutChecked = value(ParameterIndex::HighNotesCut) == 1;
   return s;
 }
 

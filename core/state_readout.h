@@ -32,20 +32,20 @@ inline constexpr bool kCompatibilityTable[2][3] = {{true, false, false}, {true, 
 bool firmwareAlgorithmCompatible(std::optional<int> firmware, std::optional<int> algorithm);
 
 // Hex digits of a version read as a decimal number ("10" is 10); none when a digit is a letter.
-std::optional<int> versionNumber(const std::string& hex_digits);
+std::optional<int> versionNumber(const std::string& hexDigits);
 
 std::string firmwareUpgradeMessage();
 std::string compatibilityLogLine(bool compatible);
 std::string incompleteReplyMessage(std::size_t entries);
 
 struct VersionReadout {
-  std::string firmware_version_text;   // 2 digits
-  std::string algorithm_version_text;  // 4 digits
-  std::string effect_number_text;      // 2 digits
-  std::optional<int> firmware_version;
-  std::optional<int> algorithm_version;
-  std::string firmware_label;                  // label text; also logged first
-  std::optional<std::string> upgrade_message;  // shown after the firmware line is logged
+  std::string firmwareVersionText;   // 2 digits
+  std::string algorithmVersionText;  // 4 digits
+  std::string effectNumberText;      // 2 digits
+  std::optional<int> firmwareVersion;
+  std::optional<int> algorithmVersion;
+  std::string firmwareLabel;                  // label text; also logged first
+  std::optional<std::string> upgradeMessage;  // shown after the firmware line is logged
   std::vector<std::string> log;                // algorithm version, effect number
 };
 
@@ -58,7 +58,7 @@ struct FootswitchReadout {
 struct AssignmentReadout {
   // Item to select in each slot's combo box; none: leave it as it is.
   std::array<std::optional<int>, kControlCount> items;
-  // is_assigned of the five assignable parameters, in block order.
+  // isAssigned of the five assignable parameters, in block order.
   std::array<bool, kAssignableParameterCount> assigned{};
 };
 
@@ -83,7 +83,7 @@ struct DeviceState {
   TuningReadout tuning;
   ParameterBlockReadout parameters;
   bool compatible = false;
-  std::string compatibility_log;
+  std::string compatibilityLog;
 };
 
 struct ReadoutResult {
@@ -98,21 +98,21 @@ ReadoutResult decodeDeviceState(std::span<const std::uint8_t> reply, const Param
 
 // Control settings that show a set of parameter values, in the order they are applied.
 struct PanelSettings {
-  int dial_dry = 0;
-  int dial_sub_mix = 0;
-  int dial_minus1_oct = 0;
-  int dial_minus2_oct = 0;
-  std::optional<bool> wave_on;  // none: leave the switch
-  int dial_low_pass = 0;
-  int dial_high_pass = 0;
-  int dial_1st_harmonic = 0;
-  std::optional<bool> split_on;  // none: leave the switch
-  int dial_range = 0;
-  int dial_input_level = 0;
-  int dial_clip_wave = 0;
-  std::optional<int> pitch_item;  // none: leave the selection
-  bool dominant_note_cut_checked = false;
-  bool high_note_cut_checked = false;
+  int dryDialAngle = 0;
+  int subMixDialAngle = 0;
+  int minus1OctDialAngle = 0;
+  int minus2OctDialAngle = 0;
+  std::optional<bool> waveOn;  // none: leave the switch
+  int lowPassDialAngle = 0;
+  int highPassDialAngle = 0;
+  int firstHarmonicDialAngle = 0;
+  std::optional<bool> splitOn;  // none: leave the switch
+  int rangeDialAngle = 0;
+  int inputLevelDialAngle = 0;
+  int clipWaveDialAngle = 0;
+  std::optional<int> pitchItem;  // none: leave the selection
+  bool dominantNoteCutChecked = false;
+  bool highNoteCutChecked = false;
 };
 PanelSettings panelSettingsOfValues(const std::array<std::uint32_t, kParameterCount>& values);
 

@@ -1,5 +1,6 @@
 #include "core/tuning_table.h"
 
+#include "core/byte_writer.h"
 #include "core/hex_text.h"
 
 namespace marrowen {
@@ -10,11 +11,11 @@ const std::array<std::uint8_t, kTuningDataBytes> TuningFilterTable = {
 
 std::string buildTuningData() { return bytesToHex(TuningFilterTable.data(), TuningFilterTable.size()); }
 
-std::string tuningDataLogLine(std::string_view tuning_data) { return "tuning data: " + std::string(tuning_data); }
+std::string tuningDataLogLine(std::string_view tuningData) { return "tuning data: " + std::string(tuningData); }
 
-PedalMessage buildTuningDataMessage(std::string_view tuning_data) {
-  PedalMessage message{opcodeText(Opcode::TuningData) + std::string(tuning_data), {}};
-  message.log.push_back({"num_of_bytes: " + std::to_string(message.byteCount())});
+PedalMessage buildTuningDataMessage() {
+  PedalMessage message{ByteWriter().u8(static_cast<std::uint8_t>(Opcode::TuningData)).append(TuningFilterTable).take(), {}};
+  message.log.push_back({"num_of_bytes: " + std::to_string(message.bytes.size())});
   return message;
 }
 

@@ -23,8 +23,8 @@ inline constexpr std::string_view kAskUploadTuningData = "Upload Tuning Data?";
 // The table as 1,280 upper-case hex digits.
 std::string buildTuningData();
 // Logged before the question, so also when the user declines.
-std::string tuningDataLogLine(std::string_view tuning_data);
-// "0E" + the tuning data (641 bytes), with its "num_of_bytes: " line.
-PedalMessage buildTuningDataMessage(std::string_view tuning_data);
+std::string tuningDataLogLine(std::string_view tuningData);
+// 0E + the tuning data (641 bytes), with its "num_of_bytes: " line.
+PedalMessage buildTuningDataMessage();
 
 }  // namespace marrowen

@@ -1,3 +1,4 @@
+#include "editor/link_text.h"
 #include "editor/console_window.h"
 
 #include <QCheckBox>
@@ -15,7 +16,8 @@
 #include "editor/filter_generator.h"
 #include "editor/log_view.h"
 #include "editor/sized_line_edit.h"
-#include "link/pedal_session.h"
+#include "core/pedal_messages.h"
+#include "editor/editor_controller.h"
 
 namespace {
 template <typename T>
@@ -25,42 +27,44 @@ T* named(T* widget, const char* name) {
 }
 }  // namespace
 
-ConsoleWindow::ConsoleWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+ConsoleWindow::ConsoleWindow(EditorController& controller, Dialogs& dialogs)
+    : QWidget(nullptr, Qt::Window), controller_(controller), dialogs_(dialogs) {
+  // The object name keys the window's place in windows.ini.
   setObjectName(QStringLiteral("formPrint"));
   setWindowTitle(QStringLiteral("Debug Console"));
   resize(kDesignWidth, kDesignHeight);
   move(1075, 0);
 
-  btnClear = named(new QPushButton(QStringLiteral("Clear")), "btnClear");
-  btnScrollTop = named(new QPushButton(QStringLiteral("UP")), "btnScrollTop");
-  CheckBox1 = named(new QCheckBox(QStringLiteral("scrollDOWN")), "CheckBox1");
-  CheckBox1->setChecked(true);
-  btnEraseEeprom = named(new QPushButton(QStringLiteral("Erase EEPROM")), "btnEraseEeprom");
-  btnReadEEPROM = named(new QPushButton(QStringLiteral("Read E2P")), "btnReadEEPROM");
-  edtStartAddress = named(new SizedLineEdit(QStringLiteral("0"), QStringLiteral("00000")), "edtStartAddress");
-  edtEndAddress = named(new SizedLineEdit(QStringLiteral("16383"), QStringLiteral("00000")), "edtEndAddress");
-  edtStartAddress->setAccessibleName(QStringLiteral("EEPROM start address"));
-  edtEndAddress->setAccessibleName(QStringLiteral("EEPROM end address"));
-  cmbI2Caddr = named(new QComboBox, "cmbI2Caddr");
-  cmbI2Caddr->addItems({QStringLiteral("50"), QStringLiteral("51")});
-  cmbI2Caddr->setCurrentIndex(-1);
-  cmbI2Caddr->setAccessibleName(QStringLiteral("EEPROM I2C address"));
-  edtAddress = named(new SizedLineEdit(QStringLiteral("addr"), QStringLiteral("DDDD")), "edtAddress");
-  edtData = named(new SizedLineEdit(QStringLiteral("data"), QStringLiteral("DDDDDDDD")), "edtData");
-  edtAddress->setAccessibleName(QStringLiteral("Raw send address"));
-  edtData->setAccessibleName(QStringLiteral("Raw send data"));
-  btnSend = named(new QPushButton(QStringLiteral("Send")), "btnSend");
-  cmbNotePicker = named(new QComboBox, "cmbNotePicker");
+  clearButton = named(new QPushButton(QStringLiteral("Clear")), "clearButton");
+  scrollTopButton = named(new QPushButton(QStringLiteral("UP")), "scrollTopButton");
+  autoScrollBox = named(new QCheckBox(QStringLiteral("scrollDOWN")), "autoScrollBox");
+  autoScrollBox->setChecked(true);
+  eraseEepromButton = named(new QPushButton(QStringLiteral("Erase EEPROM")), "eraseEepromButton");
+  readEepromButton = named(new QPushButton(QStringLiteral("Read E2P")), "readEepromButton");
+  startAddressField = named(new SizedLineEdit(QStringLiteral("0"), QStringLiteral("00000")), "startAddressField");
+  endAddressField = named(new SizedLineEdit(QStringLiteral("16383"), QStringLiteral("00000")), "endAddressField");
+  startAddressField->setAccessibleName(QStringLiteral("EEPROM start address"));
+  endAddressField->setAccessibleName(QStringLiteral("EEPROM end address"));
+  i2cAddressBox = named(new QComboBox, "i2cAddressBox");
+  i2cAddressBox->addItems({QStringLiteral("50"), QStringLiteral("51")});
+  i2cAddressBox->setCurrentIndex(-1);
+  i2cAddressBox->setAccessibleName(QStringLiteral("EEPROM I2C address"));
+  rawAddressField = named(new SizedLineEdit(QStringLiteral("addr"), QStringLiteral("DDDD")), "rawAddressField");
+  rawDataField = named(new SizedLineEdit(QStringLiteral("data"), QStringLiteral("DDDDDDDD")), "rawDataField");
+  rawAddressField->setAccessibleName(QStringLiteral("Raw send address"));
+  rawDataField->setAccessibleName(QStringLiteral("Raw send data"));
+  sendButton = named(new QPushButton(QStringLiteral("Send")), "sendButton");
+  noteBox = named(new QComboBox, "noteBox");
   for (std::string_view note : marrowen::kFilterNoteNames)
-    cmbNotePicker->addItem(QString::fromLatin1(note.data(), static_cast<qsizetype>(note.size())));
-  cmbNotePicker->setCurrentIndex(0);
-  cmbNotePicker->setAccessibleName(QStringLiteral("Note"));
-  edtQ = named(new SizedLineEdit(QStringLiteral("1.41"), QStringLiteral("00.00")), "edtQ");
-  edtBoost = named(new SizedLineEdit(QStringLiteral("0"), QStringLiteral("-00.0")), "edtBoost");
-  edtQ->setAccessibleName(QStringLiteral("Q"));
-  edtBoost->setAccessibleName(QStringLiteral("Boost"));
-  btnGetNoteFrequency = named(new QPushButton(QStringLiteral("Calc Coeff.")), "btnGetNoteFrequency");
-  Memo1 = named(new LogView, "Memo1");
+    noteBox->addItem(QString::fromLatin1(note.data(), static_cast<qsizetype>(note.size())));
+  noteBox->setCurrentIndex(0);
+  noteBox->setAccessibleName(QStringLiteral("Note"));
+  qField = named(new SizedLineEdit(QStringLiteral("1.41"), QStringLiteral("00.00")), "qField");
+  boostField = named(new SizedLineEdit(QStringLiteral("0"), QStringLiteral("-00.0")), "boostField");
+  qField->setAccessibleName(QStringLiteral("Q"));
+  boostField->setAccessibleName(QStringLiteral("Boost"));
+  coefficientsButton = named(new QPushButton(QStringLiteral("Calc Coeff.")), "coefficientsButton");
+  logView = named(new LogView, "logView");
 
   // Every field has a visible caption beside it (the fields keep their own texts).
   auto caption = [](const char* text, QWidget* buddy) {
@@ -70,111 +74,99 @@ ConsoleWindow::ConsoleWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   };
   auto* row1 = new QHBoxLayout;
   for (QWidget* w : std::initializer_list<QWidget*>{
-           btnClear, btnScrollTop, CheckBox1, btnEraseEeprom, btnReadEEPROM, caption("From", edtStartAddress),
-           edtStartAddress, caption("to", edtEndAddress), edtEndAddress, caption("I2C", cmbI2Caddr), cmbI2Caddr})
+           clearButton, scrollTopButton, autoScrollBox, eraseEepromButton, readEepromButton, caption("From", startAddressField),
+           startAddressField, caption("to", endAddressField), endAddressField, caption("I2C", i2cAddressBox), i2cAddressBox})
     row1->addWidget(w);
   row1->addStretch();
   auto* row2 = new QHBoxLayout;
-  for (QWidget* w : std::initializer_list<QWidget*>{caption("Address", edtAddress), edtAddress,
-                                                    caption("Data", edtData), edtData, btnSend,
-                                                    caption("Note", cmbNotePicker), cmbNotePicker,
-                                                    caption("Q", edtQ), edtQ, caption("Boost", edtBoost), edtBoost,
-                                                    btnGetNoteFrequency})
+  for (QWidget* w : std::initializer_list<QWidget*>{caption("Address", rawAddressField), rawAddressField,
+                                                    caption("Data", rawDataField), rawDataField, sendButton,
+                                                    caption("Note", noteBox), noteBox,
+                                                    caption("Q", qField), qField, caption("Boost", boostField), boostField,
+                                                    coefficientsButton})
     row2->addWidget(w);
   row2->addStretch();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 8, 8, 8);
   layout->addLayout(row1);
   layout->addLayout(row2);
-  layout->addWidget(Memo1, 1);
+  layout->addWidget(logView, 1);
 
-  connect(btnClear, &QPushButton::clicked, this, &ConsoleWindow::btnClearClick);
-  connect(btnScrollTop, &QPushButton::clicked, this, &ConsoleWindow::btnScrollTopClick);
-  connect(CheckBox1, &QCheckBox::toggled, this, &ConsoleWindow::checkBox1Change);
-  connect(btnEraseEeprom, &QPushButton::clicked, this, &ConsoleWindow::btnEraseEepromClick);
-  connect(btnReadEEPROM, &QPushButton::clicked, this, &ConsoleWindow::btnReadEEPROMClick);
-  connect(btnSend, &QPushButton::clicked, this, &ConsoleWindow::btnSendClick);
-  connect(cmbNotePicker, &QComboBox::currentIndexChanged, this, &ConsoleWindow::cmbNotePickerChange);
-  connect(edtQ, &QLineEdit::editingFinished, this, &ConsoleWindow::edtQChange);
-  connect(edtBoost, &QLineEdit::editingFinished, this, &ConsoleWindow::edtBoostChange);
-  connect(btnGetNoteFrequency, &QPushButton::clicked, this, &ConsoleWindow::btnGetNoteFrequencyClick);
+  connect(clearButton, &QPushButton::clicked, this, &ConsoleWindow::clearClicked);
+  connect(scrollTopButton, &QPushButton::clicked, this, &ConsoleWindow::scrollTopClicked);
+  connect(autoScrollBox, &QCheckBox::toggled, this, &ConsoleWindow::autoScrollToggled);
+  connect(eraseEepromButton, &QPushButton::clicked, this, &ConsoleWindow::eraseEepromClicked);
+  connect(readEepromButton, &QPushButton::clicked, this, &ConsoleWindow::readEepromClicked);
+  connect(sendButton, &QPushButton::clicked, this, &ConsoleWindow::sendClicked);
+  connect(noteBox, &QComboBox::currentIndexChanged, this, &ConsoleWindow::noteChosen);
+  connect(qField, &QLineEdit::editingFinished, this, &ConsoleWindow::qEdited);
+  connect(boostField, &QLineEdit::editingFinished, this, &ConsoleWindow::boostEdited);
+  connect(coefficientsButton, &QPushButton::clicked, this, &ConsoleWindow::coefficientsClicked);
 }
 
 void ConsoleWindow::debugLog(const QString& text) {
-  Memo1->appendLine(text);
-  if (autoScroll_) Memo1->scrollToEnd();
+  logView->appendLine(text);
+  if (autoScroll_) logView->scrollToEnd();
 }
 
-void ConsoleWindow::appendLogLine(const QString& text) { Memo1->appendLine(text); }
+void ConsoleWindow::appendLogLine(const QString& text) { logView->appendLine(text); }
 
-void ConsoleWindow::btnClearClick() { Memo1->clear(); }
+void ConsoleWindow::clearClicked() { logView->clear(); }
 
-void ConsoleWindow::btnScrollTopClick() { Memo1->scrollToTop(); }
+void ConsoleWindow::scrollTopClicked() { logView->scrollToTop(); }
 
-void ConsoleWindow::checkBox1Change() { autoScroll_ = CheckBox1->isChecked(); }
+void ConsoleWindow::autoScrollToggled() { autoScroll_ = autoScrollBox->isChecked(); }
 
 void ConsoleWindow::closeEvent(QCloseEvent* event) {
   hide();  // closing only hides the console; the log survives
   event->ignore();
 }
 
-void ConsoleWindow::setPedal(marrowen::PedalSession* session, Dialogs* dialogs,
-                             std::function<void(const marrowen::CommandResult&)> report) {
-  session_ = session;
-  dialogs_ = dialogs;
-  report_ = std::move(report);
-}
-
-namespace {
-QString Text(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
-}  // namespace
-
 bool ConsoleWindow::eepromRange(std::uint16_t& start, std::uint16_t& end) {
   const marrowen::EepromRange range =
-      marrowen::eepromRangeOf(edtStartAddress->text().toStdString(), edtEndAddress->text().toStdString());
+      marrowen::eepromRangeOf(startAddressField->text().toStdString(), endAddressField->text().toStdString());
   if (!range.range) {
-    if (dialogs_) dialogs_->message(Text(range.refusal));
+    dialogs_.message(linkText(range.refusal));
     return false;
   }
   std::tie(start, end) = *range.range;
   return true;
 }
 
-void ConsoleWindow::btnEraseEepromClick() {
+void ConsoleWindow::eraseEepromClicked() {
   std::uint16_t start = 0, end = 0;
-  if (!session_ || !dialogs_ || !eepromRange(start, end)) return;
+  if (!eepromRange(start, end)) return;
   // An erase cannot be undone: it runs only on a Yes that names the range.
-  if (!dialogs_->confirm(QStringLiteral("Erase the pedal's EEPROM from address %1 to %2? "
+  if (!dialogs_.confirm(QStringLiteral("Erase the pedal's EEPROM from address %1 to %2? "
                                         "What it holds there is lost.")
                              .arg(start)
                              .arg(end)))
     return;
-  report_(session_->eraseEeprom(start, end));
+  controller_.eraseEeprom(start, end);
 }
 
-void ConsoleWindow::btnReadEEPROMClick() {
+void ConsoleWindow::readEepromClicked() {
   std::uint16_t start = 0, end = 0;
-  if (!session_ || !eepromRange(start, end)) return;
-  const QString i2c = cmbI2Caddr->currentIndex() >= 0 ? cmbI2Caddr->currentText() : QStringLiteral("50");
-  report_(session_->readEeprom(i2c.toStdString(), start, end));
+  if (!eepromRange(start, end)) return;
+  // The box holds the two addresses the EEPROM answers on; none chosen reads at 50.
+  const QString i2c = i2cAddressBox->currentIndex() >= 0 ? i2cAddressBox->currentText() : QStringLiteral("50");
+  controller_.readEeprom(marrowen::i2cAddressOf(i2c.toStdString()).value_or(0x50), start, end);
 }
 
-void ConsoleWindow::btnSendClick() {
-  if (!session_) return;
-  report_(session_->rawSend(edtAddress->text().toStdString(), edtData->text().toStdString()));
+void ConsoleWindow::sendClicked() {
+  controller_.rawSend(rawAddressField->text(), rawDataField->text());
 }
 
-void ConsoleWindow::cmbNotePickerChange() { selectFilterNote(cmbNotePicker->currentIndex(), filter_); }
+void ConsoleWindow::noteChosen() { selectFilterNote(noteBox->currentIndex(), filter_); }
 
-void ConsoleWindow::edtQChange() {
-  if (dialogs_) applyQField(edtQ->text(), filter_, QLocale(), *dialogs_, [this](const QString& s) { logLine(s); });
+void ConsoleWindow::qEdited() {
+  applyQField(qField->text(), filter_, QLocale(), dialogs_, [this](const QString& s) { logLine(s); });
 }
 
-void ConsoleWindow::edtBoostChange() {
-  if (dialogs_)
-    applyBoostField(edtBoost->text(), filter_, QLocale(), *dialogs_, [this](const QString& s) { logLine(s); });
+void ConsoleWindow::boostEdited() {
+  applyBoostField(boostField->text(), filter_, QLocale(), dialogs_, [this](const QString& s) { logLine(s); });
 }
 
-void ConsoleWindow::btnGetNoteFrequencyClick() {
-  if (dialogs_) calcCoefficients(filter_, QLocale(), *dialogs_, [this](const QString& s) { logLine(s); });
+void ConsoleWindow::coefficientsClicked() {
+  calcCoefficients(filter_, QLocale(), dialogs_, [this](const QString& s) { logLine(s); });
 }

@@ -12,11 +12,7 @@ class QCheckBox;
 class QLineEdit;
 class QComboBox;
 class Dialogs;
-
-namespace marrowen {
-class PedalSession;
-struct CommandResult;
-}
+class EditorController;
 
 class ConsoleWindow : public QWidget {
   Q_OBJECT
@@ -24,13 +20,7 @@ class ConsoleWindow : public QWidget {
   static constexpr int kDesignWidth = 506;
   static constexpr int kDesignHeight = 652;
 
-  explicit ConsoleWindow(QWidget* parent = nullptr);
-
-  // The pedal session and dialogs of the editor, set once after creation; the EEPROM
-  // tools and the raw send do nothing without them.
-  // `report` shows a command's outcome as the main window does.
-  void setPedal(marrowen::PedalSession* session, Dialogs* dialogs,
-                std::function<void(const marrowen::CommandResult&)> report);
+  ConsoleWindow(EditorController& controller, Dialogs& dialogs);
 
   // The settings the coefficient generator works with: Q 11, boost -6 and A1 until a
   // field or the note is changed.
@@ -42,20 +32,20 @@ class ConsoleWindow : public QWidget {
   void appendLogLine(const QString& text);
 
   bool autoScroll() const { return autoScroll_; }
-  LogView* log() const { return Memo1; }
+  LogView* log() const { return logView; }
 
 
- public slots:
-  void btnClearClick();
-  void btnScrollTopClick();
-  void checkBox1Change();
-  void btnEraseEepromClick();
-  void btnReadEEPROMClick();
-  void btnSendClick();
-  void cmbNotePickerChange();
-  void edtQChange();
-  void edtBoostChange();
-  void btnGetNoteFrequencyClick();
+ private slots:
+  void clearClicked();
+  void scrollTopClicked();
+  void autoScrollToggled();
+  void eraseEepromClicked();
+  void readEepromClicked();
+  void sendClicked();
+  void noteChosen();
+  void qEdited();
+  void boostEdited();
+  void coefficientsClicked();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -68,26 +58,25 @@ class ConsoleWindow : public QWidget {
 
 
   bool autoScroll_ = true;
-  marrowen::PedalSession* session_ = nullptr;
-  std::function<void(const marrowen::CommandResult&)> report_;
-  Dialogs* dialogs_ = nullptr;
+  EditorController& controller_;
+  Dialogs& dialogs_;
   marrowen::FilterGeneratorSettings filter_;
 
  private:
-  QPushButton* btnClear;
-  QPushButton* btnScrollTop;
-  QCheckBox* CheckBox1;
-  QPushButton* btnEraseEeprom;
-  QPushButton* btnReadEEPROM;
-  QLineEdit* edtStartAddress;
-  QLineEdit* edtEndAddress;
-  QComboBox* cmbI2Caddr;
-  QLineEdit* edtAddress;
-  QLineEdit* edtData;
-  QPushButton* btnSend;
-  QComboBox* cmbNotePicker;
-  QLineEdit* edtQ;
-  QLineEdit* edtBoost;
-  QPushButton* btnGetNoteFrequency;
-  LogView* Memo1;
+  QPushButton* clearButton;
+  QPushButton* scrollTopButton;
+  QCheckBox* autoScrollBox;
+  QPushButton* eraseEepromButton;
+  QPushButton* readEepromButton;
+  QLineEdit* startAddressField;
+  QLineEdit* endAddressField;
+  QComboBox* i2cAddressBox;
+  QLineEdit* rawAddressField;
+  QLineEdit* rawDataField;
+  QPushButton* sendButton;
+  QComboBox* noteBox;
+  QLineEdit* qField;
+  QLineEdit* boostField;
+  QPushButton* coefficientsButton;
+  LogView* logView;
 };

@@ -1,13 +1,13 @@
 #include "editor/editor_app.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QLayout>
 #include <QStyle>
 #include <QWidget>
 
-#include "core/algorithm_catalogue.h"
-#include "resources/carried_resources.h"
 #include "editor/console_window.h"
+#include "editor/editor_controller.h"
 #include "link/demo_pedal.h"
 #include "editor/dialogs.h"
 #include "editor/firmware_window.h"
@@ -35,32 +35,51 @@ EditorApp::EditorApp(const EditorOptions& options)
       ownDialogs_(options.dialogs ? nullptr : std::make_unique<QtDialogs>()),
       dialogs_(options.dialogs ? options.dialogs : ownDialogs_.get()),
       ownDriver_(makeDriver(options)),
-      transport_(options.driver ? *options.driver : *ownDriver_, host_),
-      link_(transport_, host_),
-      session_(transport_, link_, host_) {
-  mainWindow_ = std::make_unique<MainWindow>(*this);
+      controller_(std::make_unique<EditorController>(options.driver ? *options.driver : *ownDriver_, *dialogs_)) {
+  mainWindow_ = std::make_unique<MainWindow>(*controller_, *dialogs_, options.demo);
   places_ = std::make_unique<WindowPlaces>(mainWindow_.get(), WindowPlaces::defaultFile());
   places_->watch(mainWindow_.get(), true);
-  mainWindow_->formCreate();
-  host_.setLog([this](std::string_view line, bool scroll) {
+  mainWindow_->startUp();
+  controller_->host().setLog([this](std::string_view line, bool scroll) {
     const QString text = QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
     if (scroll)
-      debugLog(text);
+      consoleWindow()->debugLog(text);
     else
-      appendLogLine(text);
+      consoleWindow()->appendLogLine(text);
   });
+  QObject::connect(mainWindow_.get(), &MainWindow::consoleRequested, [this] { consoleWindow()->show(); });
+  QObject::connect(mainWindow_.get(), &MainWindow::firmwareUpgradeRequested, [this] { openFirmwareWindow(); });
+  QObject::connect(mainWindow_.get(), &MainWindow::lookChanged, [this] { relayOutWindows(); });
+  QObject::connect(mainWindow_.get(), &MainWindow::quitRequested, [this] { quit(); });
+  QObject::connect(controller_.get(), &EditorController::effectChosen, [this](const QString& effect) { showPanel(effect); });
+
   updaterMaintenanceWindow_ =
       std::make_unique<UpdaterMaintenanceWindow>(*dialogs_, [this](const QString& line) { debugLog(line); });
   if (!options.starter) ownStarter_ = std::make_unique<SystemProgramStarter>();
   updateCheck_ = std::make_unique<UpdateCheck>(*dialogs_, *updaterMaintenanceWindow_,
                                                options.starter ? *options.starter : *ownStarter_);
   updateCheck_->setNotice([this] { return newVersionWindow(); });
-  mainWindow_->afterAllWindowsCreated();
+  QObject::connect(mainWindow_.get(), &MainWindow::updateNowRequested, [this] { updateCheck_->updateNow(); });
+
+  // With every window's maker in place: sizes for the look, and the web version check.
+  mainWindow_->fitToLook();
+  UpdateCheck& check = *updateCheck_;
+  QObject::connect(&check, &UpdateCheck::menuChanged, mainWindow_.get(), [this, &check] {
+    mainWindow_->showNewVersion(check.newAppVersionText(), check.updateNowEnabled());
+  });
+  // The updater replaces the editor: every window closes and the program ends.
+  QObject::connect(&check, &UpdateCheck::closeEditor, mainWindow_.get(), [] {
+    QApplication::closeAllWindows();
+    QCoreApplication::quit();
+  });
+  check.setShowUpdateMessage(mainWindow_->showUpdateMessage());
+  // In --demo no web version check runs.
+  if (options.webVersionCheck && !options.demo) check.start();
 }
 
 FirmwareWindow* EditorApp::firmwareWindow() {
   if (!firmwareWindow_) {
-    firmwareWindow_ = std::make_unique<FirmwareWindow>(*this);
+    firmwareWindow_ = std::make_unique<FirmwareWindow>(*controller_, *dialogs_);
     places_->watch(firmwareWindow_.get(), false);
   }
   return firmwareWindow_.get();
@@ -68,9 +87,7 @@ FirmwareWindow* EditorApp::firmwareWindow() {
 
 ConsoleWindow* EditorApp::consoleWindow() {
   if (!consoleWindow_) {
-    consoleWindow_ = std::make_unique<ConsoleWindow>();
-    consoleWindow_->setPedal(&session_, dialogs_,
-                             [this](const marrowen::CommandResult& result) { mainWindow_->showOutcome(result); });
+    consoleWindow_ = std::make_unique<ConsoleWindow>(*controller_, *dialogs_);
     places_->watch(consoleWindow_.get(), true);
   }
   return consoleWindow_.get();
@@ -88,7 +105,7 @@ NewVersionWindow* EditorApp::newVersionWindow() {
 
 PanelWindow* EditorApp::panelWindow() {
   if (!panelWindow_) {
-    panelWindow_ = std::make_unique<PanelWindow>(*this);
+    panelWindow_ = std::make_unique<PanelWindow>(*controller_, *dialogs_);
     places_->watch(panelWindow_.get(), false);
   }
   return panelWindow_.get();
@@ -96,7 +113,35 @@ PanelWindow* EditorApp::panelWindow() {
 
 EditorApp::~EditorApp() {
   places_->keepAll();
-  host_.setLog({});
+  controller_->host().setLog({});
+}
+
+void EditorApp::showPanel(const QString& effect) {
+  PanelWindow* panel = panelWindow();
+  if (panel->isVisible()) panel->close();
+  const QRect frame = mainWindow_->frameGeometry();
+  panel->move(frame.left() + frame.width(), frame.top());
+  panel->show();  // showing takes the addresses from the effect's image
+  // Beside the main window as long as the screen has room there, and whole on it.
+  places_->placeBesideMainWindow(panel);
+  panel->setWindowTitle(effect);
+}
+
+void EditorApp::quit() {
+  // The firmware window asks before a flash is stopped.
+  if (firmwareWindow_ && firmwareWindow_->upgrading() && !firmwareWindow_->close()) return;
+  controller_->cancelWait();
+  // Hidden, not closed: the console only hides when closed, and nothing else may stay.
+  for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
+  mainWindow_->allowClose();
+  // The command on its way returns first (cancelled); then the main loop ends.
+  QCoreApplication::quit();
+}
+
+void EditorApp::openFirmwareWindow() {
+  FirmwareWindow* window = firmwareWindow();
+  window->open();
+  places_->centreOnMainWindow(window);  // placed by its real size, once laid out
 }
 
 void EditorApp::relayOutWindows() {
@@ -123,20 +168,4 @@ void EditorApp::relayOutWindows() {
   }
 }
 
-bool EditorApp::deviceConnected() const { return mainWindow_->connection().deviceConnected; }
-
 void EditorApp::debugLog(const QString& text) { consoleWindow()->debugLog(text); }
-
-void EditorApp::appendLogLine(const QString& text) { consoleWindow()->appendLogLine(text); }
-
-bool EditorApp::loadResourceLines(const QString& name) {
-  const std::optional<QByteArray> bytes = readCarriedResource(name);
-  if (!bytes) {
-    dialogs_->message(QStringLiteral("Resource %1 not found").arg(name));
-    return false;
-  }
-  resourceLines.clear();
-  for (const std::string& line : marrowen::splitLines(bytes->toStdString()))
-    resourceLines << QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
-  return true;
-}

@@ -4,13 +4,13 @@
 
 namespace {
 
-std::string Separator(const QLocale& locale) { return locale.decimalPoint().toStdString(); }
+std::string decimalSeparator(const QLocale& locale) { return locale.decimalPoint().toStdString(); }
 
-QString Format(double value, const QLocale& locale) {
-  return QString::fromStdString(marrowen::formatGeneralNumber(value, Separator(locale)));
+QString formatNumber(double value, const QLocale& locale) {
+  return QString::fromStdString(marrowen::formatGeneralNumber(value, decimalSeparator(locale)));
 }
 
-bool ApplyField(const QString& text, double& target, const char* label, const QLocale& locale,
+bool applyField(const QString& text, double& target, const char* label, const QLocale& locale,
                 Dialogs& dialogs, const LogLine& log) {
   bool ok = false;
   const double value = locale.toDouble(text.trimmed(), &ok);
@@ -19,7 +19,7 @@ bool ApplyField(const QString& text, double& target, const char* label, const QL
     return false;
   }
   target = value;
-  if (log) log(QString(label) + Format(value, locale));
+  if (log) log(QString(label) + formatNumber(value, locale));
   return true;
 }
 
@@ -31,17 +31,17 @@ void selectFilterNote(int noteIndex, marrowen::FilterGeneratorSettings& settings
 
 bool applyQField(const QString& text, marrowen::FilterGeneratorSettings& settings,
                  const QLocale& locale, Dialogs& dialogs, const LogLine& log) {
-  return ApplyField(text, settings.q, "Q: ", locale, dialogs, log);
+  return applyField(text, settings.q, "Q: ", locale, dialogs, log);
 }
 
 bool applyBoostField(const QString& text, marrowen::FilterGeneratorSettings& settings,
                      const QLocale& locale, Dialogs& dialogs, const LogLine& log) {
-  return ApplyField(text, settings.boost, "boost: ", locale, dialogs, log);
+  return applyField(text, settings.boost, "boost: ", locale, dialogs, log);
 }
 
 bool calcCoefficients(const marrowen::FilterGeneratorSettings& settings, const QLocale& locale,
                       Dialogs& dialogs, const LogLine& log) {
-  const marrowen::CoefficientTable table = marrowen::generateCoefficients(settings, Separator(locale));
+  const marrowen::CoefficientTable table = marrowen::generateCoefficients(settings, decimalSeparator(locale));
   if (!table.error.empty()) {
     dialogs.message(QString::fromStdString(table.error));
     return false;

@@ -9,7 +9,8 @@
 
 #include "core/time_left.h"
 
-class EditorApp;
+class Dialogs;
+class EditorController;
 class QComboBox;
 class QLabel;
 class QProgressBar;
@@ -18,29 +19,24 @@ class QPushButton;
 class FirmwareWindow : public QWidget {
   Q_OBJECT
  public:
-  explicit FirmwareWindow(EditorApp& app);
-
-  QString firmwareResourceName;
-  int firmwareNumber = 0;
-  int imageSize = 0;
-  QByteArray image;
+  FirmwareWindow(EditorController& controller, Dialogs& dialogs);
 
   // True while an upgrade writes to the pedal.
   bool upgrading() const { return upgrading_; }
-  // Shows the window centred on the main window with the firmware the pedal reported.
+  // Shows the window with the firmware the pedal reported.
   void open();
 
- public slots:
-  void firmwareSelect(int index);
-  bool loadFirmwareImage();
-  void btnUpgradeFirmwareClick();
+ private slots:
+  void firmwareChosen(int index);
+  void upgradeClicked();
   // Stops a running upgrade between two steps (after a Yes), or closes the window.
-  void btnCancelClick();
+  void cancelClicked();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  bool loadFirmwareImage();
   void showProgress(int value, int maximum);
   void failed(const QString& what);
   void finishUpgrade();
@@ -48,13 +44,19 @@ class FirmwareWindow : public QWidget {
   bool stopAfterYes();
   void showPedalFirmware();
 
-  EditorApp& app_;
-  QComboBox* cmbFirmwareChoose;
-  QPushButton* btnUpgradeFirmware;
-  QPushButton* btnCancel;
-  QLabel* lblPedalFirmware;  // the firmware the pedal reported at its last Request
-  QProgressBar* ProgressBar1;
-  QLabel* lblUpgradeStatus;  // the block being written and the time left, or the outcome
+  EditorController& controller_;
+  Dialogs& dialogs_;
+  // The firmware chosen, and its image once loaded.
+  QString firmwareResourceName;
+  int firmwareNumber = 0;
+  int imageSize = 0;
+  QByteArray image;
+  QComboBox* firmwareBox;
+  QPushButton* upgradeButton;
+  QPushButton* cancelButton;
+  QLabel* pedalFirmwareLabel;  // the firmware the pedal reported at its last Request
+  QProgressBar* progressBar;
+  QLabel* upgradeStatusLabel;  // the block being written and the time left, or the outcome
   bool upgrading_ = false;
   bool upgraded_ = false;  // one upgrade per run: the button stays off afterwards
   QElapsedTimer writeClock_;

@@ -20,14 +20,14 @@ bool applyLook(int look) {
   return true;
 }
 
-QActionGroup* buildLookMenu(QMenu* menuLook, std::function<void(int)> onChosen) {
-  auto* group = new QActionGroup(menuLook);
+QActionGroup* buildLookMenu(QMenu* lookMenu, std::function<void(int)> onChosen) {
+  auto* group = new QActionGroup(lookMenu);
   group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
   for (int look = 0; look < kMenuLookCount; ++look) {
-    QAction* item = menuLook->addAction(QString::number(look));
+    QAction* item = lookMenu->addAction(QString::number(look));
     item->setCheckable(true);
     group->addAction(item);
-    QObject::connect(item, &QAction::triggered, menuLook, [look, onChosen] {
+    QObject::connect(item, &QAction::triggered, lookMenu, [look, onChosen] {
       if (onChosen) onChosen(look);
     });
   }

@@ -18,9 +18,9 @@ QString lookStyleSheet(int look);
 // Restyles the whole application. A number without a look changes nothing (false).
 bool applyLook(int look);
 
-// Adds the items "0".."6" to menuLook; choosing one calls onChosen with its number. The
+// Adds the items "0".."6" to lookMenu; choosing one calls onChosen with its number. The
 // items are check items of one group (owned by the menu), so one mark shows the look in force.
-QActionGroup* buildLookMenu(QMenu* menuLook, std::function<void(int)> onChosen);
+QActionGroup* buildLookMenu(QMenu* lookMenu, std::function<void(int)> onChosen);
 
 // A choice in the "Look" menu: keeps it in "style.txt", then applies it. A choice that
 // cannot be kept (the failure is shown through dialogs) changes nothing; false then.

@@ -1,17 +1,15 @@
 #pragma once
-// The main window: the hub of every command. Handlers are grouped in files by what they
-// do (main_window_connection.cpp, main_window_effects.cpp, ...).
+// The main window: the device, the commands and the effect list. It turns clicks into
+// controller calls and shows what the controller reports: the enabled commands, the
+// status bar, the device label. What other windows do it asks for by its signals.
 #include <QMainWindow>
 #include <QString>
-#include <cstdint>
-#include <memory>
 
 #include "editor/command_report.h"
-#include "link/connection.h"
 #include "link/pedal_session.h"
 
-class EditorApp;
-class MainWindowConnectionView;
+class Dialogs;
+class EditorController;
 class QAction;
 class QActionGroup;
 class QLabel;
@@ -23,165 +21,122 @@ class QTimer;
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
-  static constexpr const char* kProductName = "Marrowen MK3";
-
-  explicit MainWindow(EditorApp& app);
+  MainWindow(EditorController& controller, Dialogs& dialogs, bool demo);
   ~MainWindow() override;
 
-  // The creation handler: lists devices, prepares the link, fills the effect list,
-  // prepares the per-user folders, the version text, the look and the MIDI menu.
-  void formCreate();
-  // Start-up steps that need the other windows (run once they all exist).
-  void afterAllWindowsCreated();
+  // Start-up: lists the bridges, fills the effect list, prepares the per-user folders, the
+  // version text, the look and the MIDI menu.
+  void startUp();
+  // Sizes the effect list and the window to their texts in the look in force.
+  void fitToLook();
+  // The Info menu's line about a newer version, and whether Update Now is offered.
+  void showNewVersion(const QString& text, bool updateNow);
+  bool showUpdateMessage() const;
 
   QString editorVersion;
-  // Listing, Connect, Disconnect and the unplug check; its serialNumber is the device that
-  // Connect opens (the last one listed).
-  marrowen::Connection& connection() const { return *connection_; }
-
-  void listAttachedDevices();
-  void scanForDevices();
-  bool connectDevice();
-
-  // Connection-dependent enabled states.
-  void setConnectedCommands(bool connected);
-  void setReadoutCommands(bool enabled);
-  // Shows a failed command's message; true when the command succeeded. A link that failed
-  // because the pedal was unplugged is reported once, as the lost device. A named command
-  // also reports its outcome with the time in the status bar.
-  bool showOutcome(const marrowen::CommandResult& result, const CommandNames& names = {});
-  // After a firmware upgrade: Upgrade Mode off, Request and Upload usable again.
-  void upgradeFinished();
-  // While a flash runs Disconnect is off: closing the link would leave the pedal
-  // half-written, and the firmware window's Cancel stops a flash with a question first.
-  void setFlashRunning(bool running);
-
-  // Effect list and algorithm upload.
-  void fillEffectList();
   // An upload stops waiting for the pedal's answer after this long.
   int uploadAnswerLimitMs = 20000;
-  // Device state readout (Request): sends the request and puts the reply on the panel;
-  // false when there was no complete reply (nothing was changed then).
-  bool requestDeviceState();
-  // Puts these values on the panel and sends, for each parameter that changes, exactly
-  // its value (a preset load, undo and redo, an A/B switch). `record` keeps the change
-  // for undo.
-  void playValues(const marrowen::ParameterValues& values, const CommandNames& names, bool record);
 
- public slots:
-  void menuInfoClick();
-  void menuSupportClick();
-  void menuLoadPresetClick();
-  void menuSavePresetClick();
-  void menuScanClick();
-  void connectOnClick();
-  void menuDisconnectClick();
-  void menuLookClickItem(int look);
-  void menuMIDIchannelsClickItem(int item);
-  void menuUploadTuningsDataClick();
-  void menuFirmwareUpgradeModeClick();
-  void menuStartFirmwareUpgradeClick();
-  void menuUpdateNowClick();
-  void menuShowUpdateMsgClick();
-  void menuAboutClick();
-  void btnUploadClick();
-  void btnRequestClick();
-  void btnSaveParametersClick();
-  void btnAssignClick();
-  void btnSetFootswitchModeClick();
-  void btnSetTuningClick();
-  void effectClicked();
-  void moveSelection(int key);
-  void uploadCheckTimerTimer();
-  // Notices a pedal that was unplugged while connected; false (and the player told once)
-  // when it has gone.
-  bool checkDevicePresent();
+ signals:
+  void consoleRequested();
+  void firmwareUpgradeRequested();
+  void updateNowRequested();
+  // A new look is in force: the other windows take its sizes.
+  void lookChanged();
+  // File > Quit, Ctrl+Q or the main window's close button: the program is to end.
+  void quitRequested();
+
+ public:
+  // Once set, the main window closes like any window (the program is ending).
+  void allowClose() { quitting_ = true; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Closing the main window is Quit.
   void closeEvent(QCloseEvent* event) override;
 
+ private slots:
+  void infoMenuShown();
+  void supportClicked();
+  void aboutClicked();
+  void loadPresetClicked();
+  void savePresetClicked();
+  void scanClicked();
+  void connectClicked();
+  void disconnectClicked();
+  void lookChosen(int look);
+  void midiChannelChosen(int item);
+  void uploadTuningDataClicked();
+  void upgradeModeToggled();
+  void showUpdateMessageToggled();
+  void uploadClicked();
+  void requestClicked();
+  void saveParametersClicked();
+  void assignClicked();
+  void setFootswitchModeClicked();
+  void setTuningClicked();
+  void effectClicked();
+  void uploadCheckTimedOut();
+
  private:
-  // Quit: a running flash stops the way its Cancel stops it (after a Yes), a waiting
-  // command is cancelled, every window closes and the program ends. False when the
-  // player chose to let the flash go on.
-  bool quitEditor();
-  // Support is usable only with a server to open its page on; the tooltip says why not.
-  void showSupportState();
   bool quitting_ = false;
-
-  // Sizes the effect list and the window to their texts in the look in force.
-  void fitToLook();
-
   void buildMenus();
-  // While a command waits for the pedal: the status bar says so and the cursor is busy.
-  void noteWaiting(const CommandNames& names);
-  // A question opens: the status line and the cursor go back to before the wait.
-  void pauseWaiting();
+  void buildClientArea();
+  void listAttachedBridges();
+  void moveSelection(int key);
+  // What is enabled follows the controller's state.
+  void showAvailability();
   // The status bar and the status label after the connection changed.
   void showConnectionState();
+  void showCommandStarted(const CommandNames& names);
+  void showCommandFinished(const marrowen::CommandResult& result, const CommandNames& names);
+  void showUpgradeFinished();
   // Puts the check mark on the look in force (none for a look the menu does not offer).
   void markLook(int look);
-  // Yes/No questions of the session's commands, asked through the dialogs.
-  marrowen::Confirm confirmer();
-  void buildClientArea();
 
-  EditorApp& app_;
-  std::unique_ptr<MainWindowConnectionView> connectionView_;
-  std::unique_ptr<marrowen::Connection> connection_;
+  EditorController& controller_;
+  Dialogs& dialogs_;
 
- private:
-  // The view applies the connection's states to these controls.
-  friend class MainWindowConnectionView;
-  // Menus and items.
-  QMenu* menuFile;
-  QAction* menuLoadPreset;
-  QAction* menuSavePreset;
-  QAction* menuQuit;
-  QMenu* menuEdit;
-  QAction* menuUndo;
-  QAction* menuRedo;
-  QMenu* menuConnection;
-  QAction* menuScan;
-  QAction* menuConnect;
-  QAction* menuDisconnect;
-  QMenu* menuSettings;
-  QMenu* menuLook;
-  QMenu* menuMIDI;
-  QMenu* menuMIDIchannel;
-  QAction* menuUploadTuningsData;
-  QMenu* menuFirmwareUpgrade;
-  QAction* menuFirmwareUpgradeMode;
-  QAction* menuStartFirmwareUpgrade;
-  QMenu* menuInfo;
-  QAction* menuSupport;
-  QAction* menuAppVersion;
-  QAction* menuNewAppVersion;
-  QAction* menuUpdateNow;
-  QAction* menuShowUpdateMsg;
-  QAction* menuSerialNumber;
-  QAction* menuAbout;
-  QActionGroup* lookItems_;
-  QActionGroup* midiItems_;
+  QMenu* fileMenu;
+  QAction* loadPresetAction;
+  QAction* savePresetAction;
+  QAction* quitAction;
+  QMenu* connectionMenu;
+  QAction* scanAction;
+  QAction* connectAction;
+  QAction* disconnectAction;
+  QMenu* settingsMenu;
+  QMenu* lookMenu;
+  QMenu* midiMenu;
+  QMenu* midiChannelMenu;
+  QAction* uploadTuningDataAction;
+  QMenu* firmwareUpgradeMenu;
+  QAction* upgradeModeAction;
+  QAction* startFirmwareUpgradeAction;
+  QMenu* infoMenu;
+  QAction* supportAction;
+  QAction* editorVersionAction;
+  QAction* newVersionAction;
+  QAction* updateNowAction;
+  QAction* showUpdateMessageAction;
+  QAction* serialNumberAction;
+  QAction* aboutAction;
+  QActionGroup* lookItems_ = nullptr;
+  QActionGroup* midiItems_ = nullptr;
   int lookInForce_ = -1;         // -1: the toolkit's default look
   int midiChannelInForce_ = -1;  // the item last sent successfully; none before
   bool waiting_ = false;         // a command waits and the busy cursor is shown
-  CommandNames waitingFor_;      // the command that waits
-  QString beforeWaiting_;        // the status line before it
-  // Client area.
-  QLabel* lblDeviceName;
-  QLabel* lblFirmwareVersion;
-  QLabel* lblStatus;
-  QLabel* lblOutcome;  // the status bar's line
-  QPushButton* btnUpload;
-  QPushButton* btnRequest;
-  QPushButton* btnSaveParameters;
-  QPushButton* btnAssign;
-  QPushButton* btnSetFootswitchMode;
-  QPushButton* btnSetTuning;
-  QListWidget* lstEffects;
-  // Components that are not shown.
-  QTimer* UploadCheckTimer;
-  QTimer* DeviceWatchTimer;
+
+  QLabel* deviceLabel;
+  QLabel* firmwareVersionLabel;
+  QLabel* statusLabel;
+  QLabel* outcomeLabel;  // the status bar's line
+  QPushButton* uploadButton;
+  QPushButton* requestButton;
+  QPushButton* saveParametersButton;
+  QPushButton* assignButton;
+  QPushButton* setFootswitchModeButton;
+  QPushButton* setTuningButton;
+  QListWidget* effectList;
+  QTimer* uploadCheckTimer;
 };

@@ -20,29 +20,29 @@ NewVersionWindow::NewVersionWindow(Dialogs& dialogs, Log log, QWidget* parent)
   setWindowTitle(QStringLiteral("New Version"));
   setModal(false);
 
-  Label1 = new QLabel(QStringLiteral("A new version of the Marrowen Editor is available"), this);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->setAlignment(Qt::AlignCenter);
-  btnLaunchUpdate = new QPushButton(QStringLiteral("Update Now"), this);
-  btnLaunchUpdate->setObjectName(QStringLiteral("btnLaunchUpdate"));
-  CheckBox1 = new QCheckBox(QStringLiteral("Don't Show This Message Again"), this);
-  CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+  noticeLabel = new QLabel(QStringLiteral("A new version of the Marrowen Editor is available"), this);
+  noticeLabel->setObjectName(QStringLiteral("noticeLabel"));
+  noticeLabel->setAlignment(Qt::AlignCenter);
+  launchUpdateButton = new QPushButton(QStringLiteral("Update Now"), this);
+  launchUpdateButton->setObjectName(QStringLiteral("launchUpdateButton"));
+  dontShowAgainBox = new QCheckBox(QStringLiteral("Don't Show This Message Again"), this);
+  dontShowAgainBox->setObjectName(QStringLiteral("dontShowAgainBox"));
 
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(Label1);
-  layout->addWidget(btnLaunchUpdate, 0, Qt::AlignHCenter);
-  layout->addWidget(CheckBox1, 0, Qt::AlignHCenter);
+  layout->addWidget(noticeLabel);
+  layout->addWidget(launchUpdateButton, 0, Qt::AlignHCenter);
+  layout->addWidget(dontShowAgainBox, 0, Qt::AlignHCenter);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
-  connect(btnLaunchUpdate, &QPushButton::clicked, this, &NewVersionWindow::btnLaunchUpdateClick);
-  connect(CheckBox1, &QCheckBox::toggled, this, &NewVersionWindow::checkBox1Change);
+  connect(launchUpdateButton, &QPushButton::clicked, this, &NewVersionWindow::launchUpdateClicked);
+  connect(dontShowAgainBox, &QCheckBox::toggled, this, &NewVersionWindow::dontShowAgainToggled);
 }
 
-void NewVersionWindow::btnLaunchUpdateClick() {
+void NewVersionWindow::launchUpdateClicked() {
   if (launch_) launch_();
 }
 
-void NewVersionWindow::checkBox1Change(bool checked) {
+void NewVersionWindow::dontShowAgainToggled(bool checked) {
   if (!checked || settingsFolder_.isEmpty()) return;
   const QString path = QDir(settingsFolder_).filePath(QStringLiteral("ShowMessageVersionAtStartup.txt"));
   if (!QFile::exists(path)) return;

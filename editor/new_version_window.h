@@ -21,14 +21,15 @@ class NewVersionWindow : public QDialog {
   // The folder of "ShowMessageVersionAtStartup.txt".
   void setSettingsFolder(const QString& folder) { settingsFolder_ = folder; }
 
-  void btnLaunchUpdateClick();
-  void checkBox1Change(bool checked);
-
-  QLabel* Label1 = nullptr;
-  QPushButton* btnLaunchUpdate = nullptr;
-  QCheckBox* CheckBox1 = nullptr;
+ private slots:
+  void launchUpdateClicked();
+  void dontShowAgainToggled(bool checked);
 
  private:
+  QLabel* noticeLabel = nullptr;
+  QPushButton* launchUpdateButton = nullptr;
+  QCheckBox* dontShowAgainBox = nullptr;
+
   Dialogs& dialogs_;
   Log log_;
   std::function<void()> launch_;

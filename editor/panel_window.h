@@ -8,91 +8,91 @@
 #include "core/control_slots.h"
 #include "core/parameter_model.h"
 #include "core/pedal_settings.h"
-#include "editor/command_report.h"
 
-class EditorApp;
+class Dialogs;
+class EditorController;
 class DialWidget;
 class SwitchWidget;
 class QComboBox;
 class QCheckBox;
+class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
 class QRadioButton;
-class QPushButton;
 
 class PanelWindow : public QWidget {
   Q_OBJECT
  public:
-  explicit PanelWindow(EditorApp& app);
+  PanelWindow(EditorController& controller, Dialogs& dialogs);
 
-  void setPanelEnabled(bool enable);
   // Dials that are never enabled, and the switches.
   std::array<QWidget*, 10> displayOnlyControls() const;
 
-  // Puts the editor's settings onto the controls. Nothing is sent and no handler runs:
-  // showing a value never changes it.
-  void render();
-
- public slots:
-  void formShow();
-  void variableWavePitchChange();
-  void chkDominantNoteCutChange();
-  void chkHighNoteCutChange();
-  void cmbGuitarTuningChange();
-  void cmbSemitonesVariationChange();
-  void controlOneAssignChange();
-  void controlTwoAssignChange();
-  void controlThreeAssignChange();
-  void controlFourAssignChange();
-  void remoteAssignChange();
-  void footswitchChange();
+ private slots:
+  void pitchStepChosen();
+  void dominantNoteCutToggled();
+  void highNoteCutToggled();
+  void tuningChosen();
+  void pitchVariationChosen();
+  void controlOneChosen();
+  void controlTwoChosen();
+  void controlThreeChosen();
+  void controlFourChosen();
+  void remoteChosen();
+  void footswitchChosen();
 
  protected:
+  // Each showing takes the parameter addresses of the chosen effect.
   void showEvent(QShowEvent* event) override;
 
  private:
-  void formCreate();
+  void buildControls();
+  QGridLayout* buildDials();
+  QHBoxLayout* buildPitchRow();
+  QGroupBox* buildTracking();
+  QGroupBox* buildFootswitch();
+  QGroupBox* buildAssignments();
+  void addHints();
+  void connectHandlers();
+  // The controls follow the connection: usable while a pedal is connected.
+  void showAvailability();
+  // Puts the editor's settings onto the controls. Nothing is sent and no handler runs:
+  // showing a value never changes it.
+  void render();
   // Runs the rules' answer to a player's edit: message, write, and the controls redrawn.
   void apply(const marrowen::EditOutcome& outcome);
-  // A live write as the status line names it: "Input Level", "Input Level 612 sent".
-  static CommandNames liveWriteNames(const marrowen::ParameterWrite& write);
   // The value under a dial and its tooltip with the raw level.
   void showDialValue(DialWidget* dial, std::uint32_t value, std::uint32_t fullScale);
   void slotChanged(marrowen::ControlSlot slot, QComboBox* box);
 
-  // The A/B button names the slot playing; it needs a B to switch to.
-  void showAb();
-
-  EditorApp& app_;
+  EditorController& controller_;
+  Dialogs& dialogs_;
   QString inputLevelHint_;
-  // The values as last shown: a player's edit is kept for undo as the change from these.
-  marrowen::ParameterValues shownValues_{};
-  QPushButton* btnCopyToB;
-  QPushButton* btnAB;
 
- private:
-  DialWidget* dialDry;
-  DialWidget* dialMinus1Oct;
-  DialWidget* dialSubMix;
-  DialWidget* dialMinus2Oct;
-  DialWidget* dialLowPass;
-  DialWidget* dialHighPass;
-  DialWidget* dialRange;
-  DialWidget* dial1stHarmonic;
-  DialWidget* dialInputLevel;
-  DialWidget* dialClipWave;
-  SwitchWidget* swtWave;
-  SwitchWidget* swtSplit;
-  QComboBox* cmbVariableWavePitch;
-  QComboBox* cmbGuitarTuning;
-  QComboBox* cmbSemitonesVariation;
-  QCheckBox* chkDominantNoteCut;
-  QCheckBox* chkHighNoteCut;
-  QRadioButton* chkBypassShortPress;
-  QRadioButton* chkChangePresetShortPress;
-  QRadioButton* chkBypassLongPress;
-  QRadioButton* chkChangePresetLongPress;
-  QComboBox* cmbAssignCtrlUNO;
-  QComboBox* cmbAssignCtrlDUE;
-  QComboBox* cmbAssignCtrlTRE;
-  QComboBox* cmbAssignCtrlQUATTRO;
-  QComboBox* cmbAssignRemote;
+  DialWidget* dryDial;
+  DialWidget* minus1OctDial;
+  DialWidget* subMixDial;
+  DialWidget* minus2OctDial;
+  DialWidget* lowPassDial;
+  DialWidget* highPassDial;
+  DialWidget* rangeDial;
+  DialWidget* firstHarmonicDial;
+  DialWidget* inputLevelDial;
+  DialWidget* clipWaveDial;
+  SwitchWidget* waveSwitch;
+  SwitchWidget* splitSwitch;
+  QComboBox* pitchStepBox;
+  QComboBox* tuningBox;
+  QComboBox* pitchVariationBox;
+  QCheckBox* dominantNoteCutBox;
+  QCheckBox* highNoteCutBox;
+  QRadioButton* shortPressBypassButton;
+  QRadioButton* shortPressChangePresetButton;
+  QRadioButton* longPressBypassButton;
+  QRadioButton* longPressChangePresetButton;
+  QComboBox* controlOneBox;
+  QComboBox* controlTwoBox;
+  QComboBox* controlThreeBox;
+  QComboBox* controlFourBox;
+  QComboBox* remoteBox;
 };

@@ -41,7 +41,7 @@ UpdateCheck::UpdateCheck(Dialogs& dialogs, UpdaterMaintenanceWindow& formUpdateU
       paths_(UpdatePaths::ofRunningEditor()) {
   TimerCheckWebVersion->setInterval(1000);
   connect(TimerCheckWebVersion, &QTimer::timeout, this,
-          &UpdateCheck::checkmostrecentversiononwebsite);
+          &UpdateCheck::checkNewestVersion);
 }
 
 UpdateCheck::~UpdateCheck() = default;
@@ -70,7 +70,7 @@ void UpdateCheck::webRequestCompleted(const HttpReply& reply) {
     dialogs_.message(QStringLiteral("Error: ") + reply.statusText);
 }
 
-void UpdateCheck::checkmostrecentversiononwebsite() {
+void UpdateCheck::checkNewestVersion() {
   TimerCheckWebVersion->stop();
   if (!client_->settings().hasServer()) return;
   removeStaleDownloads(paths_.programFolder);

@@ -41,23 +41,23 @@ class UpdateCheck : public QObject {
   // that a start without news makes no notice. Its button runs launchUpdateFromNotice.
   void setNotice(std::function<NewVersionWindow*()> notice) { notice_ = std::move(notice); }
 
-  // Starts TimerCheckWebVersion; the check runs once when it fires. Without a server
+  // Starts the check's timer; the check runs once when it fires. Without a server
   // nothing runs and the menu says that the check is not set up.
   void start();
   // Sends the request and returns; the answer is handled when it arrives (checkEnded).
-  void checkmostrecentversiononwebsite();
+  void checkNewestVersion();
   void versionReplyArrived(const HttpReply& reply);
   void webRequestCompleted(const HttpReply& reply);
 
-  // "Update Now" in the menu.
-  void menuUpdateNowClick() { updateNow(); }
   // The notice's "Update Now": the updater check first, then updateNow.
   void launchUpdateFromNotice();
+  // "Update Now" in the menu: refreshes the updater when the server has a newer one, then
+  // starts it.
   void updateNow();
   StartResult startUpdater(const QString& updaterPath, const QString& updatePath,
                            const QString& editorPath);
 
-  // What the menu items menuNewAppVersion and menuUpdateNow show.
+  // What the menu items newVersionAction and updateNowAction show.
   QString newAppVersionText() const { return newAppVersionText_; }
   bool updateNowEnabled() const { return updateNowEnabled_; }
 

@@ -10,7 +10,7 @@ constexpr int kByteGapMs = 1;
 constexpr int kReplyPauseMs = 20;
 constexpr int kGoReplyPauseMs = 100;
 
-std::string AddressText(std::uint32_t address) { return "0x" + hexField(address, 8); }
+std::string addressText(std::uint32_t address) { return "0x" + hexField(address, 8); }
 }  // namespace
 
 BootloaderClient::BootloaderClient(BootloaderPort& port, BootloaderLog log, BootloaderBudgets budgets)
@@ -95,32 +95,50 @@ BootloaderReply BootloaderClient::readBootloaderAck(int budgetMs) {
   reply.byte = *byte;
   appendLogLine("received: " + hexField(*byte, 2));
   switch (classifyBootloaderReply(*byte)) {
-    case BootloaderAnswer::Ack:
-      reply.kind = BootReply::Ack;
-      appendLogLine("ACK");
-      break;
-    case BootloaderAnswer::Nack:
-      reply.kind = BootReply::Nack;
-      appendLogLine("NOT ACK");
-      break;
+    case BootloaderAnswer::Ack: appendLogLine("ACK"); break;
+    case BootloaderAnswer::Nack: appendLogLine("NOT ACK"); break;
     case BootloaderAnswer::Other:
-      reply.kind = BootReply::Other;
-      break;
+    case BootloaderAnswer::Silence: break;
   }
+  reply.kind = classifyBootloaderReply(*byte);
+  return reply;
+}
+
+std::optional<std::uint8_t> BootloaderClient::sync(int budgetMs) {
+  if (!port_.writeByte(kBootloaderSync)) return std::nullopt;
+  return port_.waitReplyByte(budgetMs);
+}
+
+BootloaderReply BootloaderClient::greet(int budgetMs) {
+  BootloaderReply reply;
+  std::optional<std::uint8_t> byte = sync(budgetMs);
+  if (!byte && port_.lastWaitTimedOut()) {
+    // A bootloader already synchronised (a flash that stopped half-way) takes a lone 0x7F
+    // as the first byte of a command and stays silent; a second 0x7F completes that
+    // command, which it refuses with NOT ACK.
+    debugLog("no answer to the sync byte; sending it again");
+    byte = sync(budgetMs);
+  }
+  appendLogLine("received Byte: " + (byte ? hexField(*byte, 2) : std::string()));
+  if (!byte) return reply;
+  reply.byte = *byte;
+  reply.kind = classifyBootloaderReply(*byte);
+  // NOT ACK to a sync byte comes only from a bootloader that is synchronised already.
+  if (reply.kind == BootloaderAnswer::Nack) debugLog("the bootloader was already synchronised");
   return reply;
 }
 
 BootloaderResult BootloaderClient::expectAck(int budgetMs, const std::string& step) {
   const BootloaderReply reply = readBootloaderAck(budgetMs);
   switch (reply.kind) {
-    case BootReply::Ack:
+    case BootloaderAnswer::Ack:
       return {};
-    case BootReply::Nack:
+    case BootloaderAnswer::Nack:
       return {false, "The bootloader answered NOT ACK (1F) to " + step + "."};
-    case BootReply::Other:
+    case BootloaderAnswer::Other:
       return {false, "The bootloader answered " + hexField(reply.byte, 2) + " instead of ACK to " +
                          step + "."};
-    case BootReply::Timeout:
+    case BootloaderAnswer::Silence:
       break;
   }
   return {false, "The bootloader did not answer " + step + " within " + std::to_string(budgetMs) +
@@ -156,7 +174,7 @@ BootloaderResult BootloaderClient::eraseFlashUnguarded() {
 }
 
 BootloaderResult BootloaderClient::sendWriteCommandUnguarded() {
-  const std::string target = target_.empty() ? AddressText(flashAddress) : target_;
+  const std::string target = target_.empty() ? addressText(flashAddress) : target_;
   debugLog("SEND WRITE COMMAND");
   for (std::uint8_t b : kBootloaderCommands.writeCommand)
     if (!send(b)) return linkFailed("the write command for " + target);
@@ -180,7 +198,7 @@ BootloaderResult BootloaderClient::writeImageUnguarded(const ChunkedImage& image
     if (progress) progress(i, count);
     flashAddress = chunk.address;
     target_ = "chunk " + std::to_string(i + 1) + " of " + std::to_string(count) + " (" +
-              AddressText(chunk.address) + ")";
+              addressText(chunk.address) + ")";
     BootloaderResult r = sendWriteCommandUnguarded();
     const std::string data = "the data of " + target_;
     target_.clear();

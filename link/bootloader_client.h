@@ -24,13 +24,16 @@ class BootloaderPort {
   // The first byte that arrives within budgetMs, keeping the window responsive meanwhile;
   // nullopt when none came (or the link failed).
   virtual std::optional<std::uint8_t> waitReplyByte(int budgetMs) = 0;
+  // True when the last waitReplyByte() ended because its budget ran out (not because the
+  // link failed or the wait was cancelled).
+  virtual bool lastWaitTimedOut() const { return false; }
   // A plain sleep; window events do not run.
   virtual void sleepMs(int ms) = 0;
   // A short, precise pause (microseconds).
   virtual void pauseUs(int us) = 0;
 };
 
-// One debug-log line; scroll = follow the end of the log (DebugLog) or not (AppendLogLine).
+// One debug-log line; scroll = follow the end of the log, or append without scrolling.
 using BootloaderLog = std::function<void(std::string_view line, bool scroll)>;
 
 struct BootloaderBudgets {
@@ -39,10 +42,8 @@ struct BootloaderBudgets {
   int massEraseMs = 35000;   // the global erase
 };
 
-enum class BootReply { Ack, Nack, Other, Timeout };
-
 struct BootloaderReply {
-  BootReply kind = BootReply::Timeout;
+  BootloaderAnswer kind = BootloaderAnswer::Silence;
   std::uint8_t byte = 0;
 };
 
@@ -74,6 +75,10 @@ class BootloaderClient {
   // Write Memory and the address frame of flashAddress.
   BootloaderResult sendWriteCommand();
   BootloaderReply readBootloaderAck(int budgetMs);
+  // The greeting: the sync byte 0x7F, then the bootloader's answer within budgetMs: ACK
+  // when it is ready for commands, NOT ACK when it was synchronised already. Silence gets
+  // a second sync byte. Logged as "received Byte: " and the answer.
+  BootloaderReply greet(int budgetMs);
 
   // Split, erase, write the image and the firmware-number record; stops at the first
   // failure. Go is left to the caller, who starts it only after success.
@@ -98,6 +103,8 @@ class BootloaderClient {
   BootloaderResult sendGoCommandUnguarded();
   BootloaderResult sendWriteCommandUnguarded();
   bool send(std::uint8_t byte);  // the byte alone, then 1 ms
+  // One sync byte and the first byte of the answer.
+  std::optional<std::uint8_t> sync(int budgetMs);
   BootloaderResult expectAck(int budgetMs, const std::string& step);
   BootloaderResult sendAddressFrame(int pauseMs, const std::string& step);
   static BootloaderResult linkFailed(const std::string& step);

@@ -1,43 +1,15 @@
 #pragma once
-// Finding, connecting and disconnecting the pedal's USB bridge. The window applies what
-// this reports through ConnectionView: the device label, the serial-number menu item, the
-// enabled state of the commands and of the parameter panel.
+// Finding, opening and closing the pedal's USB bridge. The connection reports; the front
+// end (window or terminal) decides what to show and which commands to offer.
 #include <string>
+#include <vector>
 
 #include "link/host.h"
 #include "link/pedal_link.h"
+#include "link/pedal_session.h"
 #include "link/transport.h"
 
 namespace marrowen {
-
-enum class LinkControl {
-  menuScan,
-  menuConnect,
-  menuDisconnect,
-  menuStartFirmwareUpgrade,
-  menuFirmwareUpgradeMode,  // Upgrade Mode: fixed while a pedal is connected
-  menuMIDI,
-  menuUploadTuningsData,
-  btnUpload,
-  btnRequest,
-  btnAssign,
-  btnSaveParameters,
-  btnSetFootswitchMode,
-  btnSetTuning,
-};
-
-class ConnectionView {
- public:
-  virtual ~ConnectionView() = default;
-  virtual std::string deviceLabel() = 0;
-  virtual void setDeviceLabel(const std::string& text) = 0;
-  // Appends to the text of the "Device Serial: " menu item.
-  virtual void appendToSerialMenu(const std::string& text) = 0;
-  virtual void setEnabled(LinkControl control, bool enabled) = 0;
-  virtual void setPanelEnabled(bool enabled) = 0;
-  // A message for the user (a window shows it in a box, a terminal prints it).
-  virtual void showMessage(const std::string& text) = 0;
-};
 
 inline constexpr const char* kProductName = "Marrowen MK3";
 inline constexpr const char* kFactoryDescription = "FT230X Basic UART";
@@ -45,53 +17,63 @@ inline constexpr const char* kDeviceLostMessage =
     "The pedal is no longer connected (was its USB cable unplugged?). Plug it in again, then choose Scan and "
     "Connect.";
 
-// Scan found no bridge: what to check, and how to try the editor without a pedal.
-inline constexpr const char* kNoDeviceFoundMessage =
-    "No device found. Check that the pedal is switched on and its USB cable is plugged in at both ends, then "
-    "click Scan again. To try the editor without a pedal, start it with --demo.";
+// One attached bridge as the driver lists it.
+struct ListedBridge {
+  std::string serial;
+  std::string description;
+};
+
+struct BridgeList {
+  std::vector<ListedBridge> bridges;  // the bridges that could be read, in the driver's order
+  std::string failure;          // the first driver failure while listing; empty when none
+};
+
+// What the link talks to: nothing, the pedal's application, or its system bootloader
+// (greeted and ready for a firmware upgrade).
+enum class LinkState { Closed, Application, Bootloader };
+
+// How a bridge is opened: for the application, or greeting the bootloader.
+enum class OpenMode { Application, Bootloader };
+
+struct OpenResult {
+  bool opened = false;  // the bridge is open (even when the greeting then failed)
+  // In bootloader mode: the bootloader answered the greeting (ACK, or NOT ACK when it
+  // was synchronised already).
+  bool greeted = false;
+  // A Disconnect ended the greeting; nothing is to be said.
+  bool cancelled = false;
+  // What went wrong, in order, for the user: a driver failure, a silent bootloader.
+  std::vector<std::string> problems;
+};
 
 class Connection {
  public:
-  Connection(Transport& transport, PedalLink& link, Host& host, ConnectionView& view);
+  Connection(Transport& transport, PedalLink& link, Host& host, PedalSession& session);
 
-  // Start-up listing of the attached bridges.
-  void listAttachedDevices();
-  // The "Scan" command.
-  void scanForDevices();
-  // Opens the bridge of serialNumber (and greets the bootloader in bootloaderMode).
-  // True when the device was opened.
-  bool connectDevice();
-  // The "Connect" command: ConnectDevice, then the panel becomes usable.
-  void connectOnClick();
-  // The "Disconnect" command; ends a pending wait first. False when the close failed.
-  bool menuDisconnectClick();
-  // The periodic check while connected. False when the device has gone (unplugged): it is
-  // closed, the view shows the disconnected state and the player is told once. A running
-  // exchange notices a lost device by itself, so the check leaves a busy link alone.
-  bool checkDevicePresent();
+  BridgeList list();
+  // Opens the bridge of `serial` with the pedal's line settings; in bootloader mode then
+  // greets the bootloader. The state is Application after an open without greeting
+  // (or one whose greeting failed), Bootloader after a greeting answered with ACK.
+  OpenResult open(const std::string& serial, OpenMode mode);
+  // Ends a pending wait first. The driver's failure text is kept in the transport.
+  DeviceResult close();
+  // While a device is open and no exchange runs: false when it has gone (unplugged); it
+  // is closed then. A running exchange notices a lost device by itself.
+  bool stillThere();
+  // After a firmware upgrade the pedal runs its application again.
+  void returnToApplication();
 
-  bool isOpen() const { return open_; }
-
-  std::string serialNumber;
-  // Set by Connect and, as the window has always had it, kept after a Disconnect.
-  bool deviceConnected = false;
+  LinkState state() const { return state_; }
+  bool isOpen() const { return state_ != LinkState::Closed; }
 
  private:
-  void bootloaderHandshake();
-  // One sync byte and the bootloader's answer ("79", "1F") in `text`.
-  ReplyResult sendSync(std::string& text);
-  void tell(const std::string& text);
-  // Passes a failed driver call's message on to the user.
-  void tellTransportError();
-  void showDisconnected();
+  void greet(OpenResult& result);
 
   Transport& transport_;
   PedalLink& link_;
   Host& host_;
-  ConnectionView& view_;
-  bool open_ = false;
-  // The listed name the device label shows, alone or with " connected".
-  std::string deviceName_;
+  PedalSession& session_;
+  LinkState state_ = LinkState::Closed;
 };
 
 }  // namespace marrowen

@@ -1,6 +1,6 @@
 #pragma once
 // What the link needs from the running program: the message loop, time and the debug
-// log. The link never shows anything: failures come back to the caller as results. The editor implements it with Qt; tests use a virtual clock.
+// log. The link never shows anything: failures come back to the caller as results. The programs implement it with Qt (QtHost); tests use a virtual clock.
 #include <cstdint>
 #include <string_view>
 
@@ -15,7 +15,7 @@ class Host {
   virtual void sleepMs(int ms) = 0;
   // Monotonic time in milliseconds, for bounding waits.
   virtual std::int64_t nowMs() = 0;
-  // One line in the debug log; scroll = follow the end (DebugLog) or not (AppendLogLine).
+  // One line in the debug log; scroll = follow the end, or append without scrolling.
   virtual void log(std::string_view line, bool scroll) = 0;
 };
 

@@ -1,8 +1,8 @@
 #include "link/pedal_link.h"
 
 #include <algorithm>
+#include <optional>
 
-#include "core/hex_text.h"
 
 namespace marrowen {
 
@@ -55,22 +55,6 @@ void PedalLink::cancelWait() {
   if (waitDepth_ > 0) cancelRequested_ = true;
 }
 
-std::uint32_t PedalLink::sendHexCommand(std::string_view text, std::uint32_t n) {
-  hexPairsToBytes(text, transport_.txBuffer.data(),
-                  std::min<std::size_t>(n, transport_.txBuffer.size()));
-  return transport_.writeDevice(n);
-}
-
-std::uint32_t PedalLink::writeDspMessage(std::string_view prefix, std::uint16_t word,
-                                         std::int32_t value) {
-  std::string text(prefix);
-  text += hexField(word, 4);
-  text += hexField(static_cast<std::uint32_t>(value), 8);
-  const auto n = static_cast<std::uint8_t>(text.size() / 2);
-  host_.log("write to DSP msg: " + text, true);
-  return sendHexCommand(text, n);
-}
-
 ReplyLimits limitsForReply(int firstByteMs, std::size_t maxBytes) {
   // 10 bits a byte at 115200 baud: 11.52 bytes a millisecond.
   const auto wireMs = static_cast<int>(maxBytes * 10 / 115 + 1);
@@ -79,7 +63,7 @@ ReplyLimits limitsForReply(int firstByteMs, std::size_t maxBytes) {
 
 ReplyLimits PedalLink::defaultLimits() const {
   // Without a known length, a reply may be as long as a whole EEPROM read (about 82 KB).
-  return limitsForReply(replyLimitMs(), 2 * kLinkBufferSize);
+  return limitsForReply(applicationReplyLimitMs, 2 * kLinkBufferSize);
 }
 
 ReplyResult PedalLink::fail(ReplyResult result, std::string text) {
@@ -92,7 +76,7 @@ ReplyResult PedalLink::fail(ReplyResult result, std::string text) {
   return result;
 }
 
-ReplyResult PedalLink::waitForFirstByte(int limitMs) {
+ReplyResult PedalLink::waitForFirstByte(int limitMs, bool bootloader) {
   WaitScope scope(*this);
   failure_.clear();
   const std::int64_t start = host_.nowMs();
@@ -100,9 +84,10 @@ ReplyResult PedalLink::waitForFirstByte(int limitMs) {
   while (true) {
     host_.processEvents();
     if (cancelRequested_) return fail(ReplyResult::Cancelled, {});
-    if (transport_.getQueueStatus() != FT_OK) return fail(ReplyResult::LinkFailed, {});
-    if (transport_.rxQueueCount > 0) return ReplyResult::Ok;
-    if (host_.nowMs() >= deadline) return fail(ReplyResult::Timeout, replyTimeoutText(limitMs, bootloaderMode));
+    std::uint32_t queued = 0;
+    if (!transport_.queued(queued)) return fail(ReplyResult::LinkFailed, {});
+    if (queued > 0) return ReplyResult::Ok;
+    if (host_.nowMs() >= deadline) return fail(ReplyResult::Timeout, replyTimeoutText(limitMs, bootloader));
     const std::int64_t now = host_.nowMs();
     const int pause = now - start < kPromptAnswerMs ? kPollPauseMs : kSlowPollPauseMs;
     host_.sleepMs(static_cast<int>(std::min<std::int64_t>(pause, deadline - now)));
@@ -112,8 +97,9 @@ ReplyResult PedalLink::waitForFirstByte(int limitMs) {
 ReplyResult PedalLink::drainStale(int extraLimitMs) {
   WaitScope scope(*this);
   failure_.clear();
-  if (transport_.getQueueStatus() != FT_OK) return fail(ReplyResult::LinkFailed, {});
-  if (transport_.rxQueueCount == 0 && !unsettled_) return ReplyResult::Ok;
+  std::uint32_t queued = 0;
+  if (!transport_.queued(queued)) return fail(ReplyResult::LinkFailed, {});
+  if (queued == 0 && !unsettled_) return ReplyResult::Ok;
   const int quietMs = unsettled_ ? settleQuietMs : replyQuietMs;
   const int limitMs = quietMs + extraLimitMs;
   const std::int64_t start = host_.nowMs();
@@ -126,8 +112,8 @@ ReplyResult PedalLink::drainStale(int extraLimitMs) {
       return fail(ReplyResult::BadReply,
                   "The pedal keeps sending data and does not take a new command. Switch the pedal off and on, "
                   "then try again.");
-    const std::uint32_t n = transport_.readDevice(static_cast<std::uint32_t>(transport_.rxBuffer.size()));
-    if (transport_.lastReadStatus() != FT_OK) return fail(ReplyResult::LinkFailed, {});
+    const std::uint32_t n = transport_.read();
+    if (!transport_.lastReadOk()) return fail(ReplyResult::LinkFailed, {});
     if (n > 0) {
       discarded += n;
       lastDataMs = host_.nowMs();
@@ -150,8 +136,8 @@ ReplyResult PedalLink::readUntilDry(int pauseMs, const ReplyLimits& limits, std:
     host_.processEvents();
     if (cancelRequested_) return fail(ReplyResult::Cancelled, {});
     const std::int64_t readAtMs = host_.nowMs();
-    const std::uint32_t n = transport_.readDevice(static_cast<std::uint32_t>(rx.size()), offset);
-    if (transport_.lastReadStatus() != FT_OK) return fail(ReplyResult::LinkFailed, {});
+    const std::uint32_t n = transport_.read(offset);
+    if (!transport_.lastReadOk()) return fail(ReplyResult::LinkFailed, {});
     if (n > 0) {
       take(rx.data() + offset, n);
       total += n;
@@ -162,8 +148,9 @@ ReplyResult PedalLink::readUntilDry(int pauseMs, const ReplyLimits& limits, std:
         return fail(ReplyResult::BadReply, "The pedal's reply is longer than the " + std::to_string(limits.maxBytes) +
                                                " bytes this command expects; it was not used. Try again.");
     }
-    if (!bootloaderMode) host_.sleepMs(pauseMs);
-    if (n == 0 && (bootloaderMode || host_.nowMs() - lastDataMs >= replyQuietMs)) break;
+    const bool firstDryReadEnds = pauseMs == 0;
+    if (!firstDryReadEnds) host_.sleepMs(pauseMs);
+    if (n == 0 && (firstDryReadEnds || host_.nowMs() - lastDataMs >= replyQuietMs)) break;
     if (host_.nowMs() - startMs >= limits.totalMs)
       return fail(ReplyResult::Timeout, "The pedal's reply did not end within " + secondsText(limits.totalMs) +
                                             "; it was not used. Check the USB cable, then try again.");
@@ -213,19 +200,34 @@ ReplyResult PedalLink::readReplyText(std::string& text, const ReplyLimits& limit
   std::uint64_t total = 0;
   result = readUntilDry(
       kTextReadPauseMs, limits, start,
-      [&](const std::uint8_t* p, std::size_t n) {
-        if (bootloaderMode) {
-          if (collected.empty()) collected = bytesToHex(p, 1);
-        } else {
-          collected.append(reinterpret_cast<const char*>(p), n);
-        }
+      [&](const std::uint8_t* p, std::size_t n) { collected.append(reinterpret_cast<const char*>(p), n); }, total);
+  if (result != ReplyResult::Ok) return result;
+  host_.log("num of bytes received: " + std::to_string(total), true);
+  transport_.purgeReceive();
+  unsettled_ = false;
+  text = std::move(collected);
+  return ReplyResult::Ok;
+}
+
+ReplyResult PedalLink::readBootloaderByte(std::uint8_t& byte, int limitMs) {
+  WaitScope scope(*this);
+  const std::int64_t start = host_.nowMs();
+  const ReplyLimits limits = limitsForReply(limitMs, 2 * kLinkBufferSize);
+  ReplyResult result = waitForFirstByte(limitMs, true);
+  if (result != ReplyResult::Ok) return result;
+  std::optional<std::uint8_t> first;
+  std::uint64_t total = 0;
+  result = readUntilDry(
+      0, limits, start,
+      [&](const std::uint8_t* p, std::size_t) {
+        if (!first) first = *p;
       },
       total);
   if (result != ReplyResult::Ok) return result;
   host_.log("num of bytes received: " + std::to_string(total), true);
   transport_.purgeReceive();
   unsettled_ = false;
-  text = std::move(collected);
+  byte = *first;
   return ReplyResult::Ok;
 }
 

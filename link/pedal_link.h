@@ -40,25 +40,23 @@ class PedalLink {
  public:
   PedalLink(Transport& transport, Host& host);
 
-  // Converts text into txBuffer (two hex digits per byte, stopping at the first pair that
-  // is not hexadecimal or after n bytes) and writes the first n bytes of txBuffer. Bytes
-  // the text did not fill keep their previous values. Returns the bytes written.
-  std::uint32_t sendHexCommand(std::string_view text, std::uint32_t n);
-  // prefix + word (4 hex digits) + value (8 hex digits, two's complement), logged and sent.
-  std::uint32_t writeDspMessage(std::string_view prefix, std::uint16_t word, std::int32_t value);
-
   // Waits for a reply, decodes it into replyBytes and logs it. On any result but Ok,
   // replyBytes is left as it was; a reply without any value leaves it too, while
   // lastEntries() always holds the values of this reply alone.
   ReplyResult readDspReply();
   ReplyResult readDspReply(const ReplyLimits& limits);
   const std::vector<std::uint8_t>& lastEntries() const { return decoder_.entries(); }
-  // Waits for a reply and returns it as text in `text` (in bootloaderMode: the two hex
-  // digits of its first byte). On any result but Ok, `text` is left as it was.
+  // Waits for a reply and returns it as text in `text`. On any result but Ok, `text` is
+  // left as it was.
   ReplyResult readReplyText(std::string& text);
   ReplyResult readReplyText(std::string& text, const ReplyLimits& limits);
-  // Waits until the receive queue holds a byte, at most limitMs.
-  ReplyResult waitForFirstByte(int limitMs);
+  // Waits at most limitMs for the bootloader's one-byte answer and returns its first byte
+  // (what came with it in the same read is dropped). On any result but Ok, `byte` is left
+  // as it was.
+  ReplyResult readBootloaderByte(std::uint8_t& byte, int limitMs);
+  // Waits until the receive queue holds a byte, at most limitMs; the timeout text names
+  // the bootloader when it is the bootloader that is awaited.
+  ReplyResult waitForFirstByte(int limitMs, bool bootloader = false);
   // Discards what an earlier reply still sends: the queue is emptied and read until the
   // line has been quiet for replyQuietMs or, after a reply that did not end cleanly, for
   // settleQuietMs. A line that never goes quiet within that time plus extraLimitMs gives
@@ -72,8 +70,6 @@ class PedalLink {
   // Why the last wait or read failed, for the user (empty after a success or a cancel).
   const std::string& failureText() const { return failure_; }
 
-  // The first-byte limit in force for the current mode.
-  int replyLimitMs() const { return bootloaderMode ? bootloaderReplyLimitMs : applicationReplyLimitMs; }
   // Ends a pending wait (Disconnect calls this before closing the device).
   void cancelWait();
   bool waiting() const { return waitDepth_ > 0; }
@@ -101,15 +97,14 @@ class PedalLink {
   Transport& transport() { return transport_; }
 
   std::vector<std::uint8_t> replyBytes;
-  bool bootloaderMode = false;
   bool eepromReadActive = false;
   std::uint16_t eepromStartAddress = 0;
 
   // Bounds of the wait for a reply's first byte, in milliseconds.
   int applicationReplyLimitMs = 2000;
   int bootloaderReplyLimitMs = 3000;
-  // A reply has ended once the queue stayed dry this long after its last byte (outside
-  // bootloaderMode, where the first dry read ends it).
+  // A reply has ended once the queue stayed dry this long after its last byte (the
+  // bootloader's one-byte answers end at the first dry read).
   int replyQuietMs = 30;
   // After a reply that was refused, cut short or late, the rest of it may still come: the
   // pedal is given as long to go on as it is given to start answering (2 s), so bytes
@@ -119,6 +114,7 @@ class PedalLink {
  private:
   class WaitScope;
   // Reads until the reply has ended, handing each piece to `take`.
+  // pauseMs 0: the first dry read ends the reply.
   ReplyResult readUntilDry(int pauseMs, const ReplyLimits& limits, std::int64_t startMs,
                            const std::function<void(const std::uint8_t*, std::size_t)>& take, std::uint64_t& total);
   ReplyResult fail(ReplyResult result, std::string text);

@@ -50,13 +50,9 @@ void PedalSession::logMessage(const PedalMessage& message) {
   for (const LogLine& line : message.log) host_.log(line.text, line.scroll);
 }
 
-CommandResult PedalSession::write(const std::vector<std::uint8_t>& bytes) {
+CommandResult PedalSession::write(std::span<const std::uint8_t> bytes) {
   if (!connected()) return linkFailure();
-  std::vector<std::uint8_t>& tx = transport_.txBuffer;
-  const std::size_t n = std::min(bytes.size(), tx.size());
-  std::copy_n(bytes.begin(), n, tx.begin());
-  const std::uint32_t written = transport_.writeDevice(static_cast<std::uint32_t>(n));
-  if (transport_.hasError() || written != n) return linkFailure();
+  if (!transport_.write(bytes) || transport_.hasError()) return linkFailure();
   return {};
 }
 
@@ -65,7 +61,7 @@ CommandResult PedalSession::sendMessage(const PedalMessage& message, const SendO
   if (!exchange) return busyResult(options.what);
   if (!connected()) return linkFailure();
   if (options.purgeFirst) transport_.purgeTransmit();
-  CommandResult result = write(message.bytes());
+  CommandResult result = write(message.bytes);
   if (result) host_.sleepMs(options.pauseAfterMs);
   return result;
 }
@@ -83,7 +79,7 @@ StateResult PedalSession::requestState(PedalSettings& settings) {
     if (!connected()) return failed(linkFailure());
     if (ReplyResult r = link_.drainStale(); r != ReplyResult::Ok) return failed(fromReply(r));
     transport_.purgeTransmit();
-    if (CommandResult r = write(buildStateRequest().bytes()); !r) return failed(r);
+    if (CommandResult r = write(buildStateRequest().bytes); !r) return failed(r);
     host_.sleepMs(kStateReplyPauseMs);
     const ReplyResult read = link_.readDspReply(limitsForReply(link_.applicationReplyLimitMs, kStateReplyCap));
     if (read != ReplyResult::Ok) return failed(fromReply(read));
@@ -97,7 +93,7 @@ StateResult PedalSession::requestState(PedalSettings& settings) {
     }
     state = std::move(*decoded.state);
   }
-  host_.log(state.versions.firmware_label, true);
+  host_.log(state.versions.firmwareLabel, true);
   for (const auto& line : state.versions.log) host_.log(line, true);
   host_.log(state.footswitch.log, true);
   host_.log(state.tuning.log, true);
@@ -107,7 +103,7 @@ StateResult PedalSession::requestState(PedalSettings& settings) {
   const PanelEffects effects = applyReadout(settings, state);
   StateResult out;
   static_cast<CommandResult&>(out) = writeParameters(effects.writes);
-  host_.log(state.compatibility_log, true);
+  host_.log(state.compatibilityLog, true);
   out.state = std::move(state);
   return out;
 }
@@ -116,9 +112,9 @@ CommandResult PedalSession::writeParameter(const ParameterWrite& w) {
   PedalLink::Exchange exchange(link_);
   if (!exchange) return busyResult("the change");
   const PedalMessage message = w.logged ? loggedParameterWrite(w.address, w.value)
-                                        : PedalMessage{parameterWriteText(w.address, w.value), {}};
+                                        : parameterWrite(w.address, w.value);
   logMessage(message);
-  return write(message.bytes());
+  return write(message.bytes);
 }
 
 CommandResult PedalSession::writeParameters(const std::vector<ParameterWrite>& writes) {
@@ -160,12 +156,12 @@ CommandResult PedalSession::uploadTuningData(const Confirm& confirm) {
   if (!confirm(kAskUploadTuningData)) return {Outcome::Cancelled, {}};
   PedalLink::Exchange exchange(link_);
   if (!exchange) return busyResult("the tuning data");
-  if (CommandResult r = write(buildUploadPreamble().bytes()); !r) return r;
+  if (CommandResult r = write(buildUploadPreamble().bytes); !r) return r;
   host_.sleepMs(kUploadPreamblePauseMs);
-  const PedalMessage message = buildTuningDataMessage(data);
+  const PedalMessage message = buildTuningDataMessage();
   logMessage(message);
   transport_.purgeTransmit();
-  CommandResult result = write(message.bytes());
+  CommandResult result = write(message.bytes);
   if (result) host_.sleepMs(kAfterCommandPauseMs);
   return result;
 }
@@ -182,12 +178,12 @@ CommandResult PedalSession::uploadAlgorithm(std::string_view resourceName, std::
   PedalLink::Exchange exchange(link_);
   if (!exchange) return busyResult("the upload");
   // The image is checked before anything goes to the pedal.
-  const AlgorithmImage image = parseAlgorithmImage(resourceName, imageText, transport_.txBuffer.size());
+  const AlgorithmImage image = parseAlgorithmImage(resourceName, imageText, kLinkBufferSize);
   if (!image.problem.empty()) return {Outcome::BadReply, image.problem};
   if (!connected()) return linkFailure();
   if (ReplyResult r = link_.drainStale(); r != ReplyResult::Ok) return fromReply(r);
 
-  if (CommandResult r = write(buildUploadPreamble().bytes()); !r) return r;
+  if (CommandResult r = write(buildUploadPreamble().bytes); !r) return r;
   host_.sleepMs(kUploadPreamblePauseMs);
   const std::string n = std::to_string(image.bytes.size());
   host_.log("size: " + n, true);
@@ -213,12 +209,12 @@ CommandResult PedalSession::eraseEeprom(std::uint16_t start, std::uint16_t end) 
   const PedalMessage message = buildEepromEraseMessage(start, end);
   logMessage(message);
   transport_.purgeTransmit();
-  CommandResult result = write(message.bytes());
+  CommandResult result = write(message.bytes);
   if (result) host_.sleepMs(kAfterCommandPauseMs);  // no reply; the pedal needs the time to erase
   return result;
 }
 
-CommandResult PedalSession::readEeprom(std::string_view i2cAddress, std::uint16_t start, std::uint16_t end) {
+CommandResult PedalSession::readEeprom(std::uint8_t i2cAddress, std::uint16_t start, std::uint16_t end) {
   PedalLink::Exchange exchange(link_);
   if (!exchange) return busyResult("the EEPROM read");
   if (!connected()) return linkFailure();
@@ -227,7 +223,7 @@ CommandResult PedalSession::readEeprom(std::string_view i2cAddress, std::uint16_
   const PedalMessage message = buildEepromReadMessage(i2cAddress, start, end);
   logMessage(message);
   transport_.purgeTransmit();
-  if (CommandResult r = write(message.bytes()); !r) return r;
+  if (CommandResult r = write(message.bytes); !r) return r;
   host_.sleepMs(kEepromReadPauseMs);
   // The pedal reads the range before it answers; a long range needs a longer limit.
   const std::size_t lines = static_cast<std::size_t>(end) - start + 1;
@@ -245,7 +241,7 @@ CommandResult PedalSession::rawSend(std::string_view address, std::string_view d
   PedalLink::Exchange exchange(link_);
   if (!exchange) return busyResult("the raw message");
   logMessage(*message);
-  return write(message->bytes());
+  return write(message->bytes);
 }
 
 CommandResult PedalSession::writeFirmware(std::span<const std::uint8_t> image, std::uint8_t number,
@@ -261,6 +257,11 @@ CommandResult PedalSession::writeFirmware(std::span<const std::uint8_t> image, s
   std::string text = result.failure;
   if (transport_.hasError()) text += " (" + transport_.takeError() + ")";
   return {Outcome::BadReply, std::move(text)};
+}
+
+BootloaderReply PedalSession::greetBootloader(int limitMs) {
+  port_.resume();
+  return client_.greet(limitMs);
 }
 
 CommandResult PedalSession::restartPedal(const std::function<void()>& beforeGo) {

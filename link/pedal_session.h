@@ -95,7 +95,7 @@ class PedalSession {
 
   // Console tools.
   CommandResult eraseEeprom(std::uint16_t start, std::uint16_t end);
-  CommandResult readEeprom(std::string_view i2cAddress, std::uint16_t start, std::uint16_t end);
+  CommandResult readEeprom(std::uint8_t i2cAddress, std::uint16_t start, std::uint16_t end);
   CommandResult rawSend(std::string_view address, std::string_view data);
 
   // Firmware upgrade over the bootloader (the link must be in bootloader mode): erase,
@@ -104,6 +104,9 @@ class PedalSession {
                               const std::function<void(int value, int maximum)>& progress = {});
   // Waits the pedal's 2 s, calls `beforeGo` (the window tells the user), then sends Go.
   CommandResult restartPedal(const std::function<void()>& beforeGo = {});
+  // The bootloader's greeting (sync byte, then its answer within limitMs); the caller
+  // holds the exchange.
+  BootloaderReply greetBootloader(int limitMs);
   // Budgets of the bootloader's steps (1 s per command or block, 35 s for the erase).
   void setBootloaderBudgets(const BootloaderBudgets& budgets) { client_.setBudgets(budgets); }
   // Stops a running upgrade between two bytes; it ends Cancelled and never sends Go.
@@ -124,7 +127,7 @@ class PedalSession {
   CommandResult fromReply(ReplyResult result);
   CommandResult linkFailure();
   // Writes the bytes; LinkFailed when the driver failed or took fewer.
-  CommandResult write(const std::vector<std::uint8_t>& bytes);
+  CommandResult write(std::span<const std::uint8_t> bytes);
   void logMessage(const PedalMessage& message);
 
   Transport& transport_;

@@ -31,15 +31,7 @@ std::string deviceStatusText(FtStatus status) {
   return " - Unknown driver status " + std::to_string(status) + "...";
 }
 
-Transport::Transport(FtDriver& driver, Host& host)
-    : txBuffer(kLinkBufferSize, 0), rxBuffer(kLinkBufferSize, 0), driver_(driver), host_(host) {}
-
-void Transport::initLinkSettings() {
-  linkSettings.baudRate = 115200;
-  linkSettings.wordLength = 8;  // 8 data bits
-  linkSettings.stopBits = 0;    // 1 stop bit
-  linkSettings.parity = 0;      // none
-}
+Transport::Transport(FtDriver& driver, Host& host) : rxBuffer(kLinkBufferSize, 0), driver_(driver), host_(host) {}
 
 namespace {
 // What the player was doing when a driver call failed, in a player's words.
@@ -65,8 +57,8 @@ std::string_view reasonWords(FtStatus status) {
 }
 }  // namespace
 
-void Transport::reportDeviceError(std::string_view context, FtStatus status) {
-  if (status == FT_OK) return;
+DeviceResult Transport::result(std::string_view context, FtStatus status) {
+  if (status == FT_OK) return {};
   // The driver's own words go to the log; the player gets plain words and a next step.
   host_.log(std::string(context) + deviceStatusText(status), true);
   std::string message = std::string(operationWords(context)) + ": " + std::string(reasonWords(status)) + ".";
@@ -82,103 +74,85 @@ void Transport::reportDeviceError(std::string_view context, FtStatus status) {
   if (!advice.empty()) message += "\n\n" + advice;
   // The first failure of an operation is the one the user needs; later ones follow from it.
   if (error_.empty()) error_ = std::move(message);
+  return {false};
 }
 
 std::string Transport::takeError() { return std::exchange(error_, std::string()); }
 
-FtStatus Transport::getDeviceCount() {
-  FtStatus status = driver_.countDevices(deviceCount);
-  reportDeviceError("GetFTDeviceCount", status);
-  return status;
+DeviceResult Transport::countDevices(std::uint32_t& count) {
+  count = 0;
+  return result("GetFTDeviceCount", driver_.countDevices(count));
 }
 
-FtStatus Transport::listText(std::uint32_t index, bool serial) {
-  FtStatus status = serial ? driver_.serialByIndex(index, listBuffer_)
-                           : driver_.descriptionByIndex(index, listBuffer_);
-  if (status == FT_OK) {
-    const char* end = std::find(listBuffer_, listBuffer_ + kListTextSize, '\0');
-    lastListedText.assign(static_cast<const char*>(listBuffer_), end);
-  }
-  reportDeviceError(serial ? "GetFTDeviceSerialNo" : "GetFTDeviceDescription", status);
-  return status;
+DeviceResult Transport::listText(std::uint32_t index, bool serial, std::string& text) {
+  char buffer[kListTextSize] = {};
+  const FtStatus status = serial ? driver_.serialByIndex(index, buffer) : driver_.descriptionByIndex(index, buffer);
+  if (status == FT_OK) text.assign(buffer, std::find(buffer, buffer + kListTextSize, '\0'));
+  return result(serial ? "GetFTDeviceSerialNo" : "GetFTDeviceDescription", status);
 }
 
-FtStatus Transport::getDeviceSerialNo(std::uint32_t index) { return listText(index, true); }
+DeviceResult Transport::serialOf(std::uint32_t index, std::string& serial) { return listText(index, true, serial); }
 
-FtStatus Transport::getDeviceDescription(std::uint32_t index) {
-  return listText(index, false);
+DeviceResult Transport::descriptionOf(std::uint32_t index, std::string& description) {
+  return listText(index, false, description);
 }
 
-FtStatus Transport::openBySerialNumber(std::string_view serial) {
-  std::memset(serialCopy_, 0, sizeof serialCopy_);
-  std::memcpy(serialCopy_, serial.data(), std::min<std::size_t>(serial.size(), 49));
-  FtStatus status = driver_.openBySerial(serialCopy_, deviceHandle);
+DeviceResult Transport::open(std::string_view serial) {
+  char serialCopy[50] = {};
+  std::memcpy(serialCopy, serial.data(), std::min<std::size_t>(serial.size(), 49));
+  const FtStatus status = driver_.openBySerial(serialCopy, handle_);
   open_ = status == FT_OK;
-  reportDeviceError("Open_USB_Device_By_Serial_Number", status);
-  return status;
+  return result("Open_USB_Device_By_Serial_Number", status);
 }
 
-FtStatus Transport::closeDevice() {
-  FtStatus status = driver_.close(deviceHandle);
+DeviceResult Transport::close() {
+  const FtStatus status = driver_.close(handle_);
   open_ = false;
-  reportDeviceError("FT_Close", status);
-  return status;
+  return result("FT_Close", status);
 }
 
-FtStatus Transport::setBaudRate() {
-  FtStatus status = driver_.setBaudRate(deviceHandle, linkSettings.baudRate);
-  reportDeviceError("FT_SetBaudRate", status);
-  return status;
+DeviceResult Transport::configure() {
+  const DeviceResult baud = result("FT_SetBaudRate", driver_.setBaudRate(handle_, linkSettings.baudRate));
+  const DeviceResult data =
+      result("FT_SetDataCharacteristics", driver_.setDataCharacteristics(handle_, linkSettings.wordLength,
+                                                                         linkSettings.stopBits, linkSettings.parity));
+  return {baud.ok && data.ok};
 }
 
-FtStatus Transport::setDataCharacteristics() {
-  FtStatus status = driver_.setDataCharacteristics(deviceHandle, linkSettings.wordLength,
-                                                   linkSettings.stopBits, linkSettings.parity);
-  reportDeviceError("FT_SetDataCharacteristics", status);
-  return status;
+DeviceResult Transport::purgeReceive() { return result("FT_Purge RX", driver_.purge(handle_, FT_PURGE_RX)); }
+
+DeviceResult Transport::purgeTransmit() { return result("FT_Purge TX", driver_.purge(handle_, FT_PURGE_TX)); }
+
+DeviceResult Transport::queued(std::uint32_t& count) {
+  count = 0;
+  return result("FT_GetQueueStatus", driver_.queueStatus(handle_, count));
 }
 
-FtStatus Transport::purgeReceive() {
-  FtStatus status = driver_.purge(deviceHandle, FT_PURGE_RX);
-  reportDeviceError("FT_Purge RX", status);
-  return status;
+bool Transport::stillThere() {
+  std::uint32_t count = 0;
+  if (driver_.queueStatus(handle_, count) == FT_OK) return true;
+  driver_.takeFailureAdvice();
+  return false;
 }
 
-FtStatus Transport::purgeTransmit() {
-  FtStatus status = driver_.purge(deviceHandle, FT_PURGE_TX);
-  reportDeviceError("FT_Purge TX", status);
-  return status;
-}
-
-FtStatus Transport::getQueueStatus() {
-  FtStatus status = driver_.queueStatus(deviceHandle, rxQueueCount);
-  reportDeviceError("FT_GetQueueStatus", status);
-  return status;
-}
-
-std::uint32_t Transport::readDevice(std::uint32_t /*requested*/, std::size_t offset) {
-  lastReadStatus_ = FT_OK;
+std::uint32_t Transport::read(std::size_t offset) {
+  lastReadOk_ = true;
   if (offset >= rxBuffer.size()) return 0;
-  std::uint32_t queued = 0;
-  driver_.queueStatus(deviceHandle, queued);  // status deliberately not examined
+  std::uint32_t queuedBytes = 0;
+  driver_.queueStatus(handle_, queuedBytes);  // status deliberately not examined: the read tells
   const auto room = static_cast<std::uint32_t>(rxBuffer.size() - offset);
   std::uint32_t bytesRead = 0;
-  FtStatus status = driver_.read(deviceHandle, rxBuffer.data() + offset, std::min(queued, room),
-                                 bytesRead);
-  lastReadStatus_ = status;
-  if (status != FT_OK) {
-    reportDeviceError("FT_Read", status);
-    return 0;
-  }
+  const FtStatus status = driver_.read(handle_, rxBuffer.data() + offset, std::min(queuedBytes, room), bytesRead);
+  lastReadOk_ = result("FT_Read", status).ok;
+  if (!lastReadOk_) return 0;
   return std::min(bytesRead, room);
 }
 
-std::uint32_t Transport::writeDevice(std::uint32_t n) {
-  n = std::min<std::uint32_t>(n, static_cast<std::uint32_t>(txBuffer.size()));
+DeviceResult Transport::write(std::span<const std::uint8_t> bytes) {
+  const auto count = static_cast<std::uint32_t>(bytes.size());
   std::uint32_t written = 0;
-  FtStatus status = driver_.write(deviceHandle, txBuffer.data(), n, written);
-  reportDeviceError("FT_Write", status);
-  return written;
+  if (!result("FT_Write", driver_.write(handle_, bytes.data(), count, written))) return {false};
+  return {written == count};
 }
 
 }  // namespace marrowen

@@ -7,14 +7,12 @@
 #include <sys/prctl.h>
 #endif
 
-#include "core/hex_text.h"
-
 namespace marrowen {
 namespace {
 // Linux lets a sleep end up to 50 us late by default, which would stretch the pause
 // after a data byte past the byte's own wire time and leave the wire idle between bytes.
 // A slack of 1 us keeps the pause close to its length; it applies to this thread only.
-void NarrowTimerSlack() {
+void narrowTimerSlack() {
 #if defined(__linux__)
   thread_local const bool narrowed = prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL) == 0;
   (void)narrowed;
@@ -23,26 +21,21 @@ void NarrowTimerSlack() {
 }  // namespace
 
 bool TransportBootloaderPort::writeBytes(const std::uint8_t* data, std::size_t count) {
-  Transport& t = link_.transport();
+  // Each byte goes out alone, so the bootloader's pacing holds between bytes.
   for (std::size_t i = 0; i < count; ++i) {
     if (stopped_) return false;
-    t.txBuffer[0] = data[i];
-    if (t.writeDevice(1) != 1) return false;
+    if (!link_.transport().write({data + i, 1})) return false;
   }
   return true;
 }
 
 std::optional<std::uint8_t> TransportBootloaderPort::waitReplyByte(int budgetMs) {
+  timedOut_ = false;
   if (stopped_) return std::nullopt;
-  // ReadReplyText waits as long as the link's bootloader limit; this step's budget rules.
-  const int limit = link_.bootloaderReplyLimitMs;
-  link_.bootloaderReplyLimitMs = budgetMs;
-  std::string text;
-  const ReplyResult result = link_.readReplyText(text);
-  link_.bootloaderReplyLimitMs = limit;
-  if (stopped_ || result != ReplyResult::Ok || text.size() != 2) return std::nullopt;
   std::uint8_t byte = 0;
-  if (hexPairsToBytes(text, &byte, 1) != 1) return std::nullopt;
+  const ReplyResult result = link_.readBootloaderByte(byte, budgetMs);
+  timedOut_ = result == ReplyResult::Timeout;
+  if (stopped_ || result != ReplyResult::Ok) return std::nullopt;
   return byte;
 }
 
@@ -50,7 +43,7 @@ void TransportBootloaderPort::pauseUs(int us) {
   // A real sleep: the core is free meanwhile, and the sleep lasts at least its length, so
   // the bytes still reach the driver one at a time. (A system that sleeps only in whole
   // milliseconds would need a high-resolution timer here.)
-  NarrowTimerSlack();
+  narrowTimerSlack();
   std::this_thread::sleep_for(std::chrono::microseconds(us));
 }
 

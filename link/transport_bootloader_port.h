@@ -1,6 +1,6 @@
 #pragma once
-// The bootloader client's port over the editor's link: each byte goes out alone from
-// txBuffer, replies are read with ReadReplyText in bootloaderMode.
+// The bootloader client's port over the pedal link: each byte goes out alone, and each
+// answer is the first byte of what the bootloader sends.
 #include "link/bootloader_client.h"
 #include "link/host.h"
 #include "link/pedal_link.h"
@@ -13,6 +13,7 @@ class TransportBootloaderPort final : public BootloaderPort {
 
   bool writeBytes(const std::uint8_t* data, std::size_t count) override;
   std::optional<std::uint8_t> waitReplyByte(int budgetMs) override;
+  bool lastWaitTimedOut() const override { return timedOut_; }
   void sleepMs(int ms) override { host_.sleepMs(ms); }
   void pauseUs(int us) override;
 
@@ -26,6 +27,7 @@ class TransportBootloaderPort final : public BootloaderPort {
   PedalLink& link_;
   Host& host_;
   bool stopped_ = false;
+  bool timedOut_ = false;
 };
 
 }  // namespace marrowen

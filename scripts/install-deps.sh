@@ -9,6 +9,7 @@ packages=(
   xvfb xauth openssl python3
   libsodium-dev minisign
   ca-certificates desktop-file-utils appstream
+  file  # CPack's Debian generator runs it on every installed file
 )
 # `install-deps.sh fuzz` adds clang and its libFuzzer runtime for scripts/fuzz.sh.
 if [ "${1:-}" = fuzz ]; then

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package: an optimised build configured for /usr, then cpack.
-# Prints the package's path; install it with `sudo apt-get install ./<path>`.
+# Prints the package's path; install it with `apt-get install ./<path>` (as root, or with sudo).
 # Arguments go to cmake, e.g. -DMARROWEN_PACKAGE_MAINTAINER="Name <address>" for a
 # published package, with the update server and key of the release.
 set -euo pipefail
@@ -12,4 +12,6 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFI
   -DMARROWEN_TESTS=OFF -DMARROWEN_BENCH=OFF "$@" >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 (cd "$build" && cpack -G DEB >/dev/null)
-ls "$PWD/$build"/marrowen-mk3-editor_*.deb
+# The build folder may be given relative to the source tree or as an absolute path.
+case "$build" in /*) ;; *) build="$PWD/$build" ;; esac
+ls "$build"/marrowen-mk3-editor_*.deb

@@ -17,6 +17,7 @@
 #include "editor/console_window.h"
 #include "editor/dialogs.h"
 #include "editor/editor_app.h"
+#include "editor/editor_controller.h"
 #include "editor/firmware_window.h"
 #include "editor/panel_window.h"
 #include "editor/looks.h"
@@ -93,10 +94,9 @@ int main(int argc, char** argv) {
     EditorApp editor(options);
     MainWindow* main = editor.mainWindow();
     main->show();
-    main->connectOnClick();
-    findWidget<QListWidget>(main, "lstEffects")->setCurrentRow(0);
-    main->effectClicked();
-    findWidget<QPushButton>(main, "btnRequest")->click();
+    chooseMenuItem(main, "connectAction");
+    clickListEntry(findWidget<QListWidget>(main, "effectList"), 0);
+    findWidget<QPushButton>(main, "requestButton")->click();
     editor.consoleWindow()->show();
     editor.firmwareWindow()->open();
     const QString prefix = QDir(out).filePath(QStringLiteral("look%1-").arg(look));

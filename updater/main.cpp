@@ -28,6 +28,6 @@ int main(int argc, char* argv[]) {
   QObject::connect(&mainForm, &UpdaterWindow::finished, &app, &QCoreApplication::quit,
                    Qt::QueuedConnection);
   mainForm.show();
-  QTimer::singleShot(0, &mainForm, &UpdaterWindow::formCreate);
+  QTimer::singleShot(0, &mainForm, &UpdaterWindow::runUpdate);
   return app.exec();
 }

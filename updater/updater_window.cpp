@@ -12,26 +12,26 @@ UpdaterWindow::UpdaterWindow(const QString& folder, ServerSettings server, ShowM
                      ProgramStarter& starter, QWidget* parent)
     : QWidget(parent),
       folder_(folder),
-      netHttpClient(std::move(server)),
+      server_(std::move(server)),
       showMessage_(std::move(showMessage)),
       starter_(starter) {
   setObjectName(QStringLiteral("mainForm"));
   setWindowTitle(QStringLiteral("Form1"));
-  Label1 = new QLabel(QStringLiteral("Updater"), this);
-  Label1->setObjectName(QStringLiteral("Label1"));
+  statusLabel = new QLabel(QStringLiteral("Updater"), this);
+  statusLabel->setObjectName(QStringLiteral("statusLabel"));
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(Label1);
+  layout->addWidget(statusLabel);
   resize(240, 80);
   downloadDialog = new DownloadDialog(this);
-  netHttpClient.setWait(downloadDialog);
+  server_.setWait(downloadDialog);
 }
 
 UpdaterWindow::~UpdaterWindow() = default;
 
 QString UpdaterWindow::path(const QString& name) const { return QDir(folder_).filePath(name); }
 
-void UpdaterWindow::formCreate() {
-  if (!netHttpClient.settings().canInstall()) {
+void UpdaterWindow::runUpdate() {
+  if (!server_.settings().canInstall()) {
     showMessage_(QStringLiteral("Updates are not set up for this build."));
     return;
   }
@@ -45,7 +45,7 @@ void UpdaterWindow::formCreate() {
 }
 
 void UpdaterWindow::downloadEditorUpdate() {
-  VerifiedDownload got = downloadSignedProgram(netHttpClient, names::kEditorDownloadPath, folder_,
+  VerifiedDownload got = downloadSignedProgram(server_, names::kEditorDownloadPath, folder_,
                                                installedVersion(path(names::kEditor)));
   if (got.cancelled) {
     // The player stopped the update: the editor they had comes back, unchanged.

@@ -25,26 +25,26 @@ class UpdaterWindow : public QWidget {
   // How long a second updater waits for the first before it gives up.
   void setLockWaitMs(int ms) { lockWaitMs_ = ms; }
 
-  // The whole job, run once the window is shown.
-  void formCreate();
-  void downloadEditorUpdate();
-  void installEditorUpdate();
-
-  QLabel* Label1 = nullptr;
-  // Shown while the download runs, with Cancel.
-  DownloadDialog* downloadDialog = nullptr;
+  // The updater's one job, run once the window is shown: download, check, install and
+  // start the new editor.
+  void runUpdate();
 
  signals:
   // The job is done; the program ends.
   void finished();
 
  private:
+  void downloadEditorUpdate();
+  void installEditorUpdate();
   QString path(const QString& name) const;
   // Starts the editor in the folder again, when what is there is a program file.
   void startEditor();
 
   QString folder_;
-  HttpsClient netHttpClient;
+  HttpsClient server_;
+  QLabel* statusLabel = nullptr;
+  // Shown while the download runs, with Cancel.
+  DownloadDialog* downloadDialog = nullptr;
   ShowMessage showMessage_;
   ProgramStarter& starter_;
   int lockWaitMs_ = 3000;

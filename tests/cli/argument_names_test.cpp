@@ -1,8 +1,11 @@
 // The names and values the program's arguments take.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "cli/argument_names.h"
 #include "cli/command_line.h"
+#include "cli/command_table.h"
 
 namespace marrowen::cli {
 namespace {
@@ -107,7 +110,6 @@ TEST(CommandLineTest, ParsesCommandsAndRefusesBadUsage) {
       {{"--demo"}, kExitUsage, false},
       {{"state", "extra"}, kExitUsage, false},
       {{"set", "pitch"}, kExitUsage, false},
-      {{"footswitch"}, kExitUsage, false},
       {{"state", "--json", "--yes"}, kExitUsage, false},          // --yes belongs to commands that ask
       {{"midi", "1", "--port", "A", "--port", "B"}, kExitUsage, false},
       {{"flash", "6", "--all", "--port", "A"}, kExitUsage, false},
@@ -125,6 +127,30 @@ TEST(CommandLineTest, ParsesCommandsAndRefusesBadUsage) {
   EXPECT_EQ(boost.invocation->boost, "-6");
   const ParsedCommandLine ports = parseCommandLine({"flash", "6", "--port", "A", "--port", "B"});
   EXPECT_EQ(ports.invocation->ports, (QStringList{"A", "B"}));
+}
+
+}  // namespace
+}  // namespace marrowen::cli
+
+namespace marrowen::cli {
+namespace {
+
+// Parsing, the help texts and the run walk one table: every row is reachable by its
+// name, has its own help and a run, and no two rows share a name.
+TEST(CommandTable, EveryRowIsParsedHelpedAndRun) {
+  const std::string general = parseCommandLine({"--help"}).text;
+  std::set<std::string> names;
+  for (const CommandSpec& row : commandTable()) {
+    SCOPED_TRACE(row.name);
+    EXPECT_TRUE(names.insert(row.name).second);
+    EXPECT_NE(row.run, nullptr);
+    EXPECT_NE(general.find(std::string("\n  ") + row.name), std::string::npos);
+    const ParsedCommandLine help = parseCommandLine({QString::fromLatin1(row.name), QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, kExitOk);
+    EXPECT_EQ(help.text.rfind(std::string("Usage: marrowen [common options] ") + row.name, 0), 0u) << help.text;
+    EXPECT_EQ(commandNamed(row.name), &row);
+  }
+  EXPECT_EQ(commandNamed("bogus"), nullptr);
 }
 
 }  // namespace

@@ -79,6 +79,7 @@ const BytesCase kBytesCases[] = {
     {"unknown_tuning", {"tuning", "lute", "--yes"}, kExitUsage, ""},
     {"unknown_slot_item", {"assign", "3", "input-level", "--yes"}, kExitUsage, ""},
     {"odd_assign_arguments", {"assign", "1"}, kExitUsage, ""},
+    {"footswitch_without_a_press", {"footswitch"}, kExitUsage, ""},
     {"eeprom_past_its_end", {"eeprom", "read", "--end", "16384"}, kExitUsage, ""},
     {"two_ports_outside_flash", {"state", "--port", "A", "--port", "B"}, kExitUsage, ""},
     {"unknown_option", {"state", "--colour"}, kExitUsage, ""},

@@ -10,18 +10,18 @@ using namespace marrowen;
 
 namespace {
 
-int NoteIndex(std::string_view name) {
+int noteIndex(std::string_view name) {
   for (int i = 0; i < kFilterNoteCount; ++i) {
     if (kFilterNoteNames[static_cast<std::size_t>(i)] == name) return i;
   }
   return -1;
 }
 
-CoefficientTable ForNote(std::string_view name, double q, double boost, std::string_view sep = ".") {
+CoefficientTable forNote(std::string_view name, double q, double boost, std::string_view sep = ".") {
   FilterGeneratorSettings s;
   s.q = q;
   s.boost = boost;
-  s.semitoneOffset = NoteIndex(name) - kFilterReferenceIndex;
+  s.semitoneOffset = noteIndex(name) - kFilterReferenceIndex;
   return generateCoefficients(s, sep);
 }
 
@@ -78,7 +78,7 @@ TEST(FilterCoefficients, TablesOfKnownNotes) {
         "'FF', '81', '4C', 'EB');"}},
   };
   for (const auto& c : cases) {
-    const CoefficientTable t = ForNote(c.note, c.q, c.boost);
+    const CoefficientTable t = forNote(c.note, c.q, c.boost);
     EXPECT_EQ(t.error, "");
     EXPECT_EQ(t.lines, c.lines) << c.note;
   }
@@ -91,12 +91,12 @@ TEST(FilterCoefficients, StartingValuesGiveTheStoredNoteCutEntries) {
       {"A2", {0x007FF0E7, 0xFF004351, 0x007FD291, 0x00FFBCAF, 0xFF803C88}},
       {"G3", {0x007FE51F, 0xFF00814D, 0x007FAF1C, 0x00FF7EB3, 0xFF806BC4}},
   };
-  for (const auto& r : rows) EXPECT_EQ(WordsOf(ForNote(r.note, 11, -6)), r.words) << r.note;
+  for (const auto& r : rows) EXPECT_EQ(WordsOf(forNote(r.note, 11, -6)), r.words) << r.note;
 
   // Every note-cut entry D2..G3 (MIDI 38..55) as the tuning data's rule computes it.
   for (int midi = 38; midi <= 55; ++midi) {
-    const int index = NoteIndex("D2") + (midi - 38);
-    const auto t = ForNote(kFilterNoteNames[static_cast<std::size_t>(index)], 11, -6);
+    const int index = noteIndex("D2") + (midi - 38);
+    const auto t = forNote(kFilterNoteNames[static_cast<std::size_t>(index)], 11, -6);
     EXPECT_EQ(WordsOf(t), TuningDataEntry(midi, -6, 11)) << kFilterNoteNames[static_cast<std::size_t>(index)];
   }
 }
@@ -109,7 +109,7 @@ TEST(FilterCoefficients, HeaderNamesBoostOrCutWithMagnitudeAndLocaleSeparator) {
       {0.5, 0, ".", "A1_0db_boost_Q0.5 : array[0..19] of string ="},
   };
   for (const auto& c : cases) {
-    const auto t = ForNote("A1", c.q, c.boost, c.sep);
+    const auto t = forNote("A1", c.q, c.boost, c.sep);
     ASSERT_FALSE(t.lines.empty());
     EXPECT_EQ(t.lines[0], c.header);
   }
@@ -117,7 +117,7 @@ TEST(FilterCoefficients, HeaderNamesBoostOrCutWithMagnitudeAndLocaleSeparator) {
 
 TEST(FilterCoefficients, BoostZeroIsUnityWithMirroredFeedback) {
   for (int note : {0, 12, 30, 47}) {
-    const auto w = WordsOf(ForNote(kFilterNoteNames[static_cast<std::size_t>(note)], 3.7, 0));
+    const auto w = WordsOf(forNote(kFilterNoteNames[static_cast<std::size_t>(note)], 3.7, 0));
     ASSERT_EQ(w.size(), 5u);
     EXPECT_EQ(w[0], 0x00800000u);
     EXPECT_EQ(w[1], 0u - w[3]);
@@ -129,11 +129,11 @@ TEST(FilterCoefficients, UnusableSettingsAreRefusedWithAMessage) {
   struct Case { double q, boost; } cases[] = {
       {0, -6}, {-0.0, 3}, {NAN, -6}, {INFINITY, -6}, {11, INFINITY}, {11, 1e6}};
   for (const auto& c : cases) {
-    const auto t = ForNote("D2", c.q, c.boost);
+    const auto t = forNote("D2", c.q, c.boost);
     EXPECT_FALSE(t.error.empty()) << c.q << " " << c.boost;
     EXPECT_TRUE(t.lines.empty());
   }
-  EXPECT_EQ(ForNote("D2", 0, -6).error, "Q must not be 0.");
+  EXPECT_EQ(forNote("D2", 0, -6).error, "Q must not be 0.");
 }
 
 TEST(FilterCoefficients, FixedPointRoundsHalfToEvenAndWraps) {
@@ -158,10 +158,10 @@ TEST(FilterCoefficients, FixedPointRoundsHalfToEvenAndWraps) {
 
 TEST(FilterCoefficients, OversizedCoefficientsAddAWarningAfterTheTable) {
   // A tiny Q with a big boost drives b0 far past 256.
-  const auto t = ForNote("A1", 0.0001, 60);
+  const auto t = forNote("A1", 0.0001, 60);
   ASSERT_EQ(t.error, "");
   ASSERT_GE(t.lines.size(), 7u);
   EXPECT_EQ(t.lines[5].substr(t.lines[5].size() - 2), ");");
   EXPECT_EQ(t.lines[6].rfind("Warning: b0 does not fit 32 bits", 0), 0u) << t.lines[6];
-  EXPECT_EQ(ForNote("A1", 11, -6).lines.size(), 6u);
+  EXPECT_EQ(forNote("A1", 11, -6).lines.size(), 6u);
 }

@@ -26,7 +26,7 @@ TEST(PanelRules, NoteCutCheckBox) {
   };
   for (const auto& c : cases) {
     auto change = noteCutCheckChange(c.checked, c.tuning);
-    EXPECT_EQ(change.show_tuning_message, c.message) << c.checked << int(c.tuning);
+    EXPECT_EQ(change.showTuningMessage, c.message) << c.checked << int(c.tuning);
     EXPECT_EQ(change.uncheck, c.uncheck) << c.checked << int(c.tuning);
     EXPECT_EQ(change.value, c.value) << c.checked << int(c.tuning);
   }

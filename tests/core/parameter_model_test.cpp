@@ -25,14 +25,14 @@ TEST(ParameterModel, NewObjectsStartEmpty) {
   }
   for (const auto& p : set.assignable) {
     EXPECT_EQ(p.address, 0xFFFF);
-    EXPECT_FALSE(p.is_assigned);
+    EXPECT_FALSE(p.isAssigned);
   }
   for (const auto& p : set.standard) {
     EXPECT_EQ(p.address, 0);
-    EXPECT_EQ(p.num_of_addresses, 1);
+    EXPECT_EQ(p.numOfAddresses, 1);
   }
-  EXPECT_EQ(set.assignableOf(ParameterIndex::InputLevel).parameter_name, "Input Level");
-  EXPECT_EQ(set.assignableOf(ParameterIndex::HighNotesCut).parameter_name, "High Notes Cut");
+  EXPECT_EQ(set.assignableOf(ParameterIndex::InputLevel).parameterName, "Input Level");
+  EXPECT_EQ(set.assignableOf(ParameterIndex::HighNotesCut).parameterName, "High Notes Cut");
 }
 
 TEST(ParameterModel, AddressesFromCarriedHeader) {
@@ -133,7 +133,7 @@ TEST(DialConversion, DeadZoneSnapsToNearerEnd) {
 TEST(DialConversion, LevelToAngle) {
   struct Case {
     std::uint32_t value;
-    std::uint32_t full_scale;
+    std::uint32_t fullScale;
     int angle;
   };
   const Case cases[] = {
@@ -148,7 +148,7 @@ TEST(DialConversion, LevelToAngle) {
       // Garbage step counts show at the top of the travel instead of wrapping around.
       {0x01000000, kHighPassFullScale, -45}, {0xFFFFFFFF, kLowPassFullScale, -45},
   };
-  for (const auto& c : cases) EXPECT_EQ(levelToAngle(c.value, c.full_scale), c.angle) << std::hex << c.value;
+  for (const auto& c : cases) EXPECT_EQ(levelToAngle(c.value, c.fullScale), c.angle) << std::hex << c.value;
 }
 
 TEST(DialConversion, MapRangeTruncatesTowardZero) {
@@ -163,7 +163,7 @@ TEST(DialConversion, MapRangeHoldsAtTheExtremes) {
   constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
   constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
   struct Case {
-    std::int32_t x, in_low, in_high, out_low, out_high, expected;
+    std::int32_t x, inLow, inHigh, outLow, outHigh, expected;
   };
   const Case cases[] = {
       // The whole range onto itself: both differences need 33 bits.
@@ -186,8 +186,8 @@ TEST(DialConversion, MapRangeHoldsAtTheExtremes) {
       {5, kMax, kMax, kMin, 0, kMin},  // empty input range at the top
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(mapRange(c.x, c.in_low, c.in_high, c.out_low, c.out_high), c.expected)
-        << c.x << " " << c.in_low << " " << c.in_high << " " << c.out_low << " " << c.out_high;
+    EXPECT_EQ(mapRange(c.x, c.inLow, c.inHigh, c.outLow, c.outHigh), c.expected)
+        << c.x << " " << c.inLow << " " << c.inHigh << " " << c.outLow << " " << c.outHigh;
   }
 }
 

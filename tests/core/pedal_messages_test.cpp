@@ -11,13 +11,13 @@ namespace {
 constexpr const char* kCarriedHeader =
     "001220000B00E800770073000300CC00DE00A000E9004C005B0051000A006E00E7001B000C";
 
-ParameterSet CarriedParameters() {
+ParameterSet carriedParameters() {
   ParameterSet set;
   EXPECT_TRUE(assignParameterAddresses(set, kCarriedHeader));
   return set;
 }
 
-std::vector<std::string> Texts(const std::vector<LogLine>& log) {
+std::vector<std::string> logTexts(const std::vector<LogLine>& log) {
   std::vector<std::string> texts;
   for (const auto& line : log) texts.push_back(line.text);
   return texts;
@@ -26,32 +26,46 @@ std::vector<std::string> Texts(const std::vector<LogLine>& log) {
 }  // namespace
 
 TEST(PedalMessages, ParameterWrites) {
-  EXPECT_EQ(parameterWriteText(0x000A, 0x003FC000), "01000A003FC000");
-  EXPECT_EQ(parameterWriteText(0x006E, kHarmonicPitchTable[24]), "01006E00800000");
+  EXPECT_EQ(parameterWrite(0x000A, 0x003FC000).bytes,
+            (std::vector<std::uint8_t>{0x01, 0x00, 0x0A, 0x00, 0x3F, 0xC0, 0x00}));
+  EXPECT_EQ(parameterWrite(0x006E, kHarmonicPitchTable[24]).hex(), "01006E00800000");
+  EXPECT_TRUE(parameterWrite(0x006E, 0).log.empty());
+  // Address and value go most significant byte first; a negative value as two's complement.
+  struct Case {
+    std::uint16_t address;
+    std::uint32_t value;
+    std::vector<std::uint8_t> wire;
+  };
+  const Case cases[] = {
+      {0x0012, 5, {0x01, 0x00, 0x12, 0x00, 0x00, 0x00, 0x05}},
+      {0x0001, static_cast<std::uint32_t>(-2), {0x01, 0x00, 0x01, 0xFF, 0xFF, 0xFF, 0xFE}},
+      {0xFFFF, 0x7FFFFFFF, {0x01, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(loggedParameterWrite(c.address, c.value).bytes, c.wire) << c.address;
   auto logged = loggedParameterWrite(0x001B, 1);
-  EXPECT_EQ(logged.text, "01001B00000001");
-  EXPECT_EQ(logged.byteCount(), 7u);
-  EXPECT_EQ(Texts(logged.log), std::vector<std::string>{"write to DSP msg: 01001B00000001"});
-  EXPECT_EQ(buildStateRequest().bytes(), (std::vector<std::uint8_t>{0x02, 0x00}));
-  EXPECT_EQ(buildUploadPreamble().bytes(), (std::vector<std::uint8_t>{0x0D, 0x00}));
+  EXPECT_EQ(logged.hex(), "01001B00000001");
+  EXPECT_EQ(logged.bytes.size(), 7u);
+  EXPECT_EQ(logTexts(logged.log), std::vector<std::string>{"write to DSP msg: 01001B00000001"});
+  EXPECT_EQ(buildStateRequest().bytes, (std::vector<std::uint8_t>{0x02, 0x00}));
+  EXPECT_EQ(buildUploadPreamble().bytes, (std::vector<std::uint8_t>{0x0D, 0x00}));
 }
 
 TEST(PedalMessages, AssignNothingAssigned) {
-  ParameterSet set = CarriedParameters();
+  ParameterSet set = carriedParameters();
   auto message = buildAssignMessage({0, 0, 0, 0, 0}, set, 1);
-  EXPECT_EQ(message.text, "040000000000FFFFFFFFFFFFFFFFFFFF");
-  EXPECT_EQ(Texts(message.log), (std::vector<std::string>{"lenght of assign message in bytes: 16",
+  EXPECT_EQ(message.hex(), "040000000000FFFFFFFFFFFFFFFFFFFF");
+  EXPECT_EQ(logTexts(message.log), (std::vector<std::string>{"lenght of assign message in bytes: 16",
                                                            "assign message: 040000000000FFFFFFFFFFFFFFFFFFFF"}));
   EXPECT_EQ(set.value(ParameterIndex::DominantNoteCut), 0u);
 }
 
 TEST(PedalMessages, AssignEverySlotStoresTuningOnlyThroughControlThree) {
-  ParameterSet set = CarriedParameters();
+  ParameterSet set = carriedParameters();
   set.setValue(ParameterIndex::HighNotesCut, 1);
   // Input Level, Wave Clip, Dominant Note Cut, High Notes Cut, Preset; tuning 1.
   auto message = buildAssignMessage({1, 3, 1, 2, 2}, set, 1);
-  EXPECT_EQ(message.text, "040101010101000A00E7001B000CFFFD");
-  EXPECT_EQ(message.byteCount(), 16u);
+  EXPECT_EQ(message.hex(), "040101010101000A00E7001B000CFFFD");
+  EXPECT_EQ(message.bytes.size(), 16u);
   EXPECT_EQ(set.value(ParameterIndex::DominantNoteCut), 0x00000100u);
   EXPECT_EQ(set.value(ParameterIndex::HighNotesCut), 1u);
 }
@@ -73,12 +87,12 @@ TEST(PedalMessages, AssignSlotCases) {
       {{4, -1, 3, 9, 3}, 5, "040101010101FFFFFFFFFFFFFFFFFFFF", 1, 1},
   };
   for (const auto& c : cases) {
-    ParameterSet set = CarriedParameters();
+    ParameterSet set = carriedParameters();
     set.setValue(ParameterIndex::DominantNoteCut, 1);
     set.setValue(ParameterIndex::HighNotesCut, 1);
     std::string expected = c.text;
     auto message = buildAssignMessage(c.items, set, c.tuning);
-    EXPECT_EQ(message.text, expected);
+    EXPECT_EQ(message.hex(), expected);
     EXPECT_EQ(set.value(ParameterIndex::DominantNoteCut), c.dominant_value) << expected;
     EXPECT_EQ(set.value(ParameterIndex::HighNotesCut), c.high_value) << expected;
   }
@@ -96,8 +110,8 @@ TEST(PedalMessages, FootswitchBehaviour) {
   };
   for (const auto& c : cases) {
     auto message = buildFootswitchMessage(c.choice);
-    EXPECT_EQ(message.text, c.text);
-    EXPECT_EQ(Texts(message.log),
+    EXPECT_EQ(message.hex(), c.text);
+    EXPECT_EQ(logTexts(message.log),
               (std::vector<std::string>{std::string("footswitch behaviour message: ") + c.text, c.text}));
   }
 }
@@ -105,21 +119,21 @@ TEST(PedalMessages, FootswitchBehaviour) {
 TEST(PedalMessages, StoreSettings) {
   ParameterSet set;
   auto empty = buildStoreSettingsMessage(set);
-  EXPECT_EQ(empty.text, "03" + std::string(40, '0'));
-  EXPECT_EQ(Texts(empty.log), (std::vector<std::string>{"Store settings message (HEX): 03" + std::string(40, '0'), "21"}));
+  EXPECT_EQ(empty.hex(), "03" + std::string(40, '0'));
+  EXPECT_EQ(logTexts(empty.log), (std::vector<std::string>{"Store settings message (HEX): 03" + std::string(40, '0'), "21"}));
 
   set.setValue(ParameterIndex::InputLevel, dialAngleToValue(90));
   set.setValue(ParameterIndex::HarmonicPitch, kHarmonicPitchTable[12]);
   set.setValue(ParameterIndex::WaveClip, dialAngleToValue(-135));
   set.setValue(ParameterIndex::DominantNoteCut, 1);
   set.setValue(ParameterIndex::Dry, 0x007FE000);  // standard values are not stored
-  EXPECT_EQ(buildStoreSettingsMessage(set).text, "03" "003FC000" "00400000" "00000000" "00000001" "00000000");
+  EXPECT_EQ(buildStoreSettingsMessage(set).hex(), "03" "003FC000" "00400000" "00000000" "00000001" "00000000");
 }
 
 TEST(PedalMessages, StoreSettingsCarriesTuningFromAssignment) {
-  ParameterSet set = CarriedParameters();
+  ParameterSet set = carriedParameters();
   buildAssignMessage({0, 0, 1, 0, 0}, set, 2);
-  auto bytes = hexTextToBytes(buildStoreSettingsMessage(set).text);
+  auto bytes = std::optional<std::vector<std::uint8_t>>(buildStoreSettingsMessage(set).bytes);
   ASSERT_TRUE(bytes);
   ASSERT_EQ(bytes->size(), 21u);
   EXPECT_EQ(std::vector<std::uint8_t>(bytes->begin() + 13, bytes->begin() + 17),
@@ -135,15 +149,15 @@ TEST(PedalMessages, Tuning) {
   const Case cases[] = {{1, -2, "0901FE"}, {0, 0, "090000"}, {7, 3, "090703"}, {2, -5, "0902FB"}};
   for (const auto& c : cases) {
     auto message = buildTuningMessage(c.tuning, c.variation);
-    EXPECT_EQ(message.text, c.text);
-    EXPECT_EQ(Texts(message.log), std::vector<std::string>{std::string("Tuning Message: ") + c.text});
+    EXPECT_EQ(message.hex(), c.text);
+    EXPECT_EQ(logTexts(message.log), std::vector<std::string>{std::string("Tuning Message: ") + c.text});
   }
 }
 
 TEST(PedalMessages, MidiChannel) {
   auto omni = buildMidiChannelMessage("OMNI");
   ASSERT_TRUE(omni);
-  EXPECT_EQ(omni->text, "0700");
+  EXPECT_EQ(omni->hex(), "0700");
   EXPECT_EQ(omni->log, (std::vector<LogLine>{{"Midi channel: OMNI", false}, {"0700", true}}));
 
   struct Case {
@@ -154,7 +168,7 @@ TEST(PedalMessages, MidiChannel) {
   for (const auto& c : cases) {
     auto message = buildMidiChannelMessage(c.item);
     ASSERT_TRUE(message) << c.item;
-    EXPECT_EQ(message->text, c.text);
+    EXPECT_EQ(message->hex(), c.text);
     EXPECT_EQ(message->log.front().text, std::string("Midi channel: ") + c.item);
   }
   for (const char* bad : {"0", "17", "01", "omni", ""}) EXPECT_FALSE(buildMidiChannelMessage(bad)) << bad;
@@ -167,11 +181,14 @@ TEST(PedalMessages, MidiChannel) {
 
 TEST(PedalMessages, EepromAndRawSend) {
   const PedalMessage erase = buildEepromEraseMessage(0, 16383);
-  EXPECT_EQ(erase.text, "0B00003FFF");
-  EXPECT_EQ(Texts(erase.log), (std::vector<std::string>{"5", "0B00003FFF"}));
-  EXPECT_EQ(buildEepromReadMessage("51", 16, 17).text, "0C5100100011");
-  EXPECT_EQ(buildRawSendMessage("00aB", "00400000")->bytes(),
+  EXPECT_EQ(erase.hex(), "0B00003FFF");
+  EXPECT_EQ(logTexts(erase.log), (std::vector<std::string>{"5", "0B00003FFF"}));
+  EXPECT_EQ(buildEepromReadMessage(0x51, 16, 17).hex(), "0C5100100011");
+  EXPECT_EQ(buildRawSendMessage("00aB", "00400000")->bytes,
             (std::vector<std::uint8_t>{0x01, 0x00, 0xAB, 0x00, 0x40, 0x00, 0x00}));
+  EXPECT_EQ(i2cAddressOf("50"), 0x50);
+  EXPECT_EQ(i2cAddressOf("51"), 0x51);
+  for (const char* bad : {"5", "500", "5G", ""}) EXPECT_FALSE(i2cAddressOf(bad)) << bad;
   for (auto [address, data] : {std::pair{"012", "00400000"}, {"0012", "0040000"}, {"0012", "0040000G"}, {"", ""}})
     EXPECT_FALSE(buildRawSendMessage(address, data)) << address << " " << data;
 }

@@ -84,7 +84,7 @@ TEST(PedalSettings, ReadoutTakesFootswitchSlotsAndTuningOnlyWhenTheyNameSomethin
   state.footswitch.mode = 7;  // no choice: the buttons stay
   state.assignments.items = {std::nullopt, 3, std::nullopt, 2, std::nullopt};
   state.tuning.item = std::nullopt;
-  state.versions.firmware_version = 6;
+  state.versions.firmwareVersion = 6;
   applyReadout(settings, state);
   EXPECT_EQ(settings.footswitchMode, 7);
   EXPECT_EQ(settings.footswitch, FootswitchChoice{});
@@ -95,7 +95,7 @@ TEST(PedalSettings, ReadoutTakesFootswitchSlotsAndTuningOnlyWhenTheyNameSomethin
 
 TEST(PedalSettings, PresetRefusesAssignedControlsAndUnchecksANoteCutWithoutATuning) {
   PedalSettings settings = withAddresses();
-  settings.parameters.assignableOf(P::WaveClip).is_assigned = true;
+  settings.parameters.assignableOf(P::WaveClip).isAssigned = true;
   const ParameterValues loaded =
       valuesWith({{P::SubMix, kOddLevel}, {P::WaveClip, 0x00600000}, {P::DominantNoteCut, 1}});
   const PanelEffects effects = applyPreset(settings, loaded);
@@ -135,7 +135,7 @@ TEST(PedalSettings, PlayerEdits) {
   EXPECT_EQ(*turn.write, (ParameterWrite{P::InputLevel, addressOf(P::InputLevel), 511u << 13, false}));
   EXPECT_EQ(turnDial(settings, P::WaveClip, 5000).write->value, 1023u << 13);
 
-  settings.parameters.assignableOf(P::InputLevel).is_assigned = true;
+  settings.parameters.assignableOf(P::InputLevel).isAssigned = true;
   turn = turnDial(settings, P::InputLevel, 100);
   EXPECT_TRUE(turn.refused);
   EXPECT_FALSE(turn.write);

@@ -12,13 +12,13 @@ const PresetValues kSample = {0x00000000, 0x007FE000, 0x00400000, 0x12345678, 0x
                               0x00000018, 0x00000010, 0xFFFFFFFF, 0x00000001, 0x00000016,
                               0x0014E000, 0x00455558, 0x003FC000, 0x00000300, 0xABCDEF01};
 
-PresetValues Filled(std::uint32_t v) {
+PresetValues filledValues(std::uint32_t v) {
   PresetValues values;
   values.fill(v);
   return values;
 }
 
-PresetValues Loaded(std::string_view fileBytes, PresetValues before) {
+PresetValues loadedValues(std::string_view fileBytes, PresetValues before) {
   applyPresetText(presetTextFromFileBytes(fileBytes), before);
   return before;
 }
@@ -28,7 +28,7 @@ PresetValues Loaded(std::string_view fileBytes, PresetValues before) {
 TEST(PresetFile, AllZeroFileIsBomAndFifteenCrSeparatedLines) {
   std::string expected = "\xEF\xBB\xBF";
   for (int i = 0; i < 15; ++i) expected += i ? "\r00000000" : "00000000";
-  const std::string bytes = buildPresetFileBytes(Filled(0));
+  const std::string bytes = buildPresetFileBytes(filledValues(0));
   EXPECT_EQ(bytes, expected);
   EXPECT_EQ(bytes.size(), 137u);
 }
@@ -42,7 +42,7 @@ TEST(PresetFile, LinesAreUpperCaseHexInBlockOrder) {
 }
 
 TEST(PresetFile, SavedFileLoadsBackExactly) {
-  EXPECT_EQ(Loaded(buildPresetFileBytes(kSample), Filled(0x5A5A5A5A)), kSample);
+  EXPECT_EQ(loadedValues(buildPresetFileBytes(kSample), filledValues(0x5A5A5A5A)), kSample);
 }
 
 TEST(PresetFile, LineEndsAndByteOrderMarkDoNotMatter) {
@@ -61,7 +61,7 @@ TEST(PresetFile, LineEndsAndByteOrderMarkDoNotMatter) {
       {"CR without byte order mark", cr},
       {"CR LF with byte order mark", std::string(kUtf8Bom) + crlf},
   };
-  for (const auto& c : cases) EXPECT_EQ(Loaded(c.bytes, Filled(7)), kSample) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(loadedValues(c.bytes, filledValues(7)), kSample) << c.name;
 }
 
 TEST(PresetFile, LoadedTextIsEachLineFollowedByCrLf) {
@@ -85,7 +85,7 @@ TEST(PresetFile, SwapHexByteOrder) {
 }
 
 TEST(PresetFile, MalformedLinesChangeOnlyWhatTheyReach) {
-  const PresetValues before = Filled(0x11223344);
+  const PresetValues before = filledValues(0x11223344);
   struct Case {
     const char* name;
     std::string file;
@@ -99,16 +99,16 @@ TEST(PresetFile, MalformedLinesChangeOnlyWhatTheyReach) {
       {"short line reads nothing", "1234567", 0, 0x11223344},
       {"non-ASCII character counts as one", "\xC3\xA4" "2345678\r\nAAAAAAAA", 1, 0xAAAAAAAA},
   };
-  for (const auto& c : cases) EXPECT_EQ(Loaded(c.file, before)[c.index], c.value) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(loadedValues(c.file, before)[c.index], c.value) << c.name;
 }
 
 TEST(PresetFile, ThreeLinesChangeOnlyTheFirstThreeValues) {
-  PresetValues expected = Filled(0x0BADF00D);
+  PresetValues expected = filledValues(0x0BADF00D);
   expected[0] = 0x00000001;
   expected[1] = 0x00000002;
   expected[2] = 0x007FE000;
-  EXPECT_EQ(Loaded("00000001\r00000002\r007FE000\r", Filled(0x0BADF00D)), expected);
-  EXPECT_EQ(Loaded("", Filled(0x0BADF00D)), Filled(0x0BADF00D));
+  EXPECT_EQ(loadedValues("00000001\r00000002\r007FE000\r", filledValues(0x0BADF00D)), expected);
+  EXPECT_EQ(loadedValues("", filledValues(0x0BADF00D)), filledValues(0x0BADF00D));
 }
 
 TEST(PresetFile, NamesGetTxtUnlessTheyEndInIt) {

@@ -11,7 +11,7 @@ using namespace marrowen;
 
 namespace {
 
-std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<std::uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
 
 struct Decoded {
   std::vector<std::uint8_t> entries;
@@ -19,7 +19,7 @@ struct Decoded {
   std::string token;
 };
 
-Decoded DecodeWhole(const std::vector<std::uint8_t>& bytes) {
+Decoded decodeWhole(const std::vector<std::uint8_t>& bytes) {
   ReplyDecoder d;
   d.reset();
   d.feed(bytes.data(), bytes.size());
@@ -28,7 +28,7 @@ Decoded DecodeWhole(const std::vector<std::uint8_t>& bytes) {
 
 // The scan as a walk over the hex text of the whole reply, written independently of the
 // incremental decoder, to compare the two on arbitrary bytes.
-Decoded ScanHexText(const std::vector<std::uint8_t>& bytes) {
+Decoded scanHexText(const std::vector<std::uint8_t>& bytes) {
   const std::string text = bytesToHex(bytes);
   Decoded out;
   std::size_t start = 0;
@@ -84,8 +84,8 @@ class ReplyDecoderTable : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ReplyDecoderTable, DecodesWholeAndAtEverySplit) {
   const Case& c = GetParam();
-  const auto bytes = Bytes(c.reply);
-  const Decoded whole = DecodeWhole(bytes);
+  const auto bytes = bytesOf(c.reply);
+  const Decoded whole = decodeWhole(bytes);
   if (c.badToken) {
     EXPECT_TRUE(whole.failed);
     EXPECT_EQ(whole.token, c.badToken);
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, ReplyDecoderTable, ::testing::ValuesIn(kCases)
 TEST(ReplyDecoder, ErrorTextNamesTheCharactersTaken) {
   ReplyDecoder d;
   d.reset();
-  const auto bytes = Bytes("1;\r\n");
+  const auto bytes = bytesOf("1;\r\n");
   EXPECT_FALSE(d.feed(bytes.data(), bytes.size()));
   EXPECT_EQ(d.errorText(), "'1B' is not a valid integer value");
 }
@@ -120,10 +120,10 @@ TEST(ReplyDecoder, ErrorTextNamesTheCharactersTaken) {
 TEST(ReplyDecoder, ResetStartsValuesAgainAtZero) {
   ReplyDecoder d;
   d.reset();
-  const auto first = Bytes("77\r\n");
+  const auto first = bytesOf("77\r\n");
   d.feed(first.data(), first.size());
   d.reset();
-  const auto second = Bytes("\r\n");
+  const auto second = bytesOf("\r\n");
   d.feed(second.data(), second.size());
   EXPECT_EQ(d.entries(), std::vector<std::uint8_t>{0});
 }
@@ -138,8 +138,8 @@ TEST(ReplyDecoder, AgreesWithHexTextScanOnArbitraryBytes) {
   for (int round = 0; round < 3000; ++round) {
     std::vector<std::uint8_t> bytes(length(rng));
     for (auto& b : bytes) b = alphabet[pick(rng)];
-    const Decoded expected = ScanHexText(bytes);
-    const Decoded actual = DecodeWhole(bytes);
+    const Decoded expected = scanHexText(bytes);
+    const Decoded actual = decodeWhole(bytes);
     ASSERT_EQ(actual.failed, expected.failed) << bytesToHex(bytes);
     if (expected.failed) {
       ASSERT_EQ(actual.token, expected.token) << bytesToHex(bytes);
@@ -152,7 +152,7 @@ TEST(ReplyDecoder, AgreesWithHexTextScanOnArbitraryBytes) {
 TEST(ReplyDecoder, LongReplyDecodesEveryLine) {
   std::string reply;
   for (int i = 0; i < 16384; ++i) reply += std::to_string(i % 256) + "\r\n";
-  const auto bytes = Bytes(reply);
+  const auto bytes = bytesOf(reply);
   ASSERT_GT(bytes.size(), 65536u);
   ReplyDecoder d;
   d.reset();

@@ -24,7 +24,7 @@ struct Reply {
   std::uint8_t tuning = 0;
   std::array<std::uint32_t, kParameterCount> values{};
 
-  std::vector<std::uint8_t> Bytes() const {
+  std::vector<std::uint8_t> bytes() const {
     std::vector<std::uint8_t> b{firmware, static_cast<std::uint8_t>(algorithm >> 8),
                                 static_cast<std::uint8_t>(algorithm), effect, footswitch};
     b.insert(b.end(), flags.begin(), flags.end());
@@ -39,14 +39,14 @@ struct Reply {
   }
 };
 
-ParameterSet CarriedParameters() {
+ParameterSet carriedParameters() {
   ParameterSet set;
   EXPECT_TRUE(assignParameterAddresses(set, kCarriedHeader));
   return set;
 }
 
-DeviceState Decode(const Reply& reply, const ParameterSet& parameters = CarriedParameters()) {
-  auto bytes = reply.Bytes();
+DeviceState decodeReply(const Reply& reply, const ParameterSet& parameters = carriedParameters()) {
+  auto bytes = reply.bytes();
   EXPECT_EQ(bytes.size(), kStateReplyLength);
   auto result = decodeDeviceState(bytes, parameters);
   EXPECT_TRUE(result.state) << result.error;
@@ -56,14 +56,14 @@ DeviceState Decode(const Reply& reply, const ParameterSet& parameters = CarriedP
 }  // namespace
 
 TEST(StateReadout, VersionsOfACurrentPedal) {
-  DeviceState state = Decode(Reply{});
+  DeviceState state = decodeReply(Reply{});
   const auto& v = state.versions;
-  EXPECT_EQ(v.firmware_label, "Firmware Version: 06");
-  EXPECT_FALSE(v.upgrade_message);
+  EXPECT_EQ(v.firmwareLabel, "Firmware Version: 06");
+  EXPECT_FALSE(v.upgradeMessage);
   EXPECT_EQ(v.log, (std::vector<std::string>{"Algorithm version: 0008", "Effect Number: 01"}));
   EXPECT_EQ(state.footswitch.mode, 0);
   EXPECT_EQ(state.footswitch.log, "Footswitch Mode: 0");
-  EXPECT_EQ(state.compatibility_log, "Firmware and Algorithm are compatible");
+  EXPECT_EQ(state.compatibilityLog, "Firmware and Algorithm are compatible");
 }
 
 TEST(StateReadout, FirmwareAndAlgorithmPairs) {
@@ -83,10 +83,10 @@ TEST(StateReadout, FirmwareAndAlgorithmPairs) {
     Reply reply;
     reply.firmware = c.firmware;
     reply.algorithm = c.algorithm;
-    DeviceState state = Decode(reply);
-    EXPECT_EQ(state.versions.firmware_label, c.label);
-    EXPECT_EQ(state.versions.upgrade_message.has_value(), c.upgrade) << c.label;
-    EXPECT_EQ(state.compatible, c.compatible) << c.label << " " << state.versions.algorithm_version_text;
+    DeviceState state = decodeReply(reply);
+    EXPECT_EQ(state.versions.firmwareLabel, c.label);
+    EXPECT_EQ(state.versions.upgradeMessage.has_value(), c.upgrade) << c.label;
+    EXPECT_EQ(state.compatible, c.compatible) << c.label << " " << state.versions.algorithmVersionText;
   }
   struct Pair {
     std::optional<int> firmware, algorithm;
@@ -104,9 +104,9 @@ TEST(StateReadout, FirmwareAndAlgorithmPairs) {
 }
 
 TEST(StateReadout, ShortReplyGivesAnErrorAndNoState) {
-  auto bytes = Reply{}.Bytes();
+  auto bytes = Reply{}.bytes();
   for (std::size_t size : {std::size_t{0}, std::size_t{4}, std::size_t{80}}) {
-    auto result = decodeDeviceState(std::span(bytes).first(size), CarriedParameters());
+    auto result = decodeDeviceState(std::span(bytes).first(size), carriedParameters());
     EXPECT_FALSE(result.state) << size;
     EXPECT_EQ(result.error, incompleteReplyMessage(size));
     EXPECT_NE(result.error.find(std::to_string(size) + " of 81"), std::string::npos);
@@ -140,9 +140,9 @@ TEST(StateReadout, ImplausibleRepliesAreRefused) {
   for (const auto& c : cases) {
     Reply reply;
     c.change(reply);
-    auto bytes = reply.Bytes();
+    auto bytes = reply.bytes();
     bytes.insert(bytes.end(), c.extra, std::uint8_t{6});
-    const ReadoutResult result = decodeDeviceState(bytes, CarriedParameters());
+    const ReadoutResult result = decodeDeviceState(bytes, carriedParameters());
     EXPECT_FALSE(result.state) << c.name;
     EXPECT_EQ(stateReplyFault(bytes), std::optional<std::string>(c.why)) << c.name;
     EXPECT_EQ(result.error, "The pedal's reply did not make sense (" + std::string(c.why) +
@@ -155,7 +155,7 @@ TEST(StateReadout, ImplausibleRepliesAreRefused) {
            [](Reply& r) { r.tuning = 7; }}) {
     Reply reply;
     change(reply);
-    EXPECT_EQ(stateReplyFault(reply.Bytes()), std::nullopt);
+    EXPECT_EQ(stateReplyFault(reply.bytes()), std::nullopt);
   }
 }
 
@@ -171,7 +171,7 @@ TEST(StateReadout, FootswitchCodes) {
   for (const auto& c : cases) {
     Reply reply;
     reply.footswitch = c.code;
-    DeviceState state = Decode(reply);
+    DeviceState state = decodeReply(reply);
     EXPECT_EQ(state.footswitch.choice, c.choice) << int(c.code);
     EXPECT_EQ(state.footswitch.log, "Footswitch Mode: " + std::to_string(c.code));
     if (c.choice) {
@@ -183,7 +183,7 @@ TEST(StateReadout, FootswitchCodes) {
 TEST(StateReadout, NoFlagsSetEverySlotToNotAssigned) {
   Reply reply;
   reply.addresses = {0x000A, 0x006E, 0x001B, 0x000C, 0xFFFD};  // ignored without flags
-  DeviceState state = Decode(reply);
+  DeviceState state = decodeReply(reply);
   for (const auto& item : state.assignments.items) EXPECT_EQ(item, kNotAssignedItem);
   for (bool assigned : state.assignments.assigned) EXPECT_FALSE(assigned);
 }
@@ -211,19 +211,19 @@ TEST(StateReadout, AssignedSlots) {
     Reply reply;
     reply.flags = c.flags;
     reply.addresses = c.addresses;
-    DeviceState state = Decode(reply);
+    DeviceState state = decodeReply(reply);
     EXPECT_EQ(state.assignments.items, c.items) << c.name;
     EXPECT_EQ(state.assignments.assigned, c.assigned) << c.name;
   }
 }
 
 TEST(StateReadout, SharedAddressSelectsTheLaterItemAndMarksBoth) {
-  ParameterSet set = CarriedParameters();
+  ParameterSet set = carriedParameters();
   set.setAddress(ParameterIndex::WaveClip, 0x000A);  // same as "Input Level"
   Reply reply;
   reply.flags = {1, 0, 0, 0, 0};
   reply.addresses[0] = 0x000A;
-  DeviceState state = Decode(reply, set);
+  DeviceState state = decodeReply(reply, set);
   EXPECT_EQ(state.assignments.items[0], 3);
   EXPECT_EQ(state.assignments.assigned, (std::array<bool, 5>{true, false, true, false, false}));
 }
@@ -232,7 +232,7 @@ TEST(StateReadout, UnaddressedParametersMatchNothing) {
   // Before any image gave addresses, all assignable parameters are at 0xFFFF.
   Reply reply;
   reply.flags = {1, 1, 1, 1, 0};
-  DeviceState state = Decode(reply, ParameterSet{});
+  DeviceState state = decodeReply(reply, ParameterSet{});
   for (int s = 0; s < 4; ++s) EXPECT_EQ(state.assignments.items[static_cast<std::size_t>(s)], std::nullopt);
   for (bool assigned : state.assignments.assigned) EXPECT_FALSE(assigned);
 }
@@ -246,7 +246,7 @@ TEST(StateReadout, TuningIndex) {
   for (const auto& c : cases) {
     Reply reply;
     reply.tuning = c.index;
-    DeviceState state = Decode(reply);
+    DeviceState state = decodeReply(reply);
     EXPECT_EQ(state.tuning.index, c.index);
     EXPECT_EQ(state.tuning.item, c.item) << int(c.index);
     EXPECT_EQ(state.tuning.log, "Current Tuning: " + std::to_string(c.index));
@@ -258,7 +258,7 @@ TEST(StateReadout, ParameterBlockValuesAndLogLines) {
   for (std::size_t i = 0; i < reply.values.size(); ++i) reply.values[i] = 0x01020300u + static_cast<std::uint32_t>(i);
   reply.values[0] = 0x007FE000;
   reply.values[14] = 0xFFFFFFFF;
-  DeviceState state = Decode(reply);
+  DeviceState state = decodeReply(reply);
   EXPECT_EQ(state.parameters.values, reply.values);
   const std::vector<std::string> expected = {
       "Dry: \t007FE000",          "Sub Mix: 01020301",        "Sub -1: \t01020302",
@@ -284,19 +284,19 @@ TEST(StateReadout, PanelSettingsOfValues) {
   set(ParameterIndex::DominantNoteCut, 0x00000300);  // a tuning stored through Control III
   set(ParameterIndex::HighNotesCut, 1);
   PanelSettings s = panelSettingsOfValues(values);
-  EXPECT_EQ(s.dial_dry, 91);
-  EXPECT_EQ(s.dial_sub_mix, -45);
-  EXPECT_EQ(s.dial_minus1_oct, -135);
-  EXPECT_EQ(s.wave_on, true);
-  EXPECT_EQ(s.dial_low_pass, 90);
-  EXPECT_EQ(s.dial_high_pass, -45);
-  EXPECT_EQ(s.split_on, true);
-  EXPECT_EQ(s.dial_range, 90);
-  EXPECT_EQ(s.dial_input_level, 89);
-  EXPECT_EQ(s.dial_clip_wave, -135);
-  EXPECT_EQ(s.pitch_item, 13);  // "+1"
-  EXPECT_FALSE(s.dominant_note_cut_checked);
-  EXPECT_TRUE(s.high_note_cut_checked);
+  EXPECT_EQ(s.dryDialAngle, 91);
+  EXPECT_EQ(s.subMixDialAngle, -45);
+  EXPECT_EQ(s.minus1OctDialAngle, -135);
+  EXPECT_EQ(s.waveOn, true);
+  EXPECT_EQ(s.lowPassDialAngle, 90);
+  EXPECT_EQ(s.highPassDialAngle, -45);
+  EXPECT_EQ(s.splitOn, true);
+  EXPECT_EQ(s.rangeDialAngle, 90);
+  EXPECT_EQ(s.inputLevelDialAngle, 89);
+  EXPECT_EQ(s.clipWaveDialAngle, -135);
+  EXPECT_EQ(s.pitchItem, 13);  // "+1"
+  EXPECT_FALSE(s.dominantNoteCutChecked);
+  EXPECT_TRUE(s.highNoteCutChecked);
 }
 
 TEST(StateReadout, SwitchesAndPitchLeftAsTheyAreForOtherValues) {
@@ -304,9 +304,9 @@ TEST(StateReadout, SwitchesAndPitchLeftAsTheyAreForOtherValues) {
     std::uint32_t wave;
     std::uint32_t split;
     std::uint32_t pitch;
-    std::optional<bool> wave_on;
-    std::optional<bool> split_on;
-    std::optional<int> pitch_item;
+    std::optional<bool> waveOn;
+    std::optional<bool> splitOn;
+    std::optional<int> pitchItem;
   };
   const Case cases[] = {
       {0x00500000, 2, 0x00410000, std::nullopt, std::nullopt, std::nullopt},
@@ -319,8 +319,8 @@ TEST(StateReadout, SwitchesAndPitchLeftAsTheyAreForOtherValues) {
     values[static_cast<std::size_t>(ParameterIndex::Split)] = c.split;
     values[static_cast<std::size_t>(ParameterIndex::HarmonicPitch)] = c.pitch;
     PanelSettings s = panelSettingsOfValues(values);
-    EXPECT_EQ(s.wave_on, c.wave_on) << std::hex << c.wave;
-    EXPECT_EQ(s.split_on, c.split_on) << c.split;
-    EXPECT_EQ(s.pitch_item, c.pitch_item) << std::hex << c.pitch;
+    EXPECT_EQ(s.waveOn, c.waveOn) << std::hex << c.wave;
+    EXPECT_EQ(s.splitOn, c.splitOn) << c.split;
+    EXPECT_EQ(s.pitchItem, c.pitchItem) << std::hex << c.pitch;
   }
 }

@@ -66,9 +66,9 @@ TEST(TuningTable, UploadMessage) {
   ASSERT_EQ(data.size(), 1280u);
   EXPECT_EQ(tuningDataLogLine(data), "tuning data: " + data);
 
-  auto message = buildTuningDataMessage(data);
-  auto bytes = hexTextToBytes(message.text);
-  ASSERT_TRUE(bytes);
+  auto message = buildTuningDataMessage();
+  const std::vector<std::uint8_t>* bytes = &message.bytes;
+  EXPECT_EQ(message.hex(), "0E" + data);
   ASSERT_EQ(bytes->size(), 641u);
   EXPECT_EQ(std::vector<std::uint8_t>(bytes->begin(), bytes->begin() + 9),
             (std::vector<std::uint8_t>{0x0E, 0x00, 0x7F, 0xF5, 0xEC, 0xFF, 0x00, 0x2B, 0x70}));
@@ -76,5 +76,5 @@ TEST(TuningTable, UploadMessage) {
             (std::vector<std::uint8_t>{0xFF, 0x81, 0x37, 0xC0}));
   EXPECT_EQ(message.log, (std::vector<LogLine>{{"num_of_bytes: 641", true}}));
   // Every upload sends the same bytes.
-  EXPECT_EQ(buildTuningDataMessage(buildTuningData()).text, message.text);
+  EXPECT_EQ(buildTuningDataMessage().bytes, message.bytes);
 }

@@ -26,10 +26,10 @@ class ConsoleToolsTest : public EditorFixture {
     pedal = addPedal();
     startEditor();
     console = app->consoleWindow();
-    main->connectOnClick();
-    ASSERT_TRUE(app->deviceConnected());
+    chooseMenuItem(main, "connectAction");
+    ASSERT_TRUE((app->controller().state() != ConnectionState::Closed));
     pedal->clearReceived();
-    console->btnClearClick();
+    clickButton(console, "clearButton");
     // A pattern that tells every address apart within a byte's range.
     std::vector<std::uint8_t>& rom = pedal->eeprom(0x50);
     for (std::size_t a = 0; a < rom.size(); ++a) rom[a] = static_cast<std::uint8_t>(a * 7 + a / 256);
@@ -51,7 +51,7 @@ class ConsoleToolsTest : public EditorFixture {
 };
 
 TEST_F(ConsoleToolsTest, EraseWithTheDesignValuesErasesTheWholeEeprom) {
-  findWidget<QPushButton>(console, "btnEraseEeprom")->click();
+  findWidget<QPushButton>(console, "eraseEepromButton")->click();
   EXPECT_EQ(logLines(), (QStringList{"5", "0B00003FFF"}));
   EXPECT_EQ(pedal->received(), (Bytes{0x0B, 0x00, 0x00, 0x3F, 0xFF}));
   const std::vector<std::uint8_t>& rom = pedal->eeprom(0x50);
@@ -62,11 +62,11 @@ TEST_F(ConsoleToolsTest, EraseWithTheDesignValuesErasesTheWholeEeprom) {
 }
 
 TEST_F(ConsoleToolsTest, EraseAnsweredNoSendsNothing) {
-  findWidget<QLineEdit>(console, "edtStartAddress")->setText("100");
-  findWidget<QLineEdit>(console, "edtEndAddress")->setText("199");
+  findWidget<QLineEdit>(console, "startAddressField")->setText("100");
+  findWidget<QLineEdit>(console, "endAddressField")->setText("199");
   const std::vector<std::uint8_t> before = pedal->eeprom(0x50);
   dialogs.answers = {false};
-  findWidget<QPushButton>(console, "btnEraseEeprom")->click();
+  findWidget<QPushButton>(console, "eraseEepromButton")->click();
   EXPECT_EQ(dialogs.confirmations,
             QStringList{"Erase the pedal's EEPROM from address 100 to 199? What it holds there is lost."});
   EXPECT_TRUE(pedal->received().empty());
@@ -75,7 +75,7 @@ TEST_F(ConsoleToolsTest, EraseAnsweredNoSendsNothing) {
 }
 
 TEST_F(ConsoleToolsTest, TheFieldsAreLabelledAndShowTheirWholeText) {
-  for (const char* name : {"edtStartAddress", "edtEndAddress", "edtAddress", "edtData", "edtQ", "edtBoost"}) {
+  for (const char* name : {"startAddressField", "endAddressField", "rawAddressField", "rawDataField", "qField", "boostField"}) {
     auto* field = findWidget<QLineEdit>(console, name);
     EXPECT_FALSE(field->accessibleName().isEmpty()) << name;
     bool labelled = false;
@@ -83,7 +83,7 @@ TEST_F(ConsoleToolsTest, TheFieldsAreLabelledAndShowTheirWholeText) {
     EXPECT_TRUE(labelled) << name;
   }
   console->show();
-  auto* end = findWidget<QLineEdit>(console, "edtEndAddress");
+  auto* end = findWidget<QLineEdit>(console, "endAddressField");
   QApplication::processEvents();
   EXPECT_GE(end->contentsRect().width(), end->fontMetrics().horizontalAdvance("16383")) << end->width();
 }
@@ -104,26 +104,26 @@ TEST_F(ConsoleToolsTest, TheLogsAccessibleTextIsItsLines) {
   EXPECT_EQ(text->textAtOffset(joined.indexOf("third"), QAccessible::LineBoundary, &start, &end), "third: 0B00003FFF");
   EXPECT_EQ(start, joined.indexOf("third"));
   EXPECT_TRUE(log->state().readOnly);
-  console->btnClearClick();
+  clickButton(console, "clearButton");
   EXPECT_EQ(text->characterCount(), 0);
 }
 
 TEST_F(ConsoleToolsTest, ReadWithTheDesignValuesListsAllSixteenKilobytes) {
-  findWidget<QPushButton>(console, "btnReadEEPROM")->click();
+  findWidget<QPushButton>(console, "readEepromButton")->click();
   QStringList expected{"6", "0C5000003FFF"};
   expected << listed(0, 16383);
   EXPECT_EQ(logLines(), expected);
   EXPECT_EQ(pedal->received(), (Bytes{0x0C, 0x50, 0x00, 0x00, 0x3F, 0xFF}));
-  EXPECT_FALSE(app->link().eepromReadActive);
+  EXPECT_FALSE(app->controller().link().eepromReadActive);
   EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
 TEST_F(ConsoleToolsTest, ReadListsFromTheStartAddressOfTheChosenEeprom) {
-  findWidget<QLineEdit>(console, "edtStartAddress")->setText("100");
-  findWidget<QLineEdit>(console, "edtEndAddress")->setText("103");
-  findWidget<QComboBox>(console, "cmbI2Caddr")->setCurrentIndex(1);
+  findWidget<QLineEdit>(console, "startAddressField")->setText("100");
+  findWidget<QLineEdit>(console, "endAddressField")->setText("103");
+  findWidget<QComboBox>(console, "i2cAddressBox")->setCurrentIndex(1);
   pedal->eeprom(0x51)[100] = 0xA5;
-  findWidget<QPushButton>(console, "btnReadEEPROM")->click();
+  findWidget<QPushButton>(console, "readEepromButton")->click();
   EXPECT_EQ(pedal->received(), (Bytes{0x0C, 0x51, 0x00, 0x64, 0x00, 0x67}));
   const QStringList lines = logLines();
   ASSERT_EQ(lines.size(), 7);
@@ -147,9 +147,9 @@ TEST_F(ConsoleToolsTest, BadAddressFieldsSendNothing) {
       {"-1", "10", range},
   };
   for (const Case& c : cases) {
-    findWidget<QLineEdit>(console, "edtStartAddress")->setText(c.start);
-    findWidget<QLineEdit>(console, "edtEndAddress")->setText(c.end);
-    for (QPushButton* tool : {findWidget<QPushButton>(console, "btnEraseEeprom"), findWidget<QPushButton>(console, "btnReadEEPROM")}) {
+    findWidget<QLineEdit>(console, "startAddressField")->setText(c.start);
+    findWidget<QLineEdit>(console, "endAddressField")->setText(c.end);
+    for (QPushButton* tool : {findWidget<QPushButton>(console, "eraseEepromButton"), findWidget<QPushButton>(console, "readEepromButton")}) {
       dialogs.messages.clear();
       tool->click();
       EXPECT_EQ(dialogs.messages, QStringList{c.message}) << c.start << ".." << c.end;
@@ -163,18 +163,18 @@ TEST_F(ConsoleToolsTest, BadAddressFieldsSendNothing) {
 
 TEST_F(ConsoleToolsTest, SendRefusesTextThatIsNotAnAddressAndDataAndSendsAWellFormedOne) {
   // The design texts "addr" and "data".
-  findWidget<QPushButton>(console, "btnSend")->click();
+  findWidget<QPushButton>(console, "sendButton")->click();
   ASSERT_EQ(dialogs.messages.size(), 1);
   EXPECT_TRUE(dialogs.messages[0].contains("4 and data of 8 hexadecimal digits")) << dialogs.messages[0].toStdString();
-  findWidget<QLineEdit>(console, "edtAddress")->setText("0012");
-  findWidget<QLineEdit>(console, "edtData")->setText("0040000");  // one digit short
-  findWidget<QPushButton>(console, "btnSend")->click();
+  findWidget<QLineEdit>(console, "rawAddressField")->setText("0012");
+  findWidget<QLineEdit>(console, "rawDataField")->setText("0040000");  // one digit short
+  findWidget<QPushButton>(console, "sendButton")->click();
   EXPECT_EQ(dialogs.messages.size(), 2);
   EXPECT_TRUE(pedal->received().empty());
   EXPECT_TRUE(logLines().isEmpty());
 
-  findWidget<QLineEdit>(console, "edtData")->setText("00400000");
-  findWidget<QPushButton>(console, "btnSend")->click();
+  findWidget<QLineEdit>(console, "rawDataField")->setText("00400000");
+  findWidget<QPushButton>(console, "sendButton")->click();
   EXPECT_EQ(logLines(), QStringList{"01001200400000"});
   EXPECT_EQ(pedal->received(), (Bytes{0x01, 0x00, 0x12, 0x00, 0x40, 0x00, 0x00}));
   EXPECT_EQ(pedal->parameter(0x0012), 0x00400000u);
@@ -192,15 +192,15 @@ TEST_F(ConsoleToolsTest, CalcCoeffRightAfterStartUsesA1Q11AndBoostMinus6UntilAFi
   a1.boost = -6;
   a1.semitoneOffset = -12;  // A1 is an octave below A2
 
-  EXPECT_EQ(findWidget<QLineEdit>(console, "edtQ")->text(), "1.41");  // the field shows its design text meanwhile
-  findWidget<QPushButton>(console, "btnGetNoteFrequency")->click();
+  EXPECT_EQ(findWidget<QLineEdit>(console, "qField")->text(), "1.41");  // the field shows its design text meanwhile
+  findWidget<QPushButton>(console, "coefficientsButton")->click();
   EXPECT_EQ(logLines(), table(a1));
 
-  console->btnClearClick();
-  findWidget<QLineEdit>(console, "edtQ")->setText("2");
-  emit findWidget<QLineEdit>(console, "edtQ")->editingFinished();
-  findWidget<QComboBox>(console, "cmbNotePicker")->setCurrentIndex(12);  // A2
-  findWidget<QPushButton>(console, "btnGetNoteFrequency")->click();
+  clickButton(console, "clearButton");
+  findWidget<QLineEdit>(console, "qField")->setText("2");
+  emit findWidget<QLineEdit>(console, "qField")->editingFinished();
+  findWidget<QComboBox>(console, "noteBox")->setCurrentIndex(12);  // A2
+  findWidget<QPushButton>(console, "coefficientsButton")->click();
   marrowen::FilterGeneratorSettings changed = a1;
   changed.q = 2;
   changed.semitoneOffset = 0;

@@ -12,6 +12,8 @@
 #include "editor/console_window.h"
 #include "editor/dial_widget.h"
 #include "editor/editor_app.h"
+#include "editor/editor_controller.h"
+#include "editor/find_widget.h"
 #include "editor/log_view.h"
 #include "editor/main_window.h"
 #include "link/emulated_driver.h"
@@ -63,11 +65,11 @@ class EditorFixture : public ::testing::Test {
     for (int i = 0; i < marrowen::kParameterCount; ++i) {
       const int word = marrowen::kHeaderWordOfParameter[static_cast<std::size_t>(i)];
       if (word != 0)
-        app->settings().parameters.setAddress(
+        app->controller().settings().parameters.setAddress(
             static_cast<marrowen::ParameterIndex>(i),
             marrowen::pedal::EmulatedPedal::kFactoryHeader[static_cast<std::size_t>(word - 1)]);
     }
-    app->settings().addressesKnown = true;
+    app->controller().settings().addressesKnown = true;
   }
 
   QAction* action(const char* name) const { return main->findChild<QAction*>(QString::fromLatin1(name)); }

@@ -25,18 +25,18 @@ class EffectsTest : public EditorFixture {
     pedal = addPedal();
     startEditor();
     main->show();
-    main->connectOnClick();
-    ASSERT_TRUE(app->deviceConnected());
+    chooseMenuItem(main, "connectAction");
+    ASSERT_TRUE((app->controller().state() != ConnectionState::Closed));
     pedal->clearReceived();
     dialogs.messages.clear();
   }
   void clickEntry(int row) {
-    QListWidget* list = findWidget<QListWidget>(main, "lstEffects");
+    QListWidget* list = findWidget<QListWidget>(main, "effectList");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
   }
   int selectedRow() const {
-    const auto items = findWidget<QListWidget>(main, "lstEffects")->selectedItems();
-    return items.isEmpty() ? -1 : findWidget<QListWidget>(main, "lstEffects")->row(items.first());
+    const auto items = findWidget<QListWidget>(main, "effectList")->selectedItems();
+    return items.isEmpty() ? -1 : findWidget<QListWidget>(main, "effectList")->row(items.first());
   }
   std::vector<std::uint8_t> carriedImage() const {
     const auto text = readCarriedResource(QStringLiteral("marrowen_mk3_0008"));
@@ -46,23 +46,23 @@ class EffectsTest : public EditorFixture {
   void expectNothingSent(const QStringList& messages) {
     EXPECT_TRUE(pedal->received().empty());
     EXPECT_EQ(dialogs.messages, messages);
-    EXPECT_EQ(findWidget<QLabel>(main, "lblStatus")->text(), "Status: ");
-    EXPECT_FALSE(findWidget<QTimer>(main, "UploadCheckTimer")->isActive());
+    EXPECT_EQ(findWidget<QLabel>(main, "statusLabel")->text(), "Status: ");
+    EXPECT_FALSE(findWidget<QTimer>(main, "uploadCheckTimer")->isActive());
     EXPECT_FALSE(logLines().contains("write to device"));
   }
   void checkClick(bool connected) {
     PanelWindow* panel = app->panelWindow();
     panel->move(5, 400);  // wherever it was before
-    app->settings().parameters.setAddress(ParameterIndex::InputLevel, marrowen::kNoParameterAddress);
+    app->controller().settings().parameters.setAddress(ParameterIndex::InputLevel, marrowen::kNoParameterAddress);
     const auto before = logLines().size();
     clickEntry(0);
-    EXPECT_EQ(app->selectedEffectName, "Marrowen MK3 0008");
+    EXPECT_EQ(app->controller().selectedEffect(), "Marrowen MK3 0008");
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->windowTitle(), "Marrowen MK3 0008");
     const QRect frame = main->frameGeometry();
     EXPECT_EQ(panel->frameGeometry().topLeft(), QPoint(frame.left() + frame.width(), frame.top()));
-    EXPECT_EQ(app->settings().parameters.address(ParameterIndex::InputLevel), EmulatedPedal::kFactoryHeader[12]);
-    EXPECT_EQ(findWidget<DialWidget>(panel, "dialInputLevel")->isEnabled(), connected);
+    EXPECT_EQ(app->controller().settings().parameters.address(ParameterIndex::InputLevel), EmulatedPedal::kFactoryHeader[12]);
+    EXPECT_EQ(findWidget<DialWidget>(panel, "inputLevelDial")->isEnabled(), connected);
     const QStringList log = logLines().mid(before);
     ASSERT_GE(log.size(), 2);
     EXPECT_EQ(log[0], "efx index :0");
@@ -75,10 +75,10 @@ class EffectsTest : public EditorFixture {
 
 TEST_F(EffectsTest, TheListHoldsTheCarriedEffectWithNoneSelected) {
   startEditor();
-  ASSERT_EQ(findWidget<QListWidget>(main, "lstEffects")->count(), 1);
-  EXPECT_EQ(findWidget<QListWidget>(main, "lstEffects")->item(0)->text(), "Marrowen MK3 0008");
+  ASSERT_EQ(findWidget<QListWidget>(main, "effectList")->count(), 1);
+  EXPECT_EQ(findWidget<QListWidget>(main, "effectList")->item(0)->text(), "Marrowen MK3 0008");
   EXPECT_EQ(selectedRow(), -1);
-  EXPECT_TRUE(app->selectedEffectName.isEmpty());
+  EXPECT_TRUE(app->controller().selectedEffect().isEmpty());
 }
 
 // Clicks the entry and checks the choice, the log, the panel's place, addresses and state.
@@ -98,7 +98,7 @@ TEST_F(EffectsTest, ClickingAfterAConnectOpensAnEnabledPanelAndAgainReadsTheAddr
 TEST_F(EffectsTest, ArrowsMoveTheSelectionByOneWithoutChoosing) {
   startEditor();
   main->show();
-  QListWidget* list = findWidget<QListWidget>(main, "lstEffects");
+  QListWidget* list = findWidget<QListWidget>(main, "effectList");
   list->addItem(QStringLiteral("Second"));
   list->addItem(QStringLiteral("Third"));
   list->setFocus();
@@ -115,14 +115,14 @@ TEST_F(EffectsTest, ArrowsMoveTheSelectionByOneWithoutChoosing) {
     expectedLog << (step.key == Qt::Key_Up ? "arrow up pressed" : "arrow down pressed");
   }
   EXPECT_EQ(logLines(), expectedLog);
-  EXPECT_TRUE(app->selectedEffectName.isEmpty());
+  EXPECT_TRUE(app->controller().selectedEffect().isEmpty());
   EXPECT_FALSE(app->panelWindow()->isVisible());
 }
 
 TEST_F(EffectsTest, UploadSendsThePreambleThenTheWholeImageAndShowsTheAnswer) {
   startConnected();
   clickEntry(0);
-  main->btnUploadClick();
+  clickButton(main, "uploadButton");
   EXPECT_EQ(dialogs.confirmations, QStringList{"Upload the selected algorithm?"});
   const std::vector<std::uint8_t> image = carriedImage();
   ASSERT_EQ(image.size(), 4640u);
@@ -139,8 +139,8 @@ TEST_F(EffectsTest, UploadSendsThePreambleThenTheWholeImageAndShowsTheAnswer) {
     EXPECT_TRUE(log.contains(line)) << line;
   EXPECT_LT(log.indexOf("size: 4640"), log.indexOf("num of bytes: 4640"));
   // The answer as the pedal sent it, without its line end.
-  EXPECT_EQ(findWidget<QLabel>(main, "lblStatus")->text(), "Upload complete");
-  EXPECT_FALSE(findWidget<QTimer>(main, "UploadCheckTimer")->isActive());
+  EXPECT_EQ(findWidget<QLabel>(main, "statusLabel")->text(), "Upload complete");
+  EXPECT_FALSE(findWidget<QTimer>(main, "uploadCheckTimer")->isActive());
   EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
@@ -148,13 +148,13 @@ TEST_F(EffectsTest, AnsweringNoSendsNothing) {
   startConnected();
   clickEntry(0);
   dialogs.answers.push_back(false);
-  main->btnUploadClick();
+  clickButton(main, "uploadButton");
   expectNothingSent({});
 }
 
 TEST_F(EffectsTest, UploadBeforeAnyChoiceSendsNoPreambleAndSaysTheResourceIsMissing) {
   startConnected();
-  main->btnUploadClick();
+  clickButton(main, "uploadButton");
   EXPECT_EQ(dialogs.confirmations, QStringList{"Upload the selected algorithm?"});
   expectNothingSent({"Resource  not found"});
 }
@@ -162,8 +162,8 @@ TEST_F(EffectsTest, UploadBeforeAnyChoiceSendsNoPreambleAndSaysTheResourceIsMiss
 TEST_F(EffectsTest, UploadWhileAnotherExchangeRunsSendsNothing) {
   startConnected();
   clickEntry(0);
-  marrowen::PedalLink::Exchange other(app->link());
-  main->btnUploadClick();
+  marrowen::PedalLink::Exchange other(app->controller().link());
+  clickButton(main, "uploadButton");
   EXPECT_TRUE(pedal->received().empty());
   EXPECT_TRUE(logLines().contains(
       "busy: the pedal is answering another command; the upload was not started"));
@@ -174,14 +174,14 @@ TEST_F(EffectsTest, AnAnswerAfterSixSecondsShowsUploadFailedInBetween) {
   clickEntry(0);
   pedal->replyFaults().extraDelayMs = 6000;
   QStringList labels;
-  QObject::connect(findWidget<QTimer>(main, "UploadCheckTimer"), &QTimer::timeout, main, [&] { labels << findWidget<QLabel>(main, "lblStatus")->text(); });
+  QObject::connect(findWidget<QTimer>(main, "uploadCheckTimer"), &QTimer::timeout, main, [&] { labels << findWidget<QLabel>(main, "statusLabel")->text(); });
   // The first event the upload's wait handles comes right after the image was written.
-  QTimer::singleShot(0, main, [&] { labels << findWidget<QLabel>(main, "lblStatus")->text(); });
-  main->btnUploadClick();
-  labels << findWidget<QLabel>(main, "lblStatus")->text();
+  QTimer::singleShot(0, main, [&] { labels << findWidget<QLabel>(main, "statusLabel")->text(); });
+  clickButton(main, "uploadButton");
+  labels << findWidget<QLabel>(main, "statusLabel")->text();
   EXPECT_EQ(labels, (QStringList{"Uploading...", "Upload Failed", "Upload complete"}));
   EXPECT_TRUE(logLines().contains("received: Upload complete\r\n"));
-  EXPECT_FALSE(findWidget<QTimer>(main, "UploadCheckTimer")->isActive());
+  EXPECT_FALSE(findWidget<QTimer>(main, "uploadCheckTimer")->isActive());
 }
 
 TEST_F(EffectsTest, AnUnansweredUploadStopsWaitingAndTellsTheUser) {
@@ -189,10 +189,10 @@ TEST_F(EffectsTest, AnUnansweredUploadStopsWaitingAndTellsTheUser) {
   clickEntry(0);
   pedal->replyFaults().extraDelayMs = 60000;
   main->uploadAnswerLimitMs = 300;
-  main->btnUploadClick();
+  clickButton(main, "uploadButton");
   EXPECT_EQ(pedal->received().size(), 2u + 4640u);
-  EXPECT_EQ(findWidget<QLabel>(main, "lblStatus")->text(), "Upload Failed");
-  EXPECT_FALSE(findWidget<QTimer>(main, "UploadCheckTimer")->isActive());
+  EXPECT_EQ(findWidget<QLabel>(main, "statusLabel")->text(), "Upload Failed");
+  EXPECT_FALSE(findWidget<QTimer>(main, "uploadCheckTimer")->isActive());
   ASSERT_EQ(dialogs.messages.size(), 1);
   EXPECT_TRUE(dialogs.messages[0].startsWith("The pedal did not answer"));
 }

@@ -53,19 +53,19 @@ class FaultRunTest : public EditorFixture {
     pedal = addPedal();
     startEditor();
     // Short limits keep the run quick; the bounds below follow from them.
-    app->link().applicationReplyLimitMs = kLimitMs;
+    app->controller().link().applicationReplyLimitMs = kLimitMs;
     main->uploadAnswerLimitMs = kLimitMs;
     knowFactoryAddresses();
-    app->selectedEffectName = QStringLiteral("Marrowen MK3 0008");
+    app->controller().chooseEffect(QStringLiteral("Marrowen MK3 0008"));
     connect();
   }
 
   void connect() {
-    main->scanForDevices();
-    main->connectOnClick();
-    ASSERT_TRUE(main->connection().isOpen());
-    main->btnRequestClick();
-    ASSERT_TRUE(findWidget<QPushButton>(main, "btnAssign")->isEnabled());
+    chooseMenuItem(main, "scanAction");
+    chooseMenuItem(main, "connectAction");
+    ASSERT_TRUE((app->controller().state() != ConnectionState::Closed));
+    clickButton(main, "requestButton");
+    ASSERT_TRUE(findWidget<QPushButton>(main, "assignButton")->isEnabled());
   }
 
   static constexpr int kLimitMs = 300;
@@ -98,35 +98,35 @@ TEST_F(FaultRunTest, EveryCommandUnderEveryFaultEndsInTimeWithOneMessageAndTheEd
   PanelWindow* panel = app->panelWindow();
   auto* console = app->consoleWindow();
   const Command commands[] = {
-      {"Request", [&] { main->btnRequestClick(); }, Waits::StateReply},
-      {"Upload", [&] { main->btnUploadClick(); }, Waits::AnyAnswer},
+      {"Request", [&] { clickButton(main, "requestButton"); }, Waits::StateReply},
+      {"Upload", [&] { clickButton(main, "uploadButton"); }, Waits::AnyAnswer},
       {"Read E2P",
        [&] {
-         findWidget<QLineEdit>(console, "edtStartAddress")->setText("0");
-         findWidget<QLineEdit>(console, "edtEndAddress")->setText("15");
-         findWidget<QPushButton>(console, "btnReadEEPROM")->click();
+         findWidget<QLineEdit>(console, "startAddressField")->setText("0");
+         findWidget<QLineEdit>(console, "endAddressField")->setText("15");
+         findWidget<QPushButton>(console, "readEepromButton")->click();
        },
        Waits::AnyAnswer},
-      {"Assign", [&] { main->btnAssignClick(); }, Waits::Nothing},
-      {"Set Footswitch Mode", [&] { main->btnSetFootswitchModeClick(); }, Waits::Nothing},
-      {"Save Parameters", [&] { main->btnSaveParametersClick(); }, Waits::Nothing},
-      {"Set Tuning", [&] { main->btnSetTuningClick(); }, Waits::Nothing},
-      {"Upload Tuning Data", [&] { main->menuUploadTuningsDataClick(); }, Waits::Nothing},
-      {"MIDI channel", [&] { main->menuMIDIchannelsClickItem(5); }, Waits::Nothing},
+      {"Assign", [&] { clickButton(main, "assignButton"); }, Waits::Nothing},
+      {"Set Footswitch Mode", [&] { clickButton(main, "setFootswitchModeButton"); }, Waits::Nothing},
+      {"Save Parameters", [&] { clickButton(main, "saveParametersButton"); }, Waits::Nothing},
+      {"Set Tuning", [&] { clickButton(main, "setTuningButton"); }, Waits::Nothing},
+      {"Upload Tuning Data", [&] { chooseMenuItem(main, "uploadTuningDataAction"); }, Waits::Nothing},
+      {"MIDI channel", [&] { findWidget<QMenu>(main, "midiChannelMenu")->actions().at(5)->trigger(); }, Waits::Nothing},
       {"Send", [&] {
-         findWidget<QLineEdit>(console, "edtAddress")->setText("000A");
-         findWidget<QLineEdit>(console, "edtData")->setText("00400000");
-         findWidget<QPushButton>(console, "btnSend")->click();
+         findWidget<QLineEdit>(console, "rawAddressField")->setText("000A");
+         findWidget<QLineEdit>(console, "rawDataField")->setText("00400000");
+         findWidget<QPushButton>(console, "sendButton")->click();
        },
        Waits::Nothing},
       {"turn Input Level", [&] {
-         auto* dial = findWidget<DialWidget>(panel, "dialInputLevel");
+         auto* dial = findWidget<DialWidget>(panel, "inputLevelDial");
          typeLevel(dial, dial->level() == 510 ? 0 : 510);
        },
        Waits::Nothing},
       {"Load Preset", [&] {
          dialogs.files = {preset};
-         main->menuLoadPresetClick();
+         chooseMenuItem(main, "loadPresetAction");
        },
        Waits::Nothing},
   };
@@ -139,7 +139,7 @@ TEST_F(FaultRunTest, EveryCommandUnderEveryFaultEndsInTimeWithOneMessageAndTheEd
       QElapsedTimer clock;
       clock.start();
       command.run();
-      main->checkDevicePresent();  // as the window's one-second watch would
+      app->controller().checkPedalPresent();  // as the window's one-second watch would
       // The longest command, the algorithm upload, waits its limit once.
       EXPECT_LT(clock.elapsed(), 4 * kLimitMs + 1500);
 
@@ -151,20 +151,20 @@ TEST_F(FaultRunTest, EveryCommandUnderEveryFaultEndsInTimeWithOneMessageAndTheEd
       else
         EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
       if (gone) {
-        EXPECT_TRUE(action("menuConnect")->isEnabled());
+        EXPECT_TRUE(action("connectAction")->isEnabled());
       }
 
       // Back to a healthy pedal: the editor works again.
       pedal->replug();
       pedal->replyFaults() = {};
-      if (!main->connection().isOpen()) {
+      if (!(app->controller().state() != ConnectionState::Closed)) {
         dialogs.messages.clear();
         connect();
       }
       dialogs.messages.clear();
-      main->btnRequestClick();
+      clickButton(main, "requestButton");
       EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(" | ").toStdString();
-      EXPECT_TRUE(findWidget<QPushButton>(main, "btnAssign")->isEnabled());
+      EXPECT_TRUE(findWidget<QPushButton>(main, "assignButton")->isEnabled());
     }
   }
   EXPECT_EQ(readBytes(preset), presetBytes);

@@ -34,13 +34,13 @@ class FirmwareUpgradeTest : public EditorFixture {
 
   // The player's road up to the click on "Upgrade Firmware".
   void connectAndChoose(const QString& firmware) {
-    action("menuFirmwareUpgradeMode")->trigger();
-    ASSERT_TRUE(app->link().bootloaderMode);
-    main->connectOnClick();
+    action("upgradeModeAction")->trigger();
+    ASSERT_TRUE(app->controller().upgradeMode());
+    chooseMenuItem(main, "connectAction");
     ASSERT_TRUE(logLines().contains("received Byte: 79"));
-    action("menuStartFirmwareUpgrade")->trigger();
+    action("startFirmwareUpgradeAction")->trigger();
     ASSERT_TRUE(window->isVisible());
-    findWidget<QComboBox>(window, "cmbFirmwareChoose")->setCurrentIndex(findWidget<QComboBox>(window, "cmbFirmwareChoose")->findText(firmware));
+    findWidget<QComboBox>(window, "firmwareBox")->setCurrentIndex(findWidget<QComboBox>(window, "firmwareBox")->findText(firmware));
     dialogs.messages.clear();
   }
 
@@ -57,7 +57,7 @@ TEST_F(FirmwareUpgradeTest, Firmware6IsWrittenAndThePedalRestartsIntoIt) {
   connectAndChoose("Firmware_6");
   EXPECT_TRUE(logLines().contains("Firmware Version: 6"));
   EXPECT_TRUE(logLines().contains("Firmware_6"));
-  findWidget<QPushButton>(window, "btnUpgradeFirmware")->click();
+  findWidget<QPushButton>(window, "upgradeButton")->click();
 
   const std::vector<std::uint8_t> firmware = image("FIRMWARE_6");
   EXPECT_EQ(flash.read(FlashMemory::kBase, firmware.size()).value(), firmware);
@@ -71,28 +71,26 @@ TEST_F(FirmwareUpgradeTest, Firmware6IsWrittenAndThePedalRestartsIntoIt) {
                          QStringLiteral("Firmware_6 was written to the pedal: %1 bytes, firmware number 6. The pedal "
                                         "has restarted with it; click Request to read its version.")
                              .arg(firmware.size())}));
-  EXPECT_EQ(findWidget<QProgressBar>(window, "ProgressBar1")->value(), findWidget<QProgressBar>(window, "ProgressBar1")->maximum());
+  EXPECT_EQ(findWidget<QProgressBar>(window, "progressBar")->value(), findWidget<QProgressBar>(window, "progressBar")->maximum());
 
   EXPECT_FALSE(window->isVisible());
-  EXPECT_FALSE(action("menuFirmwareUpgradeMode")->isChecked());
-  EXPECT_FALSE(app->link().bootloaderMode);
-  EXPECT_TRUE(findWidget<QPushButton>(main, "btnRequest")->isEnabled());
-  EXPECT_TRUE(findWidget<QPushButton>(main, "btnUpload")->isEnabled());
-  action("menuStartFirmwareUpgrade")->trigger();
-  EXPECT_FALSE(findWidget<QPushButton>(window, "btnUpgradeFirmware")->isEnabled());
+  EXPECT_FALSE(action("upgradeModeAction")->isChecked());
+  EXPECT_FALSE(app->controller().upgradeMode());
+  EXPECT_TRUE(findWidget<QPushButton>(main, "requestButton")->isEnabled());
+  EXPECT_TRUE(findWidget<QPushButton>(main, "uploadButton")->isEnabled());
+  action("startFirmwareUpgradeAction")->trigger();
+  EXPECT_FALSE(findWidget<QPushButton>(window, "upgradeButton")->isEnabled());
 
   // The application answers again, with the number the record holds.
-  app->link().sendHexCommand("0200", 2);
-  ASSERT_EQ(app->link().readDspReply(), marrowen::ReplyResult::Ok);
-  ASSERT_FALSE(app->link().replyBytes.empty());
-  EXPECT_EQ(app->link().replyBytes[0], 6);
+  clickButton(main, "requestButton");
+  EXPECT_EQ(findWidget<QLabel>(main, "firmwareVersionLabel")->text(), "Firmware Version: 06");
 }
 
 TEST_F(FirmwareUpgradeTest, NackOnABlockStopsWithoutGoAndAllowsARetry) {
   bootloader->faults().nackStep = BootloaderStep::WriteData;
   bootloader->faults().nackOccurrence = 7;
   connectAndChoose("Firmware_5");
-  findWidget<QPushButton>(window, "btnUpgradeFirmware")->click();
+  findWidget<QPushButton>(window, "upgradeButton")->click();
 
   ASSERT_EQ(dialogs.messages.size(), 1);
   EXPECT_TRUE(dialogs.messages[0].startsWith("Firmware upgrade failed:"));
@@ -105,13 +103,13 @@ TEST_F(FirmwareUpgradeTest, NackOnABlockStopsWithoutGoAndAllowsARetry) {
   EXPECT_FALSE(logLines().contains("SEND GO COMMAND"));
   // The window stays for another try, still in upgrade mode.
   EXPECT_TRUE(window->isVisible());
-  EXPECT_TRUE(findWidget<QPushButton>(window, "btnUpgradeFirmware")->isEnabled());
-  EXPECT_TRUE(app->link().bootloaderMode);
-  EXPECT_FALSE(findWidget<QPushButton>(main, "btnRequest")->isEnabled());
+  EXPECT_TRUE(findWidget<QPushButton>(window, "upgradeButton")->isEnabled());
+  EXPECT_TRUE(app->controller().upgradeMode());
+  EXPECT_FALSE(findWidget<QPushButton>(main, "requestButton")->isEnabled());
 
   // The retry goes through.
   dialogs.messages.clear();
-  findWidget<QPushButton>(window, "btnUpgradeFirmware")->click();
+  findWidget<QPushButton>(window, "upgradeButton")->click();
   const std::vector<std::uint8_t> firmware = image("FIRMWARE_5");
   EXPECT_EQ(flash.read(FlashMemory::kBase, firmware.size()).value(), firmware);
   EXPECT_EQ(flash.read(0x0801FC00, 8).value(), (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 5}));
@@ -125,36 +123,36 @@ TEST_F(FirmwareUpgradeTest, NackOnABlockStopsWithoutGoAndAllowsARetry) {
 // the start of a command: Disconnect and Connect send a second sync byte, take its NOT ACK
 // as "synchronised", and the upgrade then goes through.
 TEST_F(FirmwareUpgradeTest, ReconnectingAfterAFailedFlashSynchronisesAgainAndUpgrades) {
-  app->link().bootloaderReplyLimitMs = 300;  // the wait for an answer to the first sync byte
+  app->controller().link().bootloaderReplyLimitMs = 300;  // the wait for an answer to the first sync byte
   bootloader->faults().nackStep = BootloaderStep::WriteData;
   bootloader->faults().nackOccurrence = 7;
   connectAndChoose("Firmware_5");
-  findWidget<QPushButton>(window, "btnUpgradeFirmware")->click();
+  findWidget<QPushButton>(window, "upgradeButton")->click();
   ASSERT_EQ(dialogs.messages.size(), 1);
   ASSERT_TRUE(dialogs.messages[0].startsWith("Firmware upgrade failed:"));
-  findWidget<QPushButton>(window, "btnCancel")->click();
+  findWidget<QPushButton>(window, "cancelButton")->click();
   EXPECT_FALSE(window->isVisible());
 
   bootloader->faults().nackStep.reset();
-  ASSERT_TRUE(action("menuDisconnect")->isEnabled());
-  action("menuDisconnect")->trigger();
-  EXPECT_FALSE(app->transport().isOpen());
+  ASSERT_TRUE(action("disconnectAction")->isEnabled());
+  action("disconnectAction")->trigger();
+  EXPECT_FALSE((app->controller().state() != ConnectionState::Closed));
   pedal->clearReceived();
   dialogs.messages.clear();
-  action("menuConnect")->trigger();
+  action("connectAction")->trigger();
   EXPECT_EQ(pedal->received(), (std::vector<std::uint8_t>{0x7F, 0x7F}));
   EXPECT_TRUE(logLines().contains("no answer to the sync byte; sending it again"));
   EXPECT_TRUE(logLines().contains("received Byte: 1F"));
   EXPECT_TRUE(logLines().contains("the bootloader was already synchronised"));
   EXPECT_EQ(dialogs.messages, QStringList{"Connection to bootloader succeeded, ready for firmware upgrade"});
-  ASSERT_TRUE(action("menuStartFirmwareUpgrade")->isEnabled());
+  ASSERT_TRUE(action("startFirmwareUpgradeAction")->isEnabled());
 
-  action("menuStartFirmwareUpgrade")->trigger();
+  action("startFirmwareUpgradeAction")->trigger();
   ASSERT_TRUE(window->isVisible());
-  auto* choose = findWidget<QComboBox>(window, "cmbFirmwareChoose");
+  auto* choose = findWidget<QComboBox>(window, "firmwareBox");
   choose->setCurrentIndex(choose->findText("Firmware_6"));
   dialogs.messages.clear();
-  findWidget<QPushButton>(window, "btnUpgradeFirmware")->click();
+  findWidget<QPushButton>(window, "upgradeButton")->click();
   const std::vector<std::uint8_t> firmware = image("FIRMWARE_6");
   EXPECT_EQ(flash.read(FlashMemory::kBase, firmware.size()).value(), firmware);
   EXPECT_EQ(flash.read(0x0801FC00, 8).value(), (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 6}));
@@ -168,9 +166,9 @@ TEST_F(FirmwareUpgradeTest, ReconnectingAfterAFailedFlashSynchronisesAgainAndUpg
 // stops the flash after its question, and Disconnect is back once the flash has ended.
 TEST_F(FirmwareUpgradeTest, DisconnectIsOffWhileAFlashRuns) {
   connectAndChoose("Firmware_6");
-  QAction* disconnect = action("menuDisconnect");
+  QAction* disconnect = action("disconnectAction");
   ASSERT_TRUE(disconnect->isEnabled());
-  auto* bar = findWidget<QProgressBar>(window, "ProgressBar1");
+  auto* bar = findWidget<QProgressBar>(window, "progressBar");
   std::optional<bool> enabledDuringFlash;
   std::size_t receivedBeforeTrigger = 0;
   QObject::connect(bar, &QProgressBar::valueChanged, window, [&](int value) {
@@ -179,13 +177,13 @@ TEST_F(FirmwareUpgradeTest, DisconnectIsOffWhileAFlashRuns) {
       receivedBeforeTrigger = pedal->received().size();
       disconnect->trigger();  // a disabled item does nothing
     }
-    if (value == 5) findWidget<QPushButton>(window, "btnCancel")->click();
+    if (value == 5) findWidget<QPushButton>(window, "cancelButton")->click();
   });
-  findWidget<QPushButton>(window, "btnUpgradeFirmware")->click();
+  findWidget<QPushButton>(window, "upgradeButton")->click();
 
   ASSERT_TRUE(enabledDuringFlash.has_value());
   EXPECT_FALSE(*enabledDuringFlash);
-  EXPECT_TRUE(app->transport().isOpen());
+  EXPECT_TRUE((app->controller().state() != ConnectionState::Closed));
   EXPECT_GT(pedal->received().size(), receivedBeforeTrigger);  // the flash went on
   EXPECT_EQ(dialogs.confirmations.size(), 1);
   ASSERT_EQ(dialogs.messages.size(), 1);
@@ -197,15 +195,15 @@ TEST_F(FirmwareUpgradeTest, DisconnectIsOffWhileAFlashRuns) {
 TEST_F(FirmwareUpgradeTest, SilentBootloaderEndsWithAMessage) {
   bootloader->faults().silentAfterCommands = 3;  // erase and two blocks, then nothing
   connectAndChoose("Firmware_6");
-  findWidget<QPushButton>(window, "btnUpgradeFirmware")->click();
+  findWidget<QPushButton>(window, "upgradeButton")->click();
 
   ASSERT_FALSE(dialogs.messages.isEmpty());
   EXPECT_TRUE(dialogs.messages.last().startsWith("Firmware upgrade failed:"));
   EXPECT_TRUE(dialogs.messages.last().contains("did not answer"));
   EXPECT_TRUE(dialogs.messages.last().contains("chunk 3 of 210"));
   EXPECT_FALSE(bootloader->goAddress().has_value());
-  EXPECT_TRUE(findWidget<QPushButton>(window, "btnUpgradeFirmware")->isEnabled());
-  EXPECT_TRUE(app->link().bootloaderMode);
+  EXPECT_TRUE(findWidget<QPushButton>(window, "upgradeButton")->isEnabled());
+  EXPECT_TRUE(app->controller().upgradeMode());
 }
 
 TEST_F(FirmwareUpgradeTest, ClosingMidWriteAsksAndStopsWithoutGo) {
@@ -217,7 +215,7 @@ TEST_F(FirmwareUpgradeTest, ClosingMidWriteAsksAndStopsWithoutGo) {
     keptOpen = window->isVisible() && window->upgrading();
     window->close();
   });
-  findWidget<QPushButton>(window, "btnUpgradeFirmware")->click();
+  findWidget<QPushButton>(window, "upgradeButton")->click();
 
   EXPECT_TRUE(keptOpen);
   EXPECT_EQ(dialogs.confirmations.size(), 2);
@@ -226,36 +224,36 @@ TEST_F(FirmwareUpgradeTest, ClosingMidWriteAsksAndStopsWithoutGo) {
   EXPECT_FALSE(bootloader->goAddress().has_value());
   EXPECT_TRUE(pedal->inBootloader());
   EXPECT_FALSE(window->isVisible());
-  EXPECT_TRUE(app->link().bootloaderMode);
+  EXPECT_TRUE(app->controller().upgradeMode());
 }
 
 TEST_F(FirmwareUpgradeTest, UpgradeIsOffUntilAFirmwareIsChosen) {
-  action("menuFirmwareUpgradeMode")->trigger();
-  main->connectOnClick();
-  action("menuStartFirmwareUpgrade")->trigger();
+  action("upgradeModeAction")->trigger();
+  chooseMenuItem(main, "connectAction");
+  action("startFirmwareUpgradeAction")->trigger();
   const auto before = pedal->received().size();
   dialogs.messages.clear();
-  auto* upgrade = findWidget<QPushButton>(window, "btnUpgradeFirmware");
+  auto* upgrade = findWidget<QPushButton>(window, "upgradeButton");
   EXPECT_FALSE(upgrade->isEnabled());
   upgrade->click();
   EXPECT_EQ(pedal->received().size(), before);
   EXPECT_TRUE(dialogs.messages.isEmpty());
   EXPECT_TRUE(window->isVisible());
-  findWidget<QComboBox>(window, "cmbFirmwareChoose")->setCurrentIndex(1);
+  findWidget<QComboBox>(window, "firmwareBox")->setCurrentIndex(1);
   EXPECT_TRUE(upgrade->isEnabled());
 }
 
 TEST_F(FirmwareUpgradeTest, CancelMidWriteStopsWithoutGo) {
   connectAndChoose("Firmware_6");
   // The player clicks Cancel while the third block is written, and says Yes.
-  auto* bar = findWidget<QProgressBar>(window, "ProgressBar1");
+  auto* bar = findWidget<QProgressBar>(window, "progressBar");
   QObject::connect(bar, &QProgressBar::valueChanged, window, [&](int value) {
-    if (value == 3) findWidget<QPushButton>(window, "btnCancel")->click();
+    if (value == 3) findWidget<QPushButton>(window, "cancelButton")->click();
   });
   // The first events run while the erase is awaited: the bar shows it is busy then.
   int maximumDuringErase = -1;
   QTimer::singleShot(0, window, [&] { maximumDuringErase = bar->maximum(); });
-  findWidget<QPushButton>(window, "btnUpgradeFirmware")->click();
+  findWidget<QPushButton>(window, "upgradeButton")->click();
 
   EXPECT_EQ(maximumDuringErase, 0);
   EXPECT_EQ(dialogs.confirmations.size(), 1);
@@ -265,15 +263,15 @@ TEST_F(FirmwareUpgradeTest, CancelMidWriteStopsWithoutGo) {
   EXPECT_FALSE(logLines().contains("SEND GO COMMAND"));
   EXPECT_TRUE(pedal->inBootloader());
   EXPECT_TRUE(window->isVisible());  // for another try
-  EXPECT_TRUE(findWidget<QPushButton>(window, "btnUpgradeFirmware")->isEnabled());
+  EXPECT_TRUE(findWidget<QPushButton>(window, "upgradeButton")->isEnabled());
 }
 
 TEST_F(FirmwareUpgradeTest, TheWindowIsCentredOnTheMainWindowAndNamesWhatThePedalRuns) {
   main->show();
   connectAndChoose("Firmware_6");
   EXPECT_LE((window->frameGeometry().center() - main->frameGeometry().center()).manhattanLength(), 2);
-  EXPECT_EQ(findWidget<QLabel>(window, "lblPedalFirmware")->text(), "not known (no Request before upgrade mode)");
-  EXPECT_EQ(findWidget<QLabel>(window, "lblDoNotUnplug")->text(), "Do not unplug the pedal");
+  EXPECT_EQ(findWidget<QLabel>(window, "pedalFirmwareLabel")->text(), "not known (no Request before upgrade mode)");
+  EXPECT_EQ(findWidget<QLabel>(window, "doNotUnplugLabel")->text(), "Do not unplug the pedal");
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ namespace {
 QStringList g_warnings;
 QtMessageHandler g_previous = nullptr;
 
-void Record(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+void recordMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   // The offscreen platform's own notes are no concern of the looks.
   if (type != QtDebugMsg && type != QtInfoMsg && !text.contains("propagateSizeHints")) g_warnings << text;
   if (g_previous) g_previous(type, context, text);
@@ -41,7 +41,7 @@ void Record(QtMsgType type, const QMessageLogContext& context, const QString& te
 struct WarningRecorder {
   WarningRecorder() {
     g_warnings.clear();
-    g_previous = qInstallMessageHandler(Record);
+    g_previous = qInstallMessageHandler(recordMessage);
   }
   ~WarningRecorder() { qInstallMessageHandler(g_previous); }
 };
@@ -95,13 +95,13 @@ struct SampleWindow {
   }
 };
 
-double Luminance(const QColor& c) {
+double luminance(const QColor& c) {
   auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
   return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
 }
 
-double Contrast(const QColor& a, const QColor& b) {
-  const double la = Luminance(a), lb = Luminance(b);
+double contrast(const QColor& a, const QColor& b) {
+  const double la = luminance(a), lb = luminance(b);
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
@@ -142,23 +142,23 @@ TEST_F(Looks, EveryLookLoadsParsesAndRestylesTheApplication) {
 
     // Text stays readable on its own background.
     const QPalette labelPalette = sample.label->palette();
-    EXPECT_GE(Contrast(labelPalette.color(QPalette::WindowText), sample.window.centralWidget()->palette().color(QPalette::Window)), 4.5) << look;
-    EXPECT_GE(Contrast(sample.edit->palette().color(QPalette::Text), sample.edit->palette().color(QPalette::Base)), 4.5) << look;
-    EXPECT_GE(Contrast(sample.log->palette().color(QPalette::Text), sample.log->palette().color(QPalette::Base)), 4.5) << look;
+    EXPECT_GE(contrast(labelPalette.color(QPalette::WindowText), sample.window.centralWidget()->palette().color(QPalette::Window)), 4.5) << look;
+    EXPECT_GE(contrast(sample.edit->palette().color(QPalette::Text), sample.edit->palette().color(QPalette::Base)), 4.5) << look;
+    EXPECT_GE(contrast(sample.log->palette().color(QPalette::Text), sample.log->palette().color(QPalette::Base)), 4.5) << look;
 
     // Dials and switches show their level and state on their own knob and track, the
     // display-only ones (disabled) included.
     for (DialWidget* dial : {sample.dial, sample.displayOnlyDial}) {
       const QPalette& p = dial->palette();
       const QPalette::ColorGroup state = dial->isEnabled() ? QPalette::Active : QPalette::Disabled;
-      EXPECT_GE(Contrast(p.color(state, QPalette::ButtonText), p.color(state, QPalette::Button)), 4.5)
+      EXPECT_GE(contrast(p.color(state, QPalette::ButtonText), p.color(state, QPalette::Button)), 4.5)
           << "look " << look << (dial->isEnabled() ? " dial" : " display-only dial");
     }
     const QPalette& off = sample.displayOnlySwitchOff->palette();
-    EXPECT_GE(Contrast(off.color(QPalette::Disabled, QPalette::ButtonText), off.color(QPalette::Disabled, QPalette::Button)), 4.5)
+    EXPECT_GE(contrast(off.color(QPalette::Disabled, QPalette::ButtonText), off.color(QPalette::Disabled, QPalette::Button)), 4.5)
         << "look " << look << " display-only switch off";
     const QPalette& on = sample.displayOnlySwitchOn->palette();
-    EXPECT_GE(Contrast(on.color(QPalette::Disabled, QPalette::HighlightedText), on.color(QPalette::Disabled, QPalette::Highlight)), 4.5)
+    EXPECT_GE(contrast(on.color(QPalette::Disabled, QPalette::HighlightedText), on.color(QPalette::Disabled, QPalette::Highlight)), 4.5)
         << "look " << look << " display-only switch on";
   }
 }
@@ -183,14 +183,14 @@ TEST_F(Looks, UnknownNumbersChangeNothing) {
 }
 
 TEST_F(Looks, MenuOffersZeroToSixAndReportsTheChoice) {
-  QMenu menuLook("Look");
+  QMenu lookMenu("Look");
   QList<int> chosen;
-  buildLookMenu(&menuLook, [&](int look) { chosen << look; });
+  buildLookMenu(&lookMenu, [&](int look) { chosen << look; });
   QStringList texts;
-  for (QAction* item : menuLook.actions()) texts << item->text();
+  for (QAction* item : lookMenu.actions()) texts << item->text();
   EXPECT_EQ(texts, QStringList({"0", "1", "2", "3", "4", "5", "6"}));
-  menuLook.actions()[3]->trigger();
-  menuLook.actions()[0]->trigger();
+  lookMenu.actions()[3]->trigger();
+  lookMenu.actions()[0]->trigger();
   EXPECT_EQ(chosen, QList<int>({3, 0}));
 }
 

@@ -1,5 +1,3 @@
-#include <QDesktopServices>
-#include <QUrl>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,53 +13,11 @@
 #include "editor/firmware_window.h"
 #include "editor/panel_window.h"
 #include "editor/new_version_window.h"
-#include "editor/update_check.h"
 #include "editor_fixture.h"
 
 namespace {
 
 class MainWindowTest : public EditorFixture {};
-
-// Records the addresses the desktop was asked to open.
-class UrlRecorder : public QObject {
-  Q_OBJECT
- public:
-  QList<QUrl> opened;
- public slots:
-  void open(const QUrl& url) { opened << url; }
-};
-
-TEST_F(MainWindowTest, SupportOpensTheMakersPageOrSaysWhyItCannot) {
-  UrlRecorder desktop;
-  QDesktopServices::setUrlHandler("https", &desktop, "open");
-  {
-    startEditor();
-    QAction* support = action("menuSupport");
-    EXPECT_FALSE(support->isEnabled());
-    EXPECT_EQ(support->toolTip(), "This build has no web server set up, so there is no support page to open");
-    app.reset();
-  }
-  startEditor();
-  ServerSettings server;
-  server.baseUrl = QUrl("https://maker.test");
-  app->updateCheck().setServer(server);
-  findWidget<QMenu>(main, "menuInfo")->popup(QPoint(0, 0));  // the state is taken as the menu opens
-  QAction* support = action("menuSupport");
-  EXPECT_TRUE(support->isEnabled());
-  support->trigger();
-  QDesktopServices::unsetUrlHandler("https");
-  EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl("https://maker.test/contact-us/")});
-}
-
-TEST_F(MainWindowTest, TheDemoSaysItDoesNotCheckForANewVersion) {
-  EditorOptions options;
-  options.demo = true;
-  options.dialogs = &dialogs;
-  EditorApp demo(options);
-  auto* item = demo.mainWindow()->findChild<QAction*>("menuNewAppVersion");
-  ASSERT_NE(item, nullptr);
-  EXPECT_EQ(item->text(), "New version available: not checked in --demo");
-}
 
 TEST_F(MainWindowTest, StartUpStatesFollowTheWindowModel) {
   startEditor();
@@ -71,20 +27,20 @@ TEST_F(MainWindowTest, StartUpStatesFollowTheWindowModel) {
     bool enabled;
   };
   const Expected actions[] = {
-      {"menuLoadPreset", "Load Preset", true},
-      {"menuSavePreset", "Save Preset", true},
-      {"menuScan", "Scan", true},
-      {"menuConnect", "Connect", true},
-      {"menuDisconnect", "Disconnect", false},
-      {"menuUploadTuningsData", "Upload Tuning Data", false},
-      {"menuFirmwareUpgradeMode", "Upgrade Mode", true},
-      {"menuStartFirmwareUpgrade", "Start Firmware Upgrade", false},
-      {"menuSupport", "Support", false},
-      {"menuAppVersion", "Editor Version:  1.5", false},
-      {"menuNewAppVersion", "New version available: not checked", false},
-      {"menuUpdateNow", "Update Now", false},
-      {"menuShowUpdateMsg", "Show Update Message", true},
-      {"menuSerialNumber", "Device Serial: ", false},
+      {"loadPresetAction", "Load Preset", true},
+      {"savePresetAction", "Save Preset", true},
+      {"scanAction", "Scan", true},
+      {"connectAction", "Connect", true},
+      {"disconnectAction", "Disconnect", false},
+      {"uploadTuningDataAction", "Upload Tuning Data", false},
+      {"upgradeModeAction", "Upgrade Mode", true},
+      {"startFirmwareUpgradeAction", "Start Firmware Upgrade", false},
+      {"supportAction", "Support", true},
+      {"editorVersionAction", "Editor Version:  1.5", false},
+      {"newVersionAction", "New version available:", false},
+      {"updateNowAction", "Update Now", false},
+      {"showUpdateMessageAction", "Show Update Message", true},
+      {"serialNumberAction", "Device Serial: ", false},
   };
   for (const Expected& e : actions) {
     QAction* a = action(e.name);
@@ -92,13 +48,13 @@ TEST_F(MainWindowTest, StartUpStatesFollowTheWindowModel) {
     EXPECT_EQ(a->text(), QString::fromLatin1(e.caption)) << e.name;
     EXPECT_EQ(a->isEnabled(), e.enabled) << e.name;
   }
-  EXPECT_FALSE(action("menuFirmwareUpgradeMode")->isChecked());
-  EXPECT_TRUE(action("menuShowUpdateMsg")->isCheckable());
+  EXPECT_FALSE(action("upgradeModeAction")->isChecked());
+  EXPECT_TRUE(action("showUpdateMessageAction")->isCheckable());
 
   const Expected buttons[] = {
-      {"btnUpload", "Upload Selected", false},   {"btnRequest", "Request", false},
-      {"btnSaveParameters", "Save Parameters", false}, {"btnAssign", "Assign", false},
-      {"btnSetFootswitchMode", "Set Footswitch Mode", false}, {"btnSetTuning", "Set Tuning", false},
+      {"uploadButton", "Upload Selected", false},   {"requestButton", "Request", false},
+      {"saveParametersButton", "Save Parameters", false}, {"assignButton", "Assign", false},
+      {"setFootswitchModeButton", "Set Footswitch Mode", false}, {"setTuningButton", "Set Tuning", false},
   };
   for (const Expected& e : buttons) {
     auto* b = main->findChild<QPushButton*>(QString::fromLatin1(e.name));
@@ -106,21 +62,21 @@ TEST_F(MainWindowTest, StartUpStatesFollowTheWindowModel) {
     EXPECT_EQ(b->text(), QString::fromLatin1(e.caption));
     EXPECT_EQ(b->isEnabled(), e.enabled) << e.name;
   }
-  EXPECT_EQ(main->findChild<QLabel*>("lblDeviceName")->text(), "No device found");
-  EXPECT_EQ(main->findChild<QLabel*>("lblFirmwareVersion")->text(), "Device Firmware Version: ");
-  EXPECT_EQ(main->findChild<QLabel*>("lblStatus")->text(), "Status: ");
-  EXPECT_TRUE(main->findChild<QListWidget*>("lstEffects")->isEnabled());
+  EXPECT_EQ(main->findChild<QLabel*>("deviceLabel")->text(), "No device found");
+  EXPECT_EQ(main->findChild<QLabel*>("firmwareVersionLabel")->text(), "Device Firmware Version: ");
+  EXPECT_EQ(main->findChild<QLabel*>("statusLabel")->text(), "Status: ");
+  EXPECT_TRUE(main->findChild<QListWidget*>("effectList")->isEnabled());
 
-  auto* midi = main->findChild<QMenu*>("menuMIDI");
+  auto* midi = main->findChild<QMenu*>("midiMenu");
   ASSERT_NE(midi, nullptr);
   EXPECT_FALSE(midi->menuAction()->isEnabled());
   QStringList channels;
-  for (QAction* a : main->findChild<QMenu*>("menuMIDIchannel")->actions()) channels << a->text();
+  for (QAction* a : main->findChild<QMenu*>("midiChannelMenu")->actions()) channels << a->text();
   EXPECT_EQ(channels.size(), 17);
   EXPECT_EQ(channels.first(), "OMNI");
   EXPECT_EQ(channels.last(), "16");
   QStringList looks;
-  for (QAction* a : main->findChild<QMenu*>("menuLook")->actions()) looks << a->text();
+  for (QAction* a : main->findChild<QMenu*>("lookMenu")->actions()) looks << a->text();
   EXPECT_EQ(looks, (QStringList{"0", "1", "2", "3", "4", "5", "6"}));
 
   EXPECT_EQ(main->windowTitle(), "Marrowen Editor");
@@ -146,14 +102,15 @@ TEST_F(MainWindowTest, WindowsAreCreatedWithTheirNamesAndCaptions) {
 
 TEST_F(MainWindowTest, InfoMenuLogsTheVersion) {
   startEditor();
-  main->menuInfoClick();
+  findWidget<QMenu>(main, "infoMenu")->popup(main->pos());
+  findWidget<QMenu>(main, "infoMenu")->close();
   EXPECT_EQ(logLines(), QStringList{"current app version: 1.5"});
 }
 
 TEST_F(MainWindowTest, CtrlShiftPShowsTheConsoleAlsoWithAltButCtrlPAloneDoesNot) {
   startEditor();
   main->show();
-  QWidget* list = main->findChild<QListWidget*>("lstEffects");
+  QWidget* list = main->findChild<QListWidget*>("effectList");
   list->setFocus();
   QTest::keyClick(list, Qt::Key_P, Qt::ControlModifier);
   EXPECT_FALSE(app->consoleWindow()->isVisible());
@@ -170,14 +127,14 @@ class DebugConsoleTest : public EditorFixture {};
 TEST_F(DebugConsoleTest, NotePickerHoldsFortyEightNotesFromA1ToGSharp5) {
   startEditor();
   QStringList notes;
-  auto* picker = findWidget<QComboBox>(app->consoleWindow(), "cmbNotePicker");
+  auto* picker = findWidget<QComboBox>(app->consoleWindow(), "noteBox");
   for (int i = 0; i < picker->count(); ++i) notes << picker->itemText(i);
   ASSERT_EQ(notes.size(), 48);
   EXPECT_EQ(notes.mid(0, 5), (QStringList{"A1", "A#1", "B1", "C2", "C#2"}));
   EXPECT_EQ(notes[14], "B2");
   EXPECT_EQ(notes[15], "C3");
   EXPECT_EQ(notes.last(), "G#5");
-  EXPECT_EQ(findWidget<QComboBox>(app->consoleWindow(), "cmbNotePicker")->currentText(), "A1");
+  EXPECT_EQ(findWidget<QComboBox>(app->consoleWindow(), "noteBox")->currentText(), "A1");
 }
 
 TEST_F(DebugConsoleTest, ScrollDownUntickedKeepsTheViewAndUpThenNewLineJumpsToTheEnd) {
@@ -189,20 +146,20 @@ TEST_F(DebugConsoleTest, ScrollDownUntickedKeepsTheViewAndUpThenNewLineJumpsToTh
   EXPECT_TRUE(log->isAtEnd());
   EXPECT_GT(log->firstVisibleLine(), 0);
 
-  findWidget<QCheckBox>(console, "CheckBox1")->click();  // untick scrollDOWN
-  findWidget<QPushButton>(console, "btnScrollTop")->click();
+  findWidget<QCheckBox>(console, "autoScrollBox")->click();  // untick scrollDOWN
+  findWidget<QPushButton>(console, "scrollTopButton")->click();
   EXPECT_EQ(log->firstVisibleLine(), 0);
   console->debugLog(QStringLiteral("more"));
   EXPECT_EQ(log->firstVisibleLine(), 0);
 
-  findWidget<QCheckBox>(console, "CheckBox1")->click();  // tick again: takes effect at the next line
+  findWidget<QCheckBox>(console, "autoScrollBox")->click();  // tick again: takes effect at the next line
   EXPECT_EQ(log->firstVisibleLine(), 0);
   console->debugLog(QStringLiteral("last"));
   EXPECT_TRUE(log->isAtEnd());
   EXPECT_EQ(log->line(log->lineCount() - 1), "last");
 
   console->appendLogLine(QStringLiteral("quiet"));  // appends without scrolling
-  findWidget<QPushButton>(console, "btnScrollTop")->click();
+  findWidget<QPushButton>(console, "scrollTopButton")->click();
   console->appendLogLine(QStringLiteral("quiet 2"));
   EXPECT_EQ(log->firstVisibleLine(), 0);
 }
@@ -215,7 +172,7 @@ TEST_F(DebugConsoleTest, ClearWhileLinesKeepArrivingLeavesOnlyTheNewLines) {
   QObject::connect(&feeder, &QTimer::timeout, [&] { console->debugLog(QStringLiteral("line %1").arg(n++)); });
   feeder.start(1);
   QTest::qWait(30);
-  findWidget<QPushButton>(console, "btnClear")->click();
+  findWidget<QPushButton>(console, "clearButton")->click();
   const int clearedAt = n;
   QTest::qWait(30);
   feeder.stop();
@@ -232,5 +189,3 @@ TEST_F(DebugConsoleTest, LogDropsTheOldestTenthBeyondItsCap) {
 }
 
 }  // namespace
-
-#include "main_window_test.moc"

@@ -23,17 +23,16 @@ class PanelDialsTest : public EditorFixture {
     pedal = addPedal();
     startEditor();
     panel = app->panelWindow();
-    main->connectOnClick();
-    findWidget<QListWidget>(main, "lstEffects")->setCurrentRow(0);
-    main->effectClicked();
-    main->btnRequestClick();
+    chooseMenuItem(main, "connectAction");
+    clickListEntry(findWidget<QListWidget>(main, "effectList"), 0);
+    clickButton(main, "requestButton");
     pedal->clearReceived();
     dialogs.messages.clear();
-    input = findWidget<DialWidget>(panel, "dialInputLevel");
+    input = findWidget<DialWidget>(panel, "inputLevelDial");
   }
-  std::uint32_t inputValue() const { return app->settings().value(ParameterIndex::InputLevel); }
+  std::uint32_t inputValue() const { return app->controller().settings().value(ParameterIndex::InputLevel); }
   Bytes write(std::uint32_t value) const {
-    const std::uint16_t a = app->settings().parameters.address(ParameterIndex::InputLevel);
+    const std::uint16_t a = app->controller().settings().parameters.address(ParameterIndex::InputLevel);
     return {0x01, std::uint8_t(a >> 8), std::uint8_t(a), std::uint8_t(value >> 24), std::uint8_t(value >> 16),
             std::uint8_t(value >> 8), std::uint8_t(value)};
   }
@@ -55,8 +54,8 @@ class PanelDialsTest : public EditorFixture {
 };
 
 TEST_F(PanelDialsTest, ThePedalsOwnKnobsAreGaugesThatSaySo) {
-  for (const char* name : {"dialDry", "dialMinus1Oct", "dialSubMix", "dialMinus2Oct", "dialLowPass", "dialHighPass",
-                           "dialRange", "dial1stHarmonic"}) {
+  for (const char* name : {"dryDial", "minus1OctDial", "subMixDial", "minus2OctDial", "lowPassDial", "highPassDial",
+                           "rangeDial", "firstHarmonicDial"}) {
     auto* dial = findWidget<DialWidget>(panel, name);
     EXPECT_TRUE(dial->isIndicator()) << name;
     EXPECT_EQ(dial->focusPolicy(), Qt::NoFocus) << name;
@@ -68,7 +67,7 @@ TEST_F(PanelDialsTest, ThePedalsOwnKnobsAreGaugesThatSaySo) {
   }
   // The Wave and Split switches show the pedal's switches: lamps that say so, and a
   // click on them changes and sends nothing.
-  for (const char* name : {"swtWave", "swtSplit"}) {
+  for (const char* name : {"waveSwitch", "splitSwitch"}) {
     auto* sw = findWidget<SwitchWidget>(panel, name);
     EXPECT_TRUE(sw->isIndicator()) << name;
     EXPECT_EQ(sw->focusPolicy(), Qt::NoFocus) << name;
@@ -82,8 +81,8 @@ TEST_F(PanelDialsTest, ThePedalsOwnKnobsAreGaugesThatSaySo) {
   EXPECT_FALSE(input->isIndicator());
   EXPECT_EQ(input->focusPolicy(), Qt::StrongFocus);
   // Values under the dials, the raw level in the tooltip.
-  EXPECT_EQ(findWidget<DialWidget>(panel, "dialDry")->valueText(), QString::number(app->settings().value(ParameterIndex::Dry) >> 13));
-  EXPECT_EQ(findWidget<DialWidget>(panel, "dialLowPass")->valueText(), QString::number(app->settings().value(ParameterIndex::LowPass)));
+  EXPECT_EQ(findWidget<DialWidget>(panel, "dryDial")->valueText(), QString::number(app->controller().settings().value(ParameterIndex::Dry) >> 13));
+  EXPECT_EQ(findWidget<DialWidget>(panel, "lowPassDial")->valueText(), QString::number(app->controller().settings().value(ParameterIndex::LowPass)));
   const QString raw = QStringLiteral("%1").arg(inputValue(), 8, 16, QLatin1Char('0')).toUpper();
   EXPECT_TRUE(input->toolTip().contains(QStringLiteral("Level %1 of 1023 (sent as 0x%2)").arg(inputValue() >> 13).arg(raw)))
       << input->toolTip().toStdString();
@@ -155,10 +154,10 @@ TEST_F(PanelDialsTest, APressSendsNothingAndADragSendsTheLevelsItMovedBy) {
 }
 
 TEST_F(PanelDialsTest, ARefusedTurnOfAnAssignedDialSnapsBackToThePedalsValue) {
-  findWidget<QComboBox>(panel, "cmbAssignCtrlUNO")->setCurrentIndex(1);  // Input Level
-  main->btnAssignClick();  // the pedal's Control I takes Input Level over
-  main->btnRequestClick();
-  ASSERT_TRUE(app->settings().isAssigned(ParameterIndex::InputLevel));
+  findWidget<QComboBox>(panel, "controlOneBox")->setCurrentIndex(1);  // Input Level
+  clickButton(main, "assignButton");  // the pedal's Control I takes Input Level over
+  clickButton(main, "requestButton");
+  ASSERT_TRUE(app->controller().settings().isAssigned(ParameterIndex::InputLevel));
   pedal->clearReceived();
   dialogs.messages.clear();
   const std::uint32_t kept = inputValue();

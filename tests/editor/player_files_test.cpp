@@ -36,10 +36,10 @@ class PlayerFilesTest : public EditorFixture {
     pedal = addPedal();
     startEditor();
     knowFactoryAddresses();
-    action("menuConnect")->trigger();
-    ASSERT_TRUE(app->deviceConnected());
-    findWidget<QPushButton>(main, "btnRequest")->click();
-    ASSERT_TRUE(findWidget<QPushButton>(main, "btnAssign")->isEnabled());
+    action("connectAction")->trigger();
+    ASSERT_TRUE((app->controller().state() != ConnectionState::Closed));
+    findWidget<QPushButton>(main, "requestButton")->click();
+    ASSERT_TRUE(findWidget<QPushButton>(main, "assignButton")->isEnabled());
     pedal->clearReceived();
     dialogs.messages.clear();
   }
@@ -83,7 +83,7 @@ TEST_F(PlayerFilesTest, SavePresetOnAFullDiskSaysSoAndKeepsTheEarlierFile) {
     const QStringList before = namesIn(folder);
     dialogs.messages.clear();
     dialogs.files.push_back(folder + "/my sound");
-    action("menuSavePreset")->trigger();
+    action("savePresetAction")->trigger();
     marrowen::files::resetIoSeam();
 
     EXPECT_EQ(dialogs.messages,
@@ -104,16 +104,16 @@ TEST_F(PlayerFilesTest, LoadPresetOfWhatIsNoPresetChangesNothingAndSendsNothing)
   writeBytes(d + "/sixteen_lines.txt", QByteArray("00000001\n").repeated(16));
   const QStringList files{d + "/empty.txt", d + "/prose.txt", d + "/only_line_ends.txt", d + "/sixteen_lines.txt",
                           "/proc/self/status"};
-  const std::array<std::uint32_t, marrowen::kParameterCount> values = app->settings().parameters.values();
+  const std::array<std::uint32_t, marrowen::kParameterCount> values = app->controller().settings().parameters.values();
   const int logged = logLines().size();
   for (const QString& f : files) {
     dialogs.messages.clear();
     dialogs.files.push_back(f);
-    action("menuLoadPreset")->trigger();
+    action("loadPresetAction")->trigger();
     EXPECT_EQ(dialogs.messages,
               QStringList{"Error loading file: \"" + f + "\" is not a preset file. Nothing was changed."})
         << f.toStdString();
-    EXPECT_EQ(app->settings().parameters.values(), values) << f.toStdString();
+    EXPECT_EQ(app->controller().settings().parameters.values(), values) << f.toStdString();
     EXPECT_TRUE(pedal->received().empty()) << f.toStdString();
   }
   // The log shows no loaded text, only the empty entries of loads that read nothing.
@@ -123,9 +123,9 @@ TEST_F(PlayerFilesTest, LoadPresetOfWhatIsNoPresetChangesNothingAndSendsNothing)
   writeBytes(d + "/three.txt", "0000000a\n00000b00\n000C0000\n");
   dialogs.messages.clear();
   dialogs.files.push_back(d + "/three.txt");
-  action("menuLoadPreset")->trigger();
+  action("loadPresetAction")->trigger();
   EXPECT_EQ(dialogs.messages, QStringList{"File loaded successfully: " + d + "/three.txt"});
-  EXPECT_EQ(app->settings().parameters.values()[0], 0x0Au);
+  EXPECT_EQ(app->controller().settings().parameters.values()[0], 0x0Au);
 }
 
 // The place the windows are kept in may be anything: the editor starts, shows its main

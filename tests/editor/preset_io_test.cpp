@@ -17,7 +17,7 @@ const PresetValues kValues = {0x00000000, 0x007FE000, 0x00400000, 0x00000000, 0x
                               0x0000000C, 0x00000008, 0x003FC000, 0x00000001, 0x0000000B,
                               0x0014E000, 0x00455558, 0x006A8000, 0x00000000, 0x00000001};
 
-PresetValues Filled(std::uint32_t v) {
+PresetValues filledValues(std::uint32_t v) {
   PresetValues values;
   values.fill(v);
   return values;
@@ -77,7 +77,7 @@ TEST_F(PresetIo, SavedPresetLoadsBackFromTheOpenFolder) {
 
   dialogs.messages.clear();
   dialogs.nextFile = openFolder + "/p.txt";
-  PresetValues values = Filled(0xDEADBEEF);
+  PresetValues values = filledValues(0xDEADBEEF);
   QStringList logged;
   EXPECT_TRUE(loadPreset(dialogs, documents, values, [&](const QString& t) {
     logged << t;
@@ -95,9 +95,9 @@ TEST_F(PresetIo, SavedPresetLoadsBackFromTheOpenFolder) {
 TEST_F(PresetIo, EditedFilesLoadTheirLinesOnly) {
   writeBytes(openFolder + "/three.txt", "0000000a\n00000b00\n000C0000\n");
   dialogs.nextFile = openFolder + "/three.txt";
-  PresetValues values = Filled(0x55);
+  PresetValues values = filledValues(0x55);
   EXPECT_TRUE(loadPreset(dialogs, documents, values, {}));
-  PresetValues expected = Filled(0x55);
+  PresetValues expected = filledValues(0x55);
   expected[0] = 0x0A;
   expected[1] = 0xB00;
   expected[2] = 0xC0000;
@@ -132,7 +132,7 @@ TEST_F(PresetIo, LoadRefusesWhatIsNotASmallRegularFile) {
   {
     QFile huge(openFolder + "/huge.txt");  // sparse: costs no disk
     ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(huge.write(marrowen::buildPresetFileBytes(Filled(0x11)).c_str()) > 0);
+    ASSERT_TRUE(huge.write(marrowen::buildPresetFileBytes(filledValues(0x11)).c_str()) > 0);
     ASSERT_TRUE(huge.resize(qint64(128) << 20));
   }
   ASSERT_TRUE(QFile::link("/dev/zero", openFolder + "/device.txt"));

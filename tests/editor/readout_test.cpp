@@ -38,18 +38,18 @@ class ReadoutTest : public EditorFixture {
     startEditor();
     panel = app->panelWindow();
     knowFactoryAddresses();
-    main->connectOnClick();
-    ASSERT_TRUE(app->deviceConnected());
+    chooseMenuItem(main, "connectAction");
+    ASSERT_TRUE((app->controller().state() != ConnectionState::Closed));
   }
 
-  std::uint16_t address(ParameterIndex p) const { return app->settings().parameters.address(p); }
+  std::uint16_t address(ParameterIndex p) const { return app->controller().settings().parameters.address(p); }
   void request() {
     pedal->clearReceived();
-    main->btnRequestClick();
+    clickButton(main, "requestButton");
   }
   void requestOk() {
     request();
-    ASSERT_TRUE(findWidget<QPushButton>(main, "btnAssign")->isEnabled());
+    ASSERT_TRUE(findWidget<QPushButton>(main, "assignButton")->isEnabled());
     pedal->clearReceived();
     dialogs.messages.clear();
     dialogs.confirmations.clear();
@@ -83,7 +83,7 @@ TEST_F(ReadoutTest, RequestShowsVersionsAndEnablesTheCommands) {
     const Bytes wire = received();
     ASSERT_GE(wire.size(), 2u);
     EXPECT_EQ(Bytes(wire.begin(), wire.begin() + 2), (Bytes{0x02, 0x00}));
-    EXPECT_EQ(findWidget<QLabel>(main, "lblFirmwareVersion")->text(), c.label);
+    EXPECT_EQ(findWidget<QLabel>(main, "firmwareVersionLabel")->text(), c.label);
     EXPECT_TRUE(logHas(c.label));
     EXPECT_TRUE(logHas(QStringLiteral("Algorithm version: %1").arg(c.algorithm, 4, 16, QChar('0'))));
     EXPECT_TRUE(logHas("Effect Number: 01"));
@@ -93,10 +93,10 @@ TEST_F(ReadoutTest, RequestShowsVersionsAndEnablesTheCommands) {
                                               "upgrade to Firmware 6"});
     else
       EXPECT_TRUE(dialogs.messages.isEmpty());
-    for (QPushButton* b : {findWidget<QPushButton>(main, "btnAssign"), findWidget<QPushButton>(main, "btnSaveParameters"), findWidget<QPushButton>(main, "btnSetFootswitchMode"), findWidget<QPushButton>(main, "btnSetTuning")})
+    for (QPushButton* b : {findWidget<QPushButton>(main, "assignButton"), findWidget<QPushButton>(main, "saveParametersButton"), findWidget<QPushButton>(main, "setFootswitchModeButton"), findWidget<QPushButton>(main, "setTuningButton")})
       EXPECT_TRUE(b->isEnabled());
-    EXPECT_TRUE(findWidget<QMenu>(main, "menuMIDI")->menuAction()->isEnabled());
-    EXPECT_TRUE(findWidget<QAction>(main, "menuUploadTuningsData")->isEnabled());
+    EXPECT_TRUE(findWidget<QMenu>(main, "midiMenu")->menuAction()->isEnabled());
+    EXPECT_TRUE(findWidget<QAction>(main, "uploadTuningDataAction")->isEnabled());
   }
 }
 
@@ -112,23 +112,23 @@ TEST_F(ReadoutTest, RequestPutsThePedalsStateOnThePanel) {
   request();
   EXPECT_TRUE(logHas("Footswitch Mode: 3"));
   EXPECT_TRUE(logHas("Current Tuning: 2"));
-  EXPECT_TRUE(findWidget<QRadioButton>(panel, "chkChangePresetShortPress")->isChecked());
-  EXPECT_TRUE(findWidget<QRadioButton>(panel, "chkBypassLongPress")->isChecked());
-  EXPECT_EQ(app->settings().footswitchMode, 3);
-  EXPECT_EQ(findWidget<QComboBox>(panel, "cmbGuitarTuning")->currentIndex(), 2);
-  EXPECT_EQ(app->settings().tuning, 2);
-  EXPECT_EQ(findWidget<QComboBox>(panel, "cmbAssignCtrlUNO")->currentText(), "Wave Clip");
-  EXPECT_EQ(findWidget<QComboBox>(panel, "cmbAssignCtrlTRE")->currentText(), "High Notes Cut");
-  EXPECT_EQ(findWidget<QComboBox>(panel, "cmbAssignRemote")->currentText(), "Preset");
+  EXPECT_TRUE(findWidget<QRadioButton>(panel, "shortPressChangePresetButton")->isChecked());
+  EXPECT_TRUE(findWidget<QRadioButton>(panel, "longPressBypassButton")->isChecked());
+  EXPECT_EQ(app->controller().settings().footswitchMode, 3);
+  EXPECT_EQ(findWidget<QComboBox>(panel, "tuningBox")->currentIndex(), 2);
+  EXPECT_EQ(app->controller().settings().tuning, 2);
+  EXPECT_EQ(findWidget<QComboBox>(panel, "controlOneBox")->currentText(), "Wave Clip");
+  EXPECT_EQ(findWidget<QComboBox>(panel, "controlThreeBox")->currentText(), "High Notes Cut");
+  EXPECT_EQ(findWidget<QComboBox>(panel, "remoteBox")->currentText(), "Preset");
   for (auto [slot, assigned] : {std::pair{marrowen::ControlSlot::One, true}, {marrowen::ControlSlot::Two, false},
                                 {marrowen::ControlSlot::Three, true}, {marrowen::ControlSlot::Four, false},
                                 {marrowen::ControlSlot::Remote, true}})
-    EXPECT_EQ(app->settings().controlAssigned(slot), assigned);
-  EXPECT_TRUE(app->settings().parameters.assignableOf(ParameterIndex::WaveClip).is_assigned);
-  EXPECT_TRUE(app->settings().parameters.assignableOf(ParameterIndex::HighNotesCut).is_assigned);
-  EXPECT_FALSE(app->settings().parameters.assignableOf(ParameterIndex::InputLevel).is_assigned);
-  EXPECT_EQ(findWidget<QComboBox>(panel, "cmbVariableWavePitch")->currentText(), "+1");
-  EXPECT_EQ(findWidget<DialWidget>(panel, "dialDry")->angle(), marrowen::levelToAngle(0x00400000, marrowen::kLevelFullScale));
+    EXPECT_EQ(app->controller().settings().controlAssigned(slot), assigned);
+  EXPECT_TRUE(app->controller().settings().parameters.assignableOf(ParameterIndex::WaveClip).isAssigned);
+  EXPECT_TRUE(app->controller().settings().parameters.assignableOf(ParameterIndex::HighNotesCut).isAssigned);
+  EXPECT_FALSE(app->controller().settings().parameters.assignableOf(ParameterIndex::InputLevel).isAssigned);
+  EXPECT_EQ(findWidget<QComboBox>(panel, "pitchStepBox")->currentText(), "+1");
+  EXPECT_EQ(findWidget<DialWidget>(panel, "dryDial")->angle(), marrowen::levelToAngle(0x00400000, marrowen::kLevelFullScale));
   // The changed controls wrote exactly the values read back to the pedal.
   const Bytes pitchWrite = {0x01, 0x00, static_cast<std::uint8_t>(address(ParameterIndex::HarmonicPitch)),
                             0x00, 0x45, 0x55, 0x58};
@@ -141,15 +141,15 @@ TEST_F(ReadoutTest, ShortReplyChangesNothing) {
   pedal->state().tuningIndex = 3;
   pedal->state().footswitchCode = 1;
   pedal->replyFaults().shortReplyEntries = 40;
-  const QString labelBefore = findWidget<QLabel>(main, "lblFirmwareVersion")->text();
+  const QString labelBefore = findWidget<QLabel>(main, "firmwareVersionLabel")->text();
   request();
   EXPECT_EQ(dialogs.messages, QStringList{QString::fromStdString(marrowen::incompleteReplyMessage(40))});
   EXPECT_EQ(received(), (Bytes{0x02, 0x00}));
-  EXPECT_EQ(findWidget<QLabel>(main, "lblFirmwareVersion")->text(), labelBefore);
-  EXPECT_EQ(findWidget<QComboBox>(panel, "cmbGuitarTuning")->currentIndex(), 0);
-  EXPECT_TRUE(findWidget<QRadioButton>(panel, "chkChangePresetLongPress")->isChecked());
-  EXPECT_FALSE(findWidget<QPushButton>(main, "btnAssign")->isEnabled());
-  EXPECT_FALSE(findWidget<QMenu>(main, "menuMIDI")->menuAction()->isEnabled());
+  EXPECT_EQ(findWidget<QLabel>(main, "firmwareVersionLabel")->text(), labelBefore);
+  EXPECT_EQ(findWidget<QComboBox>(panel, "tuningBox")->currentIndex(), 0);
+  EXPECT_TRUE(findWidget<QRadioButton>(panel, "longPressChangePresetButton")->isChecked());
+  EXPECT_FALSE(findWidget<QPushButton>(main, "assignButton")->isEnabled());
+  EXPECT_FALSE(findWidget<QMenu>(main, "midiMenu")->menuAction()->isEnabled());
 }
 
 // Decimal lines, as the pedal sends its replies.
@@ -194,9 +194,9 @@ TEST_F(ReadoutTest, ARefusedReplyChangesNothingAndWritesNothing) {
   pedal->state().parameterMemory[address(ParameterIndex::Dry)] = 0x00200000;
   pedal->state().parameterMemory[address(ParameterIndex::HarmonicPitch)] = 0x00455558;
   const marrowen::pedal::PedalState good = pedal->state();
-  const auto valuesBefore = app->settings().values();
-  const QString labelBefore = findWidget<QLabel>(main, "lblFirmwareVersion")->text();
-  const QString pitchBefore = findWidget<QComboBox>(panel, "cmbVariableWavePitch")->currentText();
+  const auto valuesBefore = app->controller().settings().values();
+  const QString labelBefore = findWidget<QLabel>(main, "firmwareVersionLabel")->text();
+  const QString pitchBefore = findWidget<QComboBox>(panel, "pitchStepBox")->currentText();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     pedal->state() = good;
@@ -205,15 +205,15 @@ TEST_F(ReadoutTest, ARefusedReplyChangesNothingAndWritesNothing) {
     dialogs.messages.clear();
     const int logBefore = static_cast<int>(logLines().size());
     pedal->clearReceived();
-    QTest::mouseClick(findWidget<QPushButton>(main, "btnRequest"), Qt::LeftButton);
+    QTest::mouseClick(findWidget<QPushButton>(main, "requestButton"), Qt::LeftButton);
     EXPECT_EQ(received(), (Bytes{0x02, 0x00}));
     EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("The pedal's reply did not make sense (%1). Nothing was "
                                                            "changed; please try Request again.")
                                                 .arg(QString::fromLatin1(c.why))});
-    EXPECT_EQ(findWidget<QLabel>(main, "lblFirmwareVersion")->text(), labelBefore);
-    EXPECT_EQ(app->settings().values(), valuesBefore);
-    EXPECT_EQ(findWidget<QComboBox>(panel, "cmbVariableWavePitch")->currentText(), pitchBefore);
-    EXPECT_FALSE(findWidget<QPushButton>(main, "btnAssign")->isEnabled());
+    EXPECT_EQ(findWidget<QLabel>(main, "firmwareVersionLabel")->text(), labelBefore);
+    EXPECT_EQ(app->controller().settings().values(), valuesBefore);
+    EXPECT_EQ(findWidget<QComboBox>(panel, "pitchStepBox")->currentText(), pitchBefore);
+    EXPECT_FALSE(findWidget<QPushButton>(main, "assignButton")->isEnabled());
     const QStringList newLines = logLines().mid(logBefore);
     EXPECT_FALSE(std::any_of(newLines.begin(), newLines.end(),
                              [](const QString& l) { return l.startsWith("Firmware Version: "); }));
@@ -230,11 +230,11 @@ TEST_F(ReadoutTest, ARetryAfterASplitReplyWaitsForTheLineToGoQuiet) {
   pedal->replyFaults().pauseAfterEntries = 40;
   pedal->replyFaults().pauseMs = 1500;
   pedal->clearReceived();
-  auto* requestButton = findWidget<QPushButton>(main, "btnRequest");
+  auto* requestButton = findWidget<QPushButton>(main, "requestButton");
   QTest::mouseClick(requestButton, Qt::LeftButton);
   EXPECT_EQ(dialogs.messages, QStringList{QString::fromStdString(marrowen::incompleteReplyMessage(40))});
   EXPECT_EQ(received(), (Bytes{0x02, 0x00}));
-  EXPECT_FALSE(findWidget<QPushButton>(main, "btnAssign")->isEnabled());
+  EXPECT_FALSE(findWidget<QPushButton>(main, "assignButton")->isEnabled());
 
   QTest::qWait(500);
   dialogs.messages.clear();
@@ -249,27 +249,27 @@ TEST_F(ReadoutTest, ARetryAfterASplitReplyWaitsForTheLineToGoQuiet) {
   EXPECT_TRUE(logHas(QStringLiteral("discarded %1 bytes of an earlier reply").arg(wireLines(tail).size())));
   EXPECT_EQ(dialogs.messages, QStringList{"A firmware upgrade is required to use the new features. Please "
                                           "upgrade to Firmware 6"});
-  EXPECT_EQ(findWidget<QLabel>(main, "lblFirmwareVersion")->text(), "Firmware Version: 05");
-  EXPECT_EQ(findWidget<QComboBox>(panel, "cmbGuitarTuning")->currentIndex(), 2);
-  EXPECT_EQ(findWidget<QComboBox>(panel, "cmbVariableWavePitch")->currentText(), "+1");
+  EXPECT_EQ(findWidget<QLabel>(main, "firmwareVersionLabel")->text(), "Firmware Version: 05");
+  EXPECT_EQ(findWidget<QComboBox>(panel, "tuningBox")->currentIndex(), 2);
+  EXPECT_EQ(findWidget<QComboBox>(panel, "pitchStepBox")->currentText(), "+1");
   for (int i = 0; i < marrowen::kParameterCount; ++i)
-    EXPECT_EQ(app->settings().values()[static_cast<std::size_t>(i)], pedal->blockValue(i)) << i;
-  EXPECT_TRUE(findWidget<QPushButton>(main, "btnAssign")->isEnabled());
+    EXPECT_EQ(app->controller().settings().values()[static_cast<std::size_t>(i)], pedal->blockValue(i)) << i;
+  EXPECT_TRUE(findWidget<QPushButton>(main, "assignButton")->isEnabled());
 }
 
 TEST_F(ReadoutTest, AssignAllNotAssignedAndDeclining) {
   requestOk();
   dialogs.answers = {false};
-  main->btnAssignClick();
+  clickButton(main, "assignButton");
   EXPECT_TRUE(received().empty());
-  main->btnAssignClick();
+  clickButton(main, "assignButton");
   Bytes expected = {0x04, 0, 0, 0, 0, 0};
   expected.insert(expected.end(), 10, 0xFF);
   EXPECT_EQ(received(), expected);
   EXPECT_EQ(dialogs.confirmations, (QStringList{"Upload Assignments?", "Upload Assignments?"}));
   EXPECT_EQ(logLines().mid(logLines().size() - 2),
             (QStringList{"lenght of assign message in bytes: 16", "assign message: 040000000000FFFFFFFFFFFFFFFFFFFF"}));
-  EXPECT_TRUE(findWidget<QPushButton>(main, "btnAssign")->isEnabled());
+  EXPECT_TRUE(findWidget<QPushButton>(main, "assignButton")->isEnabled());
 }
 
 TEST_F(ReadoutTest, FootswitchModeBytes) {
@@ -280,16 +280,16 @@ TEST_F(ReadoutTest, FootswitchModeBytes) {
     Bytes bytes;
   };
   const Case cases[] = {
-      {findWidget<QRadioButton>(panel, "chkBypassShortPress"), findWidget<QRadioButton>(panel, "chkChangePresetLongPress"), {0x08, 0x00, 0x00}},
-      {findWidget<QRadioButton>(panel, "chkChangePresetShortPress"), findWidget<QRadioButton>(panel, "chkBypassLongPress"), {0x08, 0x01, 0x01}},
-      {findWidget<QRadioButton>(panel, "chkBypassShortPress"), findWidget<QRadioButton>(panel, "chkBypassLongPress"), {0x08, 0x00, 0x01}},
-      {findWidget<QRadioButton>(panel, "chkChangePresetShortPress"), findWidget<QRadioButton>(panel, "chkChangePresetLongPress"), {0x08, 0x01, 0x00}},
+      {findWidget<QRadioButton>(panel, "shortPressBypassButton"), findWidget<QRadioButton>(panel, "longPressChangePresetButton"), {0x08, 0x00, 0x00}},
+      {findWidget<QRadioButton>(panel, "shortPressChangePresetButton"), findWidget<QRadioButton>(panel, "longPressBypassButton"), {0x08, 0x01, 0x01}},
+      {findWidget<QRadioButton>(panel, "shortPressBypassButton"), findWidget<QRadioButton>(panel, "longPressBypassButton"), {0x08, 0x00, 0x01}},
+      {findWidget<QRadioButton>(panel, "shortPressChangePresetButton"), findWidget<QRadioButton>(panel, "longPressChangePresetButton"), {0x08, 0x01, 0x00}},
   };
   for (const auto& c : cases) {
     c.shortPress->setChecked(true);
     c.longPress->setChecked(true);
     pedal->clearReceived();
-    main->btnSetFootswitchModeClick();
+    clickButton(main, "setFootswitchModeButton");
     EXPECT_EQ(received(), c.bytes);
     EXPECT_EQ(pedal->state().footswitchCode, c.bytes[1] * 2 + c.bytes[2]);
     EXPECT_TRUE(dialogs.confirmations.isEmpty());
@@ -298,17 +298,17 @@ TEST_F(ReadoutTest, FootswitchModeBytes) {
 
 TEST_F(ReadoutTest, SaveParametersSendsTheFiveAssignableValues) {
   requestOk();
-  findWidget<QComboBox>(panel, "cmbGuitarTuning")->setCurrentIndex(1);
-  typeLevel(findWidget<DialWidget>(panel, "dialInputLevel"), 510);
-  findWidget<QComboBox>(panel, "cmbVariableWavePitch")->setCurrentIndex(12);
-  typeLevel(findWidget<DialWidget>(panel, "dialClipWave"), 0);
-  findWidget<QCheckBox>(panel, "chkDominantNoteCut")->setChecked(true);
-  findWidget<QCheckBox>(panel, "chkHighNoteCut")->setChecked(false);
+  findWidget<QComboBox>(panel, "tuningBox")->setCurrentIndex(1);
+  typeLevel(findWidget<DialWidget>(panel, "inputLevelDial"), 510);
+  findWidget<QComboBox>(panel, "pitchStepBox")->setCurrentIndex(12);
+  typeLevel(findWidget<DialWidget>(panel, "clipWaveDial"), 0);
+  findWidget<QCheckBox>(panel, "dominantNoteCutBox")->setChecked(true);
+  findWidget<QCheckBox>(panel, "highNoteCutBox")->setChecked(false);
   pedal->clearReceived();
   dialogs.answers = {false};
-  main->btnSaveParametersClick();
+  clickButton(main, "saveParametersButton");
   EXPECT_TRUE(received().empty());
-  main->btnSaveParametersClick();
+  clickButton(main, "saveParametersButton");
   const Bytes expected = {0x03, 0x00, 0x3F, 0xC0, 0x00, 0x00, 0x40, 0x00, 0x00, 0x00, 0x00,
                           0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00};
   EXPECT_EQ(received(), expected);
@@ -330,10 +330,10 @@ TEST_F(ReadoutTest, SetTuningSendsTuningAndVariation) {
                         {7, "+3", {0x09, 0x07, 0x03}, "Tuning Message: 090703"},
                         {0, "0", {0x09, 0x00, 0x00}, "Tuning Message: 090000"}};
   for (const auto& c : cases) {
-    findWidget<QComboBox>(panel, "cmbGuitarTuning")->setCurrentIndex(c.tuning);
-    findWidget<QComboBox>(panel, "cmbSemitonesVariation")->setCurrentText(c.variation);
+    findWidget<QComboBox>(panel, "tuningBox")->setCurrentIndex(c.tuning);
+    findWidget<QComboBox>(panel, "pitchVariationBox")->setCurrentText(c.variation);
     pedal->clearReceived();
-    main->btnSetTuningClick();
+    clickButton(main, "setTuningButton");
     EXPECT_EQ(received(), c.bytes);
     EXPECT_EQ(pedal->state().tuningIndex, c.bytes[1]);
     EXPECT_EQ(pedal->state().pitchVariation, static_cast<std::int8_t>(c.bytes[2]));
@@ -341,7 +341,7 @@ TEST_F(ReadoutTest, SetTuningSendsTuningAndVariation) {
   }
   dialogs.answers = {false};
   pedal->clearReceived();
-  main->btnSetTuningClick();
+  clickButton(main, "setTuningButton");
   EXPECT_TRUE(received().empty());
   EXPECT_EQ(logLines().last(), "Tuning Message: 090000");
 }
@@ -349,12 +349,12 @@ TEST_F(ReadoutTest, SetTuningSendsTuningAndVariation) {
 TEST_F(ReadoutTest, UploadTuningDataSendsPreambleThenTheTable) {
   requestOk();
   dialogs.answers = {false};
-  main->menuUploadTuningsDataClick();
+  chooseMenuItem(main, "uploadTuningDataAction");
   EXPECT_TRUE(received().empty());
   EXPECT_TRUE(logLines().last().startsWith("tuning data: 007FF5ECFF002B70"));
   for (int upload = 0; upload < 2; ++upload) {
     pedal->clearReceived();
-    main->menuUploadTuningsDataClick();
+    chooseMenuItem(main, "uploadTuningDataAction");
     const Bytes wire = received();
     ASSERT_EQ(wire.size(), 2u + 641u);
     EXPECT_EQ(Bytes(wire.begin(), wire.begin() + 11), (Bytes{0x0D, 0x00, 0x0E, 0x00, 0x7F, 0xF5, 0xEC, 0xFF, 0x00,
@@ -380,7 +380,7 @@ TEST_F(ReadoutTest, MidiChannelItems) {
   for (const auto& c : cases) {
     pedal->state().midiChannel = 0xEE;
     pedal->clearReceived();
-    findWidget<QMenu>(main, "menuMIDIchannel")->actions().at(c.item)->trigger();
+    findWidget<QMenu>(main, "midiChannelMenu")->actions().at(c.item)->trigger();
     EXPECT_EQ(received(), (Bytes{0x07, c.code}));
     EXPECT_EQ(pedal->state().midiChannel, c.code);
     EXPECT_EQ(logLines().mid(logLines().size() - 2),
@@ -390,52 +390,52 @@ TEST_F(ReadoutTest, MidiChannelItems) {
 
 TEST_F(ReadoutTest, BusyLinkSendsNothing) {
   requestOk();
-  marrowen::PedalLink::Exchange held(app->link());
-  main->menuMIDIchannelsClickItem(3);
-  main->btnSetFootswitchModeClick();
-  main->btnRequestClick();
+  marrowen::PedalLink::Exchange held(app->controller().link());
+  findWidget<QMenu>(main, "midiChannelMenu")->actions().at(3)->trigger();
+  clickButton(main, "setFootswitchModeButton");
+  clickButton(main, "requestButton");
   EXPECT_TRUE(received().empty());
   EXPECT_TRUE(logLines().last().startsWith("busy: "));
 }
 
 TEST_F(ReadoutTest, EditAssignSaveAndRequestAgainShowsWhatThePedalHolds) {
   requestOk();
-  findWidget<QComboBox>(panel, "cmbGuitarTuning")->setCurrentIndex(1);
-  typeLevel(findWidget<DialWidget>(panel, "dialInputLevel"), 510);
-  findWidget<QComboBox>(panel, "cmbAssignCtrlUNO")->setCurrentIndex(3);  // Wave Clip
-  findWidget<QComboBox>(panel, "cmbAssignCtrlTRE")->setCurrentIndex(1);  // Dominant Note Cut
-  findWidget<QComboBox>(panel, "cmbAssignRemote")->setCurrentIndex(1);   // Bypass
-  main->btnAssignClick();
-  main->btnSaveParametersClick();
+  findWidget<QComboBox>(panel, "tuningBox")->setCurrentIndex(1);
+  typeLevel(findWidget<DialWidget>(panel, "inputLevelDial"), 510);
+  findWidget<QComboBox>(panel, "controlOneBox")->setCurrentIndex(3);  // Wave Clip
+  findWidget<QComboBox>(panel, "controlThreeBox")->setCurrentIndex(1);  // Dominant Note Cut
+  findWidget<QComboBox>(panel, "remoteBox")->setCurrentIndex(1);   // Bypass
+  clickButton(main, "assignButton");
+  clickButton(main, "saveParametersButton");
   EXPECT_EQ(pedal->state().storedSettings[0], 0x003FC000u);
   EXPECT_EQ(pedal->state().storedSettings[3], 0x00000100u);
 
   // The assignment boxes are cleared here only; a live edit of Input Level changes what
   // the pedal plays but not what it stored.
-  findWidget<QComboBox>(panel, "cmbAssignCtrlUNO")->setCurrentIndex(0);
-  findWidget<QComboBox>(panel, "cmbAssignRemote")->setCurrentIndex(0);
-  typeLevel(findWidget<DialWidget>(panel, "dialInputLevel"), 167);
+  findWidget<QComboBox>(panel, "controlOneBox")->setCurrentIndex(0);
+  findWidget<QComboBox>(panel, "remoteBox")->setCurrentIndex(0);
+  typeLevel(findWidget<DialWidget>(panel, "inputLevelDial"), 167);
   const std::uint32_t playing = pedal->blockValue(static_cast<int>(ParameterIndex::InputLevel));
   ASSERT_NE(playing, 0x003FC000u);
   {
     // The panel forgets the dial without telling the pedal.
-    const QSignalBlocker quiet(findWidget<DialWidget>(panel, "dialInputLevel"));
-    findWidget<DialWidget>(panel, "dialInputLevel")->setAngle(-135);
-    app->settings().parameters.setValue(ParameterIndex::InputLevel, 0);
+    const QSignalBlocker quiet(findWidget<DialWidget>(panel, "inputLevelDial"));
+    findWidget<DialWidget>(panel, "inputLevelDial")->setAngle(-135);
+    app->controller().settings().parameters.setValue(ParameterIndex::InputLevel, 0);
   }
   request();
-  EXPECT_EQ(findWidget<QComboBox>(panel, "cmbAssignCtrlUNO")->currentText(), "Wave Clip");
-  EXPECT_EQ(findWidget<QComboBox>(panel, "cmbAssignCtrlTRE")->currentText(), "Dominant Note Cut");
-  EXPECT_EQ(findWidget<QComboBox>(panel, "cmbAssignRemote")->currentText(), "Bypass");
-  EXPECT_TRUE(app->settings().parameters.assignableOf(ParameterIndex::WaveClip).is_assigned);
-  EXPECT_TRUE(app->settings().parameters.assignableOf(ParameterIndex::DominantNoteCut).is_assigned);
-  EXPECT_EQ(findWidget<DialWidget>(panel, "dialInputLevel")->angle(), marrowen::levelToAngle(playing, marrowen::kLevelFullScale));
+  EXPECT_EQ(findWidget<QComboBox>(panel, "controlOneBox")->currentText(), "Wave Clip");
+  EXPECT_EQ(findWidget<QComboBox>(panel, "controlThreeBox")->currentText(), "Dominant Note Cut");
+  EXPECT_EQ(findWidget<QComboBox>(panel, "remoteBox")->currentText(), "Bypass");
+  EXPECT_TRUE(app->controller().settings().parameters.assignableOf(ParameterIndex::WaveClip).isAssigned);
+  EXPECT_TRUE(app->controller().settings().parameters.assignableOf(ParameterIndex::DominantNoteCut).isAssigned);
+  EXPECT_EQ(findWidget<DialWidget>(panel, "inputLevelDial")->angle(), marrowen::levelToAngle(playing, marrowen::kLevelFullScale));
   // The dial's handler wrote the value of its new position back; panel and pedal agree.
-  EXPECT_EQ(app->settings().parameters.value(ParameterIndex::InputLevel),
+  EXPECT_EQ(app->controller().settings().parameters.value(ParameterIndex::InputLevel),
             pedal->blockValue(static_cast<int>(ParameterIndex::InputLevel)));
   EXPECT_EQ(pedal->state().storedSettings[0], 0x003FC000u);
-  EXPECT_FALSE(findWidget<QCheckBox>(panel, "chkDominantNoteCut")->isChecked());
-  EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
+  EXPECT_FALSE(findWidget<QCheckBox>(panel, "dominantNoteCutBox")->isChecked());
+  EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
 // Values that include levels no dial angle shows exactly (a dial step is about 3.8
@@ -454,10 +454,10 @@ TEST_F(ReadoutTest, TenRequestsLeaveEveryParameterInThePedalAsItWas) {
   const auto before = memory;
   for (int round = 0; round < 10; ++round) {
     request();
-    ASSERT_TRUE(findWidget<QPushButton>(main, "btnAssign")->isEnabled()) << round;
+    ASSERT_TRUE(findWidget<QPushButton>(main, "assignButton")->isEnabled()) << round;
     EXPECT_EQ(pedal->state().parameterMemory, before) << round;
   }
-  for (auto [p, v] : kOddValues) EXPECT_EQ(app->settings().value(p), v);
+  for (auto [p, v] : kOddValues) EXPECT_EQ(app->controller().settings().value(p), v);
   EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
@@ -469,12 +469,12 @@ TEST_F(ReadoutTest, TenPresetLoadsAndSavesKeepEveryByteAndThePedalGetsTheLoadedV
   const QByteArray original = readBytes(file);
   for (int round = 0; round < 10; ++round) {
     dialogs.files = {file, file};
-    main->menuLoadPresetClick();
-    main->menuSavePresetClick();
+    chooseMenuItem(main, "loadPresetAction");
+    chooseMenuItem(main, "savePresetAction");
     EXPECT_EQ(readBytes(file), original) << round;
   }
   for (auto [p, v] : kOddValues) {
-    EXPECT_EQ(app->settings().value(p), v);
+    EXPECT_EQ(app->controller().settings().value(p), v);
     // Dials with handlers sent the loaded value itself, never one rounded by the dial (the
     // pitch value is on no pitch step, so its box stays and sends nothing).
     if (p == ParameterIndex::Dry || p == ParameterIndex::InputLevel) {

@@ -23,7 +23,7 @@ class SettingsWiringTest : public EditorFixture {
     qApp->setStyleSheet(QString());
   }
   QAction* lookItem(const QString& text) const {
-    for (QAction* a : findWidget<QMenu>(main, "menuLook")->actions())
+    for (QAction* a : findWidget<QMenu>(main, "lookMenu")->actions())
       if (a->text() == text) return a;
     return nullptr;
   }
@@ -39,16 +39,16 @@ TEST_F(SettingsWiringTest, FirstStartCreatesTheFoldersAndTheYesFileAndTicksTheIt
   EXPECT_TRUE(QDir(settings.settingsFolder()).exists());
   EXPECT_EQ(readBytes(settings.showMessageFile()), "YES");
   EXPECT_FALSE(QFile::exists(settings.styleFile()));
-  EXPECT_TRUE(action("menuShowUpdateMsg")->isChecked());
+  EXPECT_TRUE(action("showUpdateMessageAction")->isChecked());
   EXPECT_EQ(qApp->styleSheet(), lookStyleSheet(0));
   QStringList items;
-  for (QAction* a : findWidget<QMenu>(main, "menuLook")->actions()) items << a->text();
+  for (QAction* a : findWidget<QMenu>(main, "lookMenu")->actions()) items << a->text();
   EXPECT_EQ(items, (QStringList{"0", "1", "2", "3", "4", "5", "6"}));
   EXPECT_TRUE(dialogs.messages.isEmpty());
 
   // Unticking keeps "NO" for the next start.
-  action("menuShowUpdateMsg")->trigger();
-  EXPECT_FALSE(action("menuShowUpdateMsg")->isChecked());
+  action("showUpdateMessageAction")->trigger();
+  EXPECT_FALSE(action("showUpdateMessageAction")->isChecked());
   EXPECT_EQ(readBytes(settings.showMessageFile()), "NO");
 }
 
@@ -60,7 +60,7 @@ TEST_F(SettingsWiringTest, FifosForSettingsFilesDoNotKeepTheEditorFromStarting) 
   }
   startEditor();
   ASSERT_NE(main, nullptr);
-  EXPECT_TRUE(action("menuShowUpdateMsg")->isChecked());
+  EXPECT_TRUE(action("showUpdateMessageAction")->isChecked());
   EXPECT_EQ(qApp->styleSheet(), lookStyleSheet(0));
   EXPECT_TRUE(dialogs.messages.isEmpty());
 }
@@ -85,21 +85,21 @@ TEST_F(SettingsWiringTest, ALookChoiceIsKeptAndAppliedAndOneThatCannotBeKeptChan
 
 TEST_F(SettingsWiringTest, PresetSaveThenLoadThroughTheMenuGivesEveryValueBack) {
   startEditor();
-  marrowen::ParameterSet& parameters = app->settings().parameters;
+  marrowen::ParameterSet& parameters = app->controller().settings().parameters;
   std::array<std::uint32_t, marrowen::kParameterCount> saved{};
   for (std::size_t i = 0; i < saved.size(); ++i) saved[i] = 0x01020304u * static_cast<std::uint32_t>(i + 1) + 0xA0u;
   parameters.setValues(saved);
 
   const QString file = home.path() + "/my sound";
   dialogs.files.push_back(file);
-  action("menuSavePreset")->trigger();
+  action("savePresetAction")->trigger();
   EXPECT_EQ(dialogs.messages, QStringList{"File saved successfully: " + file + ".txt"});
   EXPECT_EQ(readBytes(file + ".txt").size(), 137);
 
   parameters.setValues({});
   dialogs.messages.clear();
   dialogs.files.push_back(file + ".txt");
-  action("menuLoadPreset")->trigger();
+  action("loadPresetAction")->trigger();
   EXPECT_EQ(dialogs.messages, QStringList{"File loaded successfully: " + file + ".txt"});
   EXPECT_EQ(parameters.values(), saved);
   EXPECT_TRUE(logLines().last().startsWith(QString::fromStdString(marrowen::hexField(saved[0], 8)) + "\r\n"));

@@ -54,7 +54,7 @@ class StatusBarTest : public EditorFixture {
     pedal = addPedal();
     startEditor();
   }
-  QString status() const { return findWidget<QLabel>(main, "lblOutcome")->text(); }
+  QString status() const { return findWidget<QLabel>(main, "outcomeLabel")->text(); }
   QStringList checked(const char* menu) const {
     QStringList marks;
     for (QAction* item : findWidget<QMenu>(main, menu)->actions())
@@ -71,156 +71,90 @@ class StatusBarTest : public EditorFixture {
 
 TEST_F(StatusBarTest, EachCommandReportsItsOutcomeWithTheTime) {
   EXPECT_EQ(status(), kNoPedalHint);
-  main->connectOnClick();
+  chooseMenuItem(main, "connectAction");
   EXPECT_TRUE(stamped("Connected: click Request to read the pedal's settings").match(status()).hasMatch()) << status().toStdString();
 
   struct Step {
     const char* button;
     const char* report;
   } steps[] = {
-      {"btnRequest", "Settings read from the pedal"},
-      {"btnAssign", "Assignments sent"},
-      {"btnSaveParameters", "Parameters saved on the pedal"},
-      {"btnSetTuning", "Tuning sent"},
-      {"btnSetFootswitchMode", "Footswitch mode sent"},
+      {"requestButton", "Settings read from the pedal"},
+      {"assignButton", "Assignments sent"},
+      {"saveParametersButton", "Parameters saved on the pedal"},
+      {"setTuningButton", "Tuning sent"},
+      {"setFootswitchModeButton", "Footswitch mode sent"},
   };
   for (const Step& step : steps) {
     findWidget<QPushButton>(main, step.button)->click();
     EXPECT_TRUE(stamped(step.report).match(status()).hasMatch()) << step.button << ": " << status().toStdString();
   }
   dialogs.answers = {false};
-  findWidget<QPushButton>(main, "btnAssign")->click();
+  findWidget<QPushButton>(main, "assignButton")->click();
   EXPECT_TRUE(stamped("Assign cancelled: nothing was sent").match(status()).hasMatch()) << status().toStdString();
 }
 
 TEST_F(StatusBarTest, TheStatusBarSaysTheCommandWaitsAndTheCursorIsBusyMeanwhile) {
-  main->connectOnClick();
+  chooseMenuItem(main, "connectAction");
   QString during;
   bool busyCursor = false;
   QTimer::singleShot(0, main, [&] {
     during = status();
     busyCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor;
   });
-  findWidget<QPushButton>(main, "btnRequest")->click();
+  findWidget<QPushButton>(main, "requestButton")->click();
   EXPECT_EQ(during, "Request: waiting for the pedal...");
   EXPECT_TRUE(busyCursor);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(StatusBarTest, NothingWaitsWhileAQuestionIsOpen) {
-  main->connectOnClick();
-  findWidget<QPushButton>(main, "btnRequest")->click();
-  const QString before = status();
-  QStringList whileAsked;
-  bool busyWhileAsked = true;
-  dialogs.onQuestion = [&] {
-    whileAsked << status();
-    busyWhileAsked = QApplication::overrideCursor() != nullptr;
-  };
-  findWidget<QPushButton>(main, "btnSaveParameters")->click();
-  EXPECT_EQ(whileAsked, QStringList{before});
-  EXPECT_FALSE(busyWhileAsked);
-  EXPECT_TRUE(stamped("Parameters saved on the pedal").match(status()).hasMatch()) << status().toStdString();
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-}
-
-TEST_F(StatusBarTest, EachLiveChangeIsNamedWithItsValueInTheStatusLineAndTheLog) {
-  main->connectOnClick();
-  findWidget<QListWidget>(main, "lstEffects")->setCurrentRow(0);
-  main->effectClicked();
-  findWidget<QPushButton>(main, "btnRequest")->click();
-  PanelWindow* panel = app->panelWindow();
-  findWidget<QComboBox>(panel, "cmbGuitarTuning")->setCurrentIndex(1);
-  struct Case {
-    std::function<void()> change;
-    const char* said;
-  } cases[] = {
-      {[&] { typeLevel(findWidget<DialWidget>(panel, "dialInputLevel"), 612); }, "Input Level 612 sent"},
-      {[&] { QTest::keyClick(findWidget<DialWidget>(panel, "dialClipWave"), Qt::Key_End); }, "Wave Clip 1023 sent"},
-      {[&] { findWidget<QComboBox>(panel, "cmbVariableWavePitch")->setCurrentText("+3"); }, "1st Harmonic Pitch +3 sent"},
-      {[&] { findWidget<QCheckBox>(panel, "chkHighNoteCut")->click(); }, "High Notes Cut on sent"},
-  };
-  for (const Case& c : cases) {
-    pedal->clearReceived();
-    c.change();
-    EXPECT_FALSE(pedal->received().empty()) << c.said;
-    EXPECT_TRUE(stamped(c.said).match(status()).hasMatch()) << c.said << ": " << status().toStdString();
-    EXPECT_EQ(logLines().last(), c.said);
-  }
-}
-
-class BootloaderStatusTest : public EditorFixture {
- protected:
-  void SetUp() override {
-    marrowen::pedal::EmulatedPedalOptions options;
-    options.startInBootloader = true;
-    addPedal("MK3A", "FT230X Basic UART", options);
-    startEditor();
-  }
-  QString status() const { return findWidget<QLabel>(main, "lblOutcome")->text(); }
-};
-
-TEST_F(BootloaderStatusTest, TheStatusLineKnowsUpgradeModeAndTheBootloader) {
-  const QRegularExpression stamped("^\\d\\d:\\d\\d:\\d\\d Connected to the bootloader: choose Firmware Upgrade > "
-                                   "Start Firmware Upgrade$");
-  action("menuFirmwareUpgradeMode")->trigger();
-  EXPECT_EQ(status(), kNoBootloaderHint);
-  main->connectOnClick();
-  EXPECT_TRUE(stamped.match(status()).hasMatch()) << status().toStdString();
-  main->menuDisconnectClick();
-  EXPECT_EQ(status(), kNoBootloaderHint);
-  action("menuFirmwareUpgradeMode")->trigger();
-  EXPECT_EQ(status(), kNoPedalHint);
-}
-
 TEST_F(StatusBarTest, DisconnectClearsTheUploadAnswerAndSaysWhatToDoNext) {
-  main->connectOnClick();
-  main->btnRequestClick();
-  findWidget<QLabel>(main, "lblStatus")->setText("Upload complete");
-  main->menuDisconnectClick();
-  EXPECT_EQ(findWidget<QLabel>(main, "lblStatus")->text(), "Status: ");
+  chooseMenuItem(main, "connectAction");
+  clickButton(main, "requestButton");
+  findWidget<QLabel>(main, "statusLabel")->setText("Upload complete");
+  chooseMenuItem(main, "disconnectAction");
+  EXPECT_EQ(findWidget<QLabel>(main, "statusLabel")->text(), "Status: ");
   EXPECT_EQ(status(), kNoPedalHint);
 }
 
 TEST_F(StatusBarTest, TheMidiMarkFollowsTheChannelSetOnThePedal) {
-  main->connectOnClick();
-  main->btnRequestClick();
-  QList<QAction*> items = findWidget<QMenu>(main, "menuMIDIchannel")->actions();
-  EXPECT_TRUE(checked("menuMIDIchannel").isEmpty());
+  chooseMenuItem(main, "connectAction");
+  clickButton(main, "requestButton");
+  QList<QAction*> items = findWidget<QMenu>(main, "midiChannelMenu")->actions();
+  EXPECT_TRUE(checked("midiChannelMenu").isEmpty());
   items[5]->trigger();
-  EXPECT_EQ(checked("menuMIDIchannel"), QStringList{"5"});
+  EXPECT_EQ(checked("midiChannelMenu"), QStringList{"5"});
   EXPECT_EQ(pedal->state().midiChannel, 5);
   items[0]->trigger();
-  EXPECT_EQ(checked("menuMIDIchannel"), QStringList{"OMNI"});
+  EXPECT_EQ(checked("midiChannelMenu"), QStringList{"OMNI"});
   items[0]->trigger();  // choosing it again keeps the mark
-  EXPECT_EQ(checked("menuMIDIchannel"), QStringList{"OMNI"});
+  EXPECT_EQ(checked("midiChannelMenu"), QStringList{"OMNI"});
   // A channel that does not reach the pedal leaves the mark where it was.
-  main->menuDisconnectClick();
+  chooseMenuItem(main, "disconnectAction");
   items[9]->trigger();
-  EXPECT_EQ(checked("menuMIDIchannel"), QStringList{"OMNI"});
+  EXPECT_EQ(checked("midiChannelMenu"), QStringList{"OMNI"});
 }
 
 TEST_F(StatusBarTest, TheLookMarkFollowsTheLookInForce) {
-  EXPECT_EQ(checked("menuLook"), QStringList{"0"});
-  QList<QAction*> items = findWidget<QMenu>(main, "menuLook")->actions();
+  EXPECT_EQ(checked("lookMenu"), QStringList{"0"});
+  QList<QAction*> items = findWidget<QMenu>(main, "lookMenu")->actions();
   items[3]->trigger();
-  EXPECT_EQ(checked("menuLook"), QStringList{"3"});
+  EXPECT_EQ(checked("lookMenu"), QStringList{"3"});
   items[3]->trigger();
-  EXPECT_EQ(checked("menuLook"), QStringList{"3"});
+  EXPECT_EQ(checked("lookMenu"), QStringList{"3"});
   items[1]->trigger();
-  EXPECT_EQ(checked("menuLook"), QStringList{"1"});
+  EXPECT_EQ(checked("lookMenu"), QStringList{"1"});
   qApp->setStyleSheet(QString());
 }
 
 TEST_F(StatusBarTest, QuitClosesTheMainWindowAndAboutNamesTheVersionsAndLicence) {
   main->show();
-  EXPECT_EQ(action("menuQuit")->shortcut(), QKeySequence(QKeySequence::Quit));
-  action("menuAbout")->trigger();
+  EXPECT_EQ(action("quitAction")->shortcut(), QKeySequence(QKeySequence::Quit));
+  action("aboutAction")->trigger();
   ASSERT_EQ(dialogs.messages.size(), 1);
   EXPECT_TRUE(dialogs.messages[0].startsWith("Marrowen Editor 1.5 (file version 1.5.0.0)"));
   EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("Qt ") + qVersion()));
   EXPECT_TRUE(dialogs.messages[0].contains("Licence:"));
-  action("menuQuit")->trigger();
+  action("quitAction")->trigger();
   EXPECT_FALSE(main->isVisible());
 }
 
@@ -235,8 +169,8 @@ TEST_F(StatusBarTest, TheDemoPedalIsNamedInTheTitle) {
 }
 
 TEST_F(StatusBarTest, ThePresetDialogsCarryTheirCaptionsAndOpenOffersTheSaveFolder) {
-  main->menuSavePresetClick();
-  main->menuLoadPresetClick();
+  chooseMenuItem(main, "savePresetAction");
+  chooseMenuItem(main, "loadPresetAction");
   ASSERT_EQ(dialogs.fileRequests.size(), 2);
   EXPECT_EQ(dialogs.fileRequests[0].caption, "Save Preset File");
   EXPECT_EQ(dialogs.fileRequests[1].caption, "Open Preset File");

@@ -34,10 +34,9 @@ class WindowFitTest : public EditorFixture {
   void startShowing() {
     startEditor();
     main->show();
-    main->connectOnClick();
-    findWidget<QListWidget>(main, "lstEffects")->setCurrentRow(0);
-    main->effectClicked();
-    findWidget<QPushButton>(main, "btnRequest")->click();
+    chooseMenuItem(main, "connectAction");
+    clickListEntry(findWidget<QListWidget>(main, "effectList"), 0);
+    findWidget<QPushButton>(main, "requestButton")->click();
   }
 
   // Names (or texts) of the widgets that are smaller than their texts need.
@@ -56,9 +55,9 @@ class WindowFitTest : public EditorFixture {
                      .arg(w->objectName().isEmpty() ? w->property("text").toString() : w->objectName())
                      .arg(w->width()).arg(w->height()).arg(need.width()).arg(need.height());
     }
-    if (auto* list = window->findChild<QListWidget*>(QStringLiteral("lstEffects"))) {
+    if (auto* list = window->findChild<QListWidget*>(QStringLiteral("effectList"))) {
       const int names = list->sizeHintForColumn(0) + 2 * list->frameWidth();
-      if (list->width() < names) found << QStringLiteral("lstEffects narrower than its names");
+      if (list->width() < names) found << QStringLiteral("effectList narrower than its names");
     }
     return found;
   }
@@ -72,7 +71,7 @@ class WindowFitTest : public EditorFixture {
 TEST_F(WindowFitTest, MenuLooksKeepEveryTextWhole) {
   startShowing();
   expectWhole(0);
-  for (QAction* item : findWidget<QMenu>(main, "menuLook")->actions()) {
+  for (QAction* item : findWidget<QMenu>(main, "lookMenu")->actions()) {
     item->trigger();
     expectWhole(item->text().toInt());
   }
@@ -82,7 +81,7 @@ TEST_F(WindowFitTest, MenuLooksKeepEveryTextWhole) {
 TEST_F(WindowFitTest, EveryWindowStaysOnTheScreenInEveryLook) {
   startShowing();
   app->consoleWindow()->show();
-  main->menuStartFirmwareUpgradeClick();
+  chooseMenuItem(main, "startFirmwareUpgradeAction");
   const QRect screen = main->screen()->availableGeometry();
   ASSERT_EQ(screen.size(), QSize(1366, 768));
   auto expectOnScreen = [&](int look) {
@@ -97,9 +96,9 @@ TEST_F(WindowFitTest, EveryWindowStaysOnTheScreenInEveryLook) {
     EXPECT_FALSE(app->panelWindow()->frameGeometry().intersects(main->frameGeometry())) << "look " << look;
   };
   expectOnScreen(0);
-  for (QAction* item : findWidget<QMenu>(main, "menuLook")->actions()) {
+  for (QAction* item : findWidget<QMenu>(main, "lookMenu")->actions()) {
     item->trigger();
-    main->effectClicked();
+    clickListEntry(findWidget<QListWidget>(main, "effectList"), findWidget<QListWidget>(main, "effectList")->currentRow());
     expectOnScreen(item->text().toInt());
   }
 }
@@ -134,7 +133,6 @@ TEST_F(WindowFitTest, EveryTextIsReadableOnWhatIsBehindItInEveryLook) {
   startShowing();
   for (int look = 0; look < kLookCount; ++look) {
     ASSERT_TRUE(applyLook(look));
-    app->relayOutWindows();
     for (QWidget* window : std::initializer_list<QWidget*>{main, app->panelWindow()}) {
       QApplication::processEvents();
       const QImage image = window->grab().toImage();
@@ -164,7 +162,7 @@ TEST_F(WindowFitTest, EveryTextIsReadableOnWhatIsBehindItInEveryLook) {
 TEST_F(WindowFitTest, ALookChangeLeavesNoFontBehind) {
   startShowing();
   app->consoleWindow()->show();
-  QList<QAction*> looks = findWidget<QMenu>(main, "menuLook")->actions();
+  QList<QAction*> looks = findWidget<QMenu>(main, "lookMenu")->actions();
   auto fonts = [&] {
     QApplication::processEvents();
     QStringList list;

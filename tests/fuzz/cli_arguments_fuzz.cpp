@@ -8,6 +8,7 @@
 
 #include "cli/cli_app.h"
 #include "cli/command_line.h"
+#include "cli/command_table.h"
 #include "cli/pedal_access.h"
 #include "fuzz_input.h"
 #include "link/emulated_driver.h"
@@ -18,7 +19,7 @@ using marrowen::fuzz::Expect;
 
 namespace {
 
-QStringList ArgumentsOf(const std::uint8_t* data, std::size_t size) {
+QStringList argumentsOf(const std::uint8_t* data, std::size_t size) {
   QStringList arguments;
   if (size == 0) return arguments;  // no arguments at all
   std::size_t start = 0;
@@ -31,7 +32,7 @@ QStringList ArgumentsOf(const std::uint8_t* data, std::size_t size) {
 }
 
 // The serial back end and the carried resources want an application object.
-void EnsureApplication() {
+void ensureApplication() {
   static int argc = 1;
   static char name[] = "fuzz_cli_arguments";
   static char* argv[] = {name, nullptr};
@@ -42,8 +43,8 @@ void EnsureApplication() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  EnsureApplication();
-  const QStringList arguments = ArgumentsOf(data, size);
+  ensureApplication();
+  const QStringList arguments = argumentsOf(data, size);
 
   const ParsedCommandLine first = parseCommandLine(arguments);
   const ParsedCommandLine again = parseCommandLine(arguments);
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
          "two parses of the same arguments differ");
   if (first.invocation) {
     Expect(first.invocation->command == again.invocation->command, "two parses name different commands");
-    Expect(!commandName(first.invocation->command).empty(), "a command without a name");
+    Expect(first.invocation->command != nullptr && *first.invocation->command->name != '\0', "a command without a name");
     Expect(first.exitCode == kExitOk && !first.isError, "an invocation with an error");
   } else {
     Expect(!first.text.empty(), "neither an invocation nor a text");
@@ -61,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // A preset command names a file to read or write: the parse alone is fuzzed for it.
-  if (first.invocation && first.invocation->command == Command::Preset) return 0;
+  if (first.invocation && std::string_view(first.invocation->command->name) == "preset") return 0;
   auto driver = std::make_shared<EmulatedFtDriver>();  // no bridge attached
   DriverAccess access{driver, "emulated"};
   std::ostringstream out, err;
@@ -69,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   context.access = &access;
   const int code = runCli(arguments, context);
   Expect(code == kExitOk || code == kExitFailed || code == kExitUsage, "an exit code the program does not have");
-  if (first.invocation && needsPedal(first.invocation->command))
+  if (first.invocation && first.invocation->command->reach != Reach::None && first.invocation->command->reach != Reach::Bridges)
     Expect(code != kExitOk, "a pedal command succeeded without a pedal");
   if (code != kExitOk) Expect(!err.str().empty(), "a failure without a word on standard error");
   return 0;

@@ -38,9 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   test::LinkRig rig;
   auto device = std::make_shared<TalkingDevice>(rig.clock, true);
   rig.driver.addDevice(device, "FUZZ1");
-  if (rig.transport.openBySerialNumber("FUZZ1") != FT_OK) fuzz::Finding("cannot open");
+  if (!rig.transport.open("FUZZ1")) fuzz::Finding("cannot open");
   rig.transport.rxBuffer.assign(rxSize, 0);
-  rig.link.bootloaderMode = mode & 2;
+  const bool bootloaderReader = mode & 2;
   rig.link.eepromReadActive = mode & 4;
   rig.link.eepromStartAddress = static_cast<std::uint16_t>(mode << 4);
   if (mode & 16) device->faults().unplugAfterBytesSent = in.byte();
@@ -58,13 +58,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Limits: the link's own, or small ones from the input, so the deadline and the size
   // cap are reached too.
-  ReplyLimits limits = rig.link.bootloaderMode ? limitsForReply(rig.link.bootloaderReplyLimitMs, 2 * kLinkBufferSize)
-                                               : limitsForReply(rig.link.applicationReplyLimitMs, 2 * kLinkBufferSize);
+  ReplyLimits limits = bootloaderReader ? limitsForReply(rig.link.bootloaderReplyLimitMs, 2 * kLinkBufferSize)
+                                        : limitsForReply(rig.link.applicationReplyLimitMs, 2 * kLinkBufferSize);
   if (mode & 32) limits = {1 + in.byte() * 4, 1 + in.byte() * 8, std::size_t{1} + in.byte()};
 
   const std::int64_t start = rig.host.nowMs();
   ReplyResult result;
-  if (textReader) {
+  if (bootloaderReader) {
+    std::uint8_t byte = 0x55;
+    const int limitMs = (mode & 32) ? limits.firstByteMs : rig.link.bootloaderReplyLimitMs;
+    result = rig.link.readBootloaderByte(byte, limitMs);
+    if (result != ReplyResult::Ok) Expect(byte == 0x55, "a failed read changed the byte");
+    if (result == ReplyResult::Ok) Expect(!sent.empty() && byte == std::uint8_t(sent[0]), "not the first byte");
+  } else if (textReader) {
     std::string text = "untouched";
     result = (mode & 32) ? rig.link.readReplyText(text, limits) : rig.link.readReplyText(text);
     if (result != ReplyResult::Ok) Expect(text == "untouched", "a failed read changed the text");
@@ -73,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     result = (mode & 32) ? rig.link.readDspReply(limits) : rig.link.readDspReply();
     if (result != ReplyResult::Ok) {
       Expect(rig.link.replyBytes == std::vector<std::uint8_t>{7, 7}, "a failed read changed replyBytes");
-    } else if (inOneGo && !rig.link.bootloaderMode && !(mode & (16 | 32))) {
+    } else if (inOneGo && !(mode & (16 | 32))) {
       ReplyDecoder whole;
       whole.feed(reinterpret_cast<const std::uint8_t*>(sent.data()), sent.size());
       if (!whole.entries().empty()) Expect(rig.link.replyBytes == whole.entries(), "pieces decode differently");

@@ -33,12 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   fuzz::Expect(result.state->footswitch.choice.has_value(), "a plausible footswitch code without a choice");
   fuzz::Expect(result.state->tuning.item.has_value(), "a plausible tuning without an item");
-  fuzz::Expect(!result.state->versions.firmware_version || *result.state->versions.firmware_version >= 5,
+  fuzz::Expect(!result.state->versions.firmwareVersion || *result.state->versions.firmwareVersion >= 5,
                "a firmware older than any known was taken");
   const PanelSettings panel = panelSettingsOfValues(result.state->parameters.values);
-  for (int angle : {panel.dial_dry, panel.dial_sub_mix, panel.dial_minus1_oct, panel.dial_minus2_oct,
-                    panel.dial_low_pass, panel.dial_high_pass, panel.dial_1st_harmonic, panel.dial_range,
-                    panel.dial_input_level, panel.dial_clip_wave}) {
+  for (int angle : {panel.dryDialAngle, panel.subMixDialAngle, panel.minus1OctDialAngle, panel.minus2OctDialAngle,
+                    panel.lowPassDialAngle, panel.highPassDialAngle, panel.firstHarmonicDialAngle, panel.rangeDialAngle,
+                    panel.inputLevelDialAngle, panel.clipWaveDialAngle}) {
     fuzz::Expect(angle > -180 && angle <= 180, "dial angle out of the circle");
   }
   for (const auto& item : result.state->assignments.items) {

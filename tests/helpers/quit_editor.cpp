@@ -67,22 +67,22 @@ int main(int argc, char* argv[]) {
     MainWindow* main = editor.mainWindow();
     main->show();
     auto trigger = [main](const char* name) { named<QAction>(main, name)->trigger(); };
-    auto quitSoon = [&](int ms) { QTimer::singleShot(ms, main, [trigger] { trigger("menuQuit"); }); };
+    auto quitSoon = [&](int ms) { QTimer::singleShot(ms, main, [trigger] { trigger("quitAction"); }); };
 
     // The player's road, taken once the main loop runs, as clicks are.
     QTimer::singleShot(0, main, [&] {
       if (state == "panel" || state == "request") {
-        trigger("menuConnect");
-        auto* effects = named<QListWidget>(main, "lstEffects");
+        trigger("connectAction");
+        auto* effects = named<QListWidget>(main, "effectList");
         QTest::mouseClick(effects->viewport(), Qt::LeftButton, Qt::NoModifier,
                           effects->visualItemRect(effects->item(0)).center());
       }
-      if (state == "panel") named<QPushButton>(main, "btnRequest")->click();
+      if (state == "panel") named<QPushButton>(main, "requestButton")->click();
       if (state == "console") QTest::keyClick(main, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
       if (state == "firmware" || state == "flash") {
-        trigger("menuFirmwareUpgradeMode");
-        trigger("menuConnect");
-        trigger("menuStartFirmwareUpgrade");
+        trigger("upgradeModeAction");
+        trigger("connectAction");
+        trigger("startFirmwareUpgradeAction");
       }
       for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible()) say("open: " + window->objectName());
@@ -91,12 +91,12 @@ int main(int argc, char* argv[]) {
         // The pedal is slow to answer: Quit comes while the Request waits.
         pedal.device->replyFaults().extraDelayMs = 20000;
         quitSoon(300);
-        named<QPushButton>(main, "btnRequest")->click();
+        named<QPushButton>(main, "requestButton")->click();
       } else if (state == "flash") {
-        auto* choice = named<QComboBox>(editor.firmwareWindow(), "cmbFirmwareChoose");
+        auto* choice = named<QComboBox>(editor.firmwareWindow(), "firmwareBox");
         choice->setCurrentIndex(choice->findText("Firmware_6"));
         quitSoon(1000);
-        named<QPushButton>(editor.firmwareWindow(), "btnUpgradeFirmware")->click();
+        named<QPushButton>(editor.firmwareWindow(), "upgradeButton")->click();
       } else {
         quitSoon(0);
       }

@@ -78,7 +78,8 @@ int main(int argc, char* argv[]) {
   editor.mainWindow()->show();
   editor.panelWindow()->show();
   editor.consoleWindow()->show();
-  QTimer::singleShot(0, editor.mainWindow(), [&editor] { editor.mainWindow()->menuUpdateNowClick(); });
+  // What Update Now runs once the check has found a newer version.
+  QTimer::singleShot(0, editor.mainWindow(), [&editor] { editor.updateCheck().updateNow(); });
   QTimer::singleShot(30000, [] {
     say("still running");
     std::_Exit(3);

@@ -16,7 +16,7 @@ using Bytes = std::vector<std::uint8_t>;
 namespace {
 constexpr std::int64_t kByteUs = 87;  // one byte at 115200 baud 8N1
 
-Bytes CarriedImage(const char* name) {
+Bytes carriedImage(const char* name) {
   std::ifstream in(std::string(MARROWEN_SOURCE_DIR) + "/resources/firmware/" + name,
                    std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
@@ -113,7 +113,7 @@ struct Rig {
 }  // namespace
 
 TEST(BootloaderClient, UpgradesTheEmulatedPedal) {
-  const Bytes image = CarriedImage("FIRMWARE_5");
+  const Bytes image = carriedImage("FIRMWARE_5");
   ASSERT_EQ(image.size(), 53840u);
   Rig rig;
   ASSERT_EQ(rig.port.answers, Bytes{0x79});

@@ -22,14 +22,13 @@ class PedalLinkTest : public ::testing::Test, protected test::LinkRig {
 
   void SetUp() override {
     driver.addDevice(device, "MK3-0001");
-    transport.initLinkSettings();
-    ASSERT_EQ(transport.openBySerialNumber("MK3-0001"), FT_OK);
-    transport.setBaudRate();
+    ASSERT_TRUE(transport.open("MK3-0001"));
+    transport.configure();
   }
   // Sends the state request the way the readout does and reads the reply.
   ReplyResult request() {
     transport.purgeTransmit();
-    link.sendHexCommand("0200", 2);
+    transport.write(kState);
     host.sleepMs(200);
     return link.readDspReply();
   }
@@ -43,46 +42,6 @@ class PedalLinkTest : public ::testing::Test, protected test::LinkRig {
   }
 };
 
-struct SendCase {
-  const char* prefix;
-  std::uint16_t word;
-  std::int32_t value;
-  const char* text;
-  Bytes wire;
-};
-
-TEST_F(PedalLinkTest, WriteDspMessageLogsAndSendsSevenBytes) {
-  const SendCase cases[] = {
-      {"01", 0x0012, 5, "01001200000005", {0x01, 0x00, 0x12, 0x00, 0x00, 0x00, 0x05}},
-      {"01", 0x0001, -2, "010001FFFFFFFE", {0x01, 0x00, 0x01, 0xFF, 0xFF, 0xFF, 0xFE}},
-      {"01", 0xFFFF, 0x7FFFFFFF, "01FFFF7FFFFFFF", {0x01, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF}},
-  };
-  for (const SendCase& c : cases) {
-    device->clearReceived();
-    host.logLines.clear();
-    host.scrolled.clear();
-    EXPECT_EQ(link.writeDspMessage(c.prefix, c.word, c.value), 7u);
-    settle();
-    EXPECT_EQ(device->received(), c.wire) << c.text;
-    EXPECT_EQ(host.logLines, std::vector<std::string>{std::string("write to DSP msg: ") + c.text});
-    EXPECT_EQ(host.scrolled, std::vector<bool>{true});
-  }
-}
-
-TEST_F(PedalLinkTest, SendHexCommandStopsAtFirstNonHexPairAndSendsStaleBytes) {
-  std::fill(transport.txBuffer.begin(), transport.txBuffer.begin() + 8, 0xEE);
-  EXPECT_EQ(link.sendHexCommand("01addrdata", 7), 7u);
-  settle();
-  EXPECT_EQ(device->received(), (Bytes{0x01, 0xAD, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}));
-  EXPECT_TRUE(host.logLines.empty());
-
-  device->clearReceived();
-  EXPECT_EQ(link.sendHexCommand("0C5000003FFF", 2), 2u);  // n limits the conversion
-  settle();
-  EXPECT_EQ(device->received(), (Bytes{0x0C, 0x50}));
-  EXPECT_EQ(transport.txBuffer[2], 0xEE);
-}
-
 TEST_F(PedalLinkTest, ReplyInThreePiecesDecodesWhole) {
   // Delays from the request; the gaps between pieces are longer than a read pause, so
   // the reply arrives over several reads.
@@ -92,14 +51,15 @@ TEST_F(PedalLinkTest, ReplyInThreePiecesDecodesWhole) {
   EXPECT_EQ(host.logLines, (std::vector<std::string>{"num of bytes received: 6", "0:    06", "1:    00",
                                                       "2:    08", "3:    01", "4:    02", "5:    FF"}));
   EXPECT_TRUE(link.failureText().empty());
-  transport.getQueueStatus();
-  EXPECT_EQ(transport.rxQueueCount, 0u);
+  std::uint32_t queued = 1;
+  transport.queued(queued);
+  EXPECT_EQ(queued, 0u);
 }
 
 TEST_F(PedalLinkTest, ReadsPauseTenMillisecondsAndPollsOne) {
   device->on(kState, {{"7\r\n", 3000}});
   host.sleeps.clear();
-  link.sendHexCommand("0200", 2);
+  transport.write(kState);
   EXPECT_EQ(link.readDspReply(), ReplyResult::Ok);
   ASSERT_FALSE(host.sleeps.empty());
   const auto firstRead = std::find(host.sleeps.begin(), host.sleeps.end(), 10);
@@ -114,7 +74,7 @@ TEST_F(PedalLinkTest, BytesOfAnEarlierLongerReplyAddNothing) {
   device->on({0x0C}, {{"5\r\n", 2000}});
   EXPECT_EQ(request(), ReplyResult::Ok);
   EXPECT_EQ(link.replyBytes.size(), 100u);
-  link.sendHexCommand("0C", 1);
+  transport.write(Bytes{0x0C});
   EXPECT_EQ(link.readDspReply(), ReplyResult::Ok);
   EXPECT_EQ(link.replyBytes, Bytes{5});
 }
@@ -138,7 +98,7 @@ TEST_F(PedalLinkTest, ReplyWithoutCrKeepsOldEntries) {
   EXPECT_EQ(request(), ReplyResult::Ok);
   device->on({0x0C}, {{"123", 2000}});
   const std::size_t from = host.logLines.size();
-  link.sendHexCommand("0C", 1);
+  transport.write(Bytes{0x0C});
   EXPECT_EQ(link.readDspReply(), ReplyResult::Ok);
   EXPECT_EQ(link.replyBytes, (Bytes{9, 4}));
   EXPECT_EQ(logSince(from),
@@ -173,10 +133,9 @@ TEST_F(PedalLinkTest, LimitIsSettableAndBootloaderHasItsOwn) {
   const std::int64_t start = host.nowMs();
   EXPECT_EQ(link.readDspReply(), ReplyResult::Timeout);
   EXPECT_EQ(host.nowMs() - start, 500);
-  link.bootloaderMode = true;
-  std::string text = "unchanged";
-  EXPECT_EQ(link.readReplyText(text), ReplyResult::Timeout);
-  EXPECT_EQ(text, "unchanged");
+  std::uint8_t byte = 0x55;
+  EXPECT_EQ(link.readBootloaderByte(byte, link.bootloaderReplyLimitMs), ReplyResult::Timeout);
+  EXPECT_EQ(byte, 0x55);
   EXPECT_EQ(link.failureText(),
             "The pedal's bootloader did not answer within 3 seconds. Check the USB cable and that "
             "the pedal is in upgrade mode, then try again.");
@@ -224,26 +183,25 @@ TEST_F(PedalLinkTest, NonDigitValueIsToldAndLeavesReplyBytes) {
   EXPECT_EQ(link.failureText(), "'1B' is not a valid integer value");
   EXPECT_EQ(link.replyBytes, Bytes{7});
   // The rest of the bad reply does not spill into the next exchange.
-  transport.getQueueStatus();
-  EXPECT_EQ(transport.rxQueueCount, 0u);
+  std::uint32_t queued = 1;
+  transport.queued(queued);
+  EXPECT_EQ(queued, 0u);
 }
 
-TEST_F(PedalLinkTest, BootloaderReplyTextIsTheFirstByteInHex) {
-  link.bootloaderMode = true;
+TEST_F(PedalLinkTest, BootloaderAnswerIsItsFirstByte) {
   device->on({0x7F}, {{"\x79\x1F\x33", 1000}});
-  transport.txBuffer[0] = 0x7F;
-  transport.writeDevice(1);
+  transport.write(Bytes{0x7F});
   host.sleeps.clear();
-  std::string text;
-  EXPECT_EQ(link.readReplyText(text), ReplyResult::Ok);
-  EXPECT_EQ(text, "79");
+  std::uint8_t byte = 0;
+  EXPECT_EQ(link.readBootloaderByte(byte, 3000), ReplyResult::Ok);
+  EXPECT_EQ(byte, 0x79);
   EXPECT_TRUE(std::all_of(host.sleeps.begin(), host.sleeps.end(), [](int ms) { return ms == 1; }));
   EXPECT_EQ(host.logLines.back().rfind("num of bytes received: ", 0), 0u);
 }
 
 TEST_F(PedalLinkTest, ReplyTextOutsideBootloaderIsTheReplyItself) {
   device->on({0x0D}, {{"Upload ", 5000}, {"complete\r\n", 20000}});
-  link.sendHexCommand("0D", 1);
+  transport.write(Bytes{0x0D});
   host.sleeps.clear();
   std::string text;
   EXPECT_EQ(link.readReplyText(text), ReplyResult::Ok);

@@ -48,9 +48,8 @@ class PedalSessionTest : public ::testing::Test, protected test::LinkRig {
 
   void SetUp() override {
     driver.addDevice(device, "MK3-0001");
-    transport.initLinkSettings();
-    ASSERT_EQ(transport.openBySerialNumber("MK3-0001"), FT_OK);
-    transport.setBaudRate();
+    ASSERT_TRUE(transport.open("MK3-0001"));
+    transport.configure();
     for (int i = 0; i < kParameterCount; ++i)
       settings.parameters.setAddress(static_cast<P>(i), static_cast<std::uint16_t>(0x20 + i));
     settings.addressesKnown = true;
@@ -85,13 +84,13 @@ TEST_F(PedalSessionTest, RequestPausesReadsAndWritesBackExactlyWhatItRead) {
   const StateResult result = session.requestState(settings);
   ASSERT_TRUE(result.ok()) << result.message;
   ASSERT_TRUE(result.state);
-  EXPECT_EQ(result.state->versions.firmware_label, "Firmware Version: 06");
+  EXPECT_EQ(result.state->versions.firmwareLabel, "Firmware Version: 06");
   EXPECT_EQ(settings.values(), oddValues());
   EXPECT_TRUE(slept(PedalSession::kStateReplyPauseMs));
   EXPECT_TRUE(logged("Firmware and Algorithm are compatible"));
   Bytes expected = kStateRequest;
   for (P p : {P::Dry, P::Minus2Oct, P::InputLevel, P::HarmonicPitch}) {
-    const Bytes frame = PedalMessage{parameterWriteText(settings.parameters.address(p), settings.value(p)), {}}.bytes();
+    const Bytes frame = parameterWrite(settings.parameters.address(p), settings.value(p)).bytes;
     expected.insert(expected.end(), frame.begin(), frame.end());
   }
   EXPECT_EQ(received(), expected);
@@ -152,8 +151,8 @@ TEST_F(PedalSessionTest, LeftoversOfAReplyCutShortAreDrainedBeforeTheRetry) {
   device->on(kStateRequest, {{stateReply(6, oddValues()), 3000}});
   const StateResult retry = session.requestState(settings);
   ASSERT_TRUE(retry.ok()) << retry.message;
-  EXPECT_EQ(retry.state->versions.firmware_label, "Firmware Version: 06");
-  EXPECT_FALSE(retry.state->versions.upgrade_message);
+  EXPECT_EQ(retry.state->versions.firmwareLabel, "Firmware Version: 06");
+  EXPECT_FALSE(retry.state->versions.upgradeMessage);
   EXPECT_EQ(settings.values(), oddValues());
   EXPECT_TRUE(std::any_of(host.logLines.begin(), host.logLines.end(),
                           [](const std::string& l) { return l.rfind("discarded ", 0) == 0; }));
@@ -194,8 +193,8 @@ TEST_F(PedalSessionTest, TheRetryAfterABadReplyReadsOnlyItsOwnReply) {
     device->clearReceived();
     result = session.requestState(settings);
     ASSERT_TRUE(result.ok()) << result.message;
-    EXPECT_EQ(result.state->versions.firmware_label, "Firmware Version: 06");
-    EXPECT_FALSE(result.state->versions.upgrade_message);
+    EXPECT_EQ(result.state->versions.firmwareLabel, "Firmware Version: 06");
+    EXPECT_FALSE(result.state->versions.upgradeMessage);
     EXPECT_EQ(settings.values(), oddValues());
     const Bytes wire = received();
     EXPECT_EQ(Bytes(wire.begin(), wire.begin() + 2), kStateRequest);
@@ -322,7 +321,7 @@ TEST_F(PedalSessionTest, AlgorithmUploadChecksTheImageFirstAndReturnsTheAnswer) 
 
 TEST_F(PedalSessionTest, EepromReadListsTheRangeFromItsStart) {
   device->on({0x0C, 0x50, 0x00, 0x05, 0x00, 0x06}, {{"17\r\n18\r\n", 3000}});
-  ASSERT_TRUE(session.readEeprom("50", 5, 6).ok());
+  ASSERT_TRUE(session.readEeprom(0x50, 5, 6).ok());
   EXPECT_TRUE(logged("5:    11"));
   EXPECT_TRUE(logged("6:    12"));
   EXPECT_FALSE(link.eepromReadActive);
@@ -337,7 +336,7 @@ TEST_F(PedalSessionTest, BusyOrClosedLinksSendNothing) {
     EXPECT_EQ(host.logLines.back(), "busy: the pedal is answering another command; the change was not sent");
   }
   EXPECT_TRUE(received().empty());
-  transport.closeDevice();
+  transport.close();
   const CommandResult closed = session.setFootswitch(settings);
   EXPECT_EQ(closed.outcome, Outcome::LinkFailed);
   EXPECT_EQ(closed.message, "No pedal is connected. Choose Connection > Connect first.");

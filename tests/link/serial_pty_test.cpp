@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "core/pedal_messages.h"
 #include "link/pedal_link.h"
 #include "link/serial/serial_ft_driver.h"
 #include "pedal/clock.h"
@@ -47,7 +48,6 @@ class SerialPtyTest : public ::testing::Test {
     const std::string ports = server.slavePath() + "=MK3-PTY=FT230X Basic UART";
     ::setenv("MARROWEN_SERIAL_PORTS", ports.c_str(), 1);
     serving = std::thread([this] { server.run(stop); });
-    transport.initLinkSettings();
   }
   void TearDown() override {
     stop = true;
@@ -55,33 +55,32 @@ class SerialPtyTest : public ::testing::Test {
     ::unsetenv("MARROWEN_SERIAL_PORTS");
   }
   void open() {
-    ASSERT_EQ(transport.getDeviceCount(), FT_OK);
+    std::uint32_t count = 0;
+    ASSERT_TRUE(transport.countDevices(count));
     bool found = false;
-    for (std::uint32_t i = 0; i < transport.deviceCount && !found; ++i) {
-      ASSERT_EQ(transport.getDeviceSerialNo(i), FT_OK);
-      if (transport.lastListedText != "MK3-PTY") continue;
-      ASSERT_EQ(transport.getDeviceDescription(i), FT_OK);
-      EXPECT_EQ(transport.lastListedText, "FT230X Basic UART");
+    for (std::uint32_t i = 0; i < count && !found; ++i) {
+      std::string serial, description;
+      ASSERT_TRUE(transport.serialOf(i, serial));
+      if (serial != "MK3-PTY") continue;
+      ASSERT_TRUE(transport.descriptionOf(i, description));
+      EXPECT_EQ(description, "FT230X Basic UART");
       found = true;
     }
     ASSERT_TRUE(found);
-    ASSERT_EQ(transport.openBySerialNumber("MK3-PTY"), FT_OK);
-    ASSERT_EQ(transport.setBaudRate(), FT_OK);
-    ASSERT_EQ(transport.setDataCharacteristics(), FT_OK);
+    ASSERT_TRUE(transport.open("MK3-PTY"));
+    ASSERT_TRUE(transport.configure());
   }
 };
 
 TEST_F(SerialPtyTest, RawStateExchange) {
   open();
-  transport.txBuffer[0] = 0x02;
-  transport.txBuffer[1] = 0x00;
-  ASSERT_EQ(transport.writeDevice(2), 2u);
+  ASSERT_TRUE(transport.write(buildStateRequest().bytes));
   std::string reply;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (reply.size() < 3 || reply.substr(reply.size() - 2) != "\r\n" ||
          std::count(reply.begin(), reply.end(), '\n') < 81) {
     ASSERT_LT(std::chrono::steady_clock::now(), deadline) << reply;
-    const std::uint32_t n = transport.readDevice(65536);
+    const std::uint32_t n = transport.read();
     reply.append(transport.rxBuffer.begin(), transport.rxBuffer.begin() + n);
     host.sleepMs(1);
   }
@@ -92,22 +91,22 @@ TEST_F(SerialPtyTest, RawStateExchange) {
 TEST_F(SerialPtyTest, ReadDspReplyDecodesTheState) {
   open();
   transport.purgeTransmit();
-  link.sendHexCommand("0200", 2);
+  transport.write(buildStateRequest().bytes);
   host.sleepMs(200);
   ASSERT_EQ(link.readDspReply(), ReplyResult::Ok);
   EXPECT_EQ(link.replyBytes, expected);
   EXPECT_FALSE(transport.hasError());
 
   // A live write reaches the pedal and shows in the next reply.
-  link.writeDspMessage("01", 0x000B, 0x00123456);
+  transport.write(parameterWrite(0x000B, 0x00123456).bytes);
   host.sleepMs(50);
-  link.sendHexCommand("0200", 2);
+  transport.write(buildStateRequest().bytes);
   host.sleepMs(200);
   ASSERT_EQ(link.readDspReply(), ReplyResult::Ok);
   ASSERT_GE(link.replyBytes.size(), 25u);
   EXPECT_EQ(std::vector<std::uint8_t>(link.replyBytes.begin() + 21, link.replyBytes.begin() + 25),
             (std::vector<std::uint8_t>{0x00, 0x12, 0x34, 0x56}));
-  EXPECT_EQ(transport.closeDevice(), FT_OK);
+  EXPECT_TRUE(transport.close());
 }
 
 }  // namespace

@@ -22,37 +22,34 @@ class TransportTest : public ::testing::Test {
 
   void openEcho() {
     driver.addDevice(echo, "MK3-0001");
-    ASSERT_EQ(transport.openBySerialNumber("MK3-0001"), FT_OK);
+    ASSERT_TRUE(transport.open("MK3-0001"));
   }
-  void writeBytes(const std::vector<std::uint8_t>& bytes) {
-    std::copy(bytes.begin(), bytes.end(), transport.txBuffer.begin());
-    transport.writeDevice(static_cast<std::uint32_t>(bytes.size()));
-  }
+  void writeBytes(const std::vector<std::uint8_t>& bytes) { ASSERT_TRUE(transport.write(bytes)); }
 };
 
 TEST_F(TransportTest, NoDeviceCountsZeroSilently) {
-  transport.deviceCount = 7;
-  EXPECT_EQ(transport.getDeviceCount(), FT_OK);
-  EXPECT_EQ(transport.deviceCount, 0u);
+  std::uint32_t count = 7;
+  EXPECT_TRUE(transport.countDevices(count));
+  EXPECT_EQ(count, 0u);
   EXPECT_FALSE(transport.hasError());
 }
 
 TEST_F(TransportTest, SerialIsCutTo49CharactersAndEmptyOneIsPassedEmpty) {
   const std::string serial60(60, 'S');
   driver.addDevice(echo, std::string(49, 'S'));
-  EXPECT_EQ(transport.openBySerialNumber(serial60), FT_OK);
+  EXPECT_TRUE(transport.open(serial60));
   EXPECT_FALSE(transport.hasError());
 
-  EXPECT_EQ(transport.openBySerialNumber(""), FT_DEVICE_NOT_FOUND);
+  EXPECT_FALSE(transport.open(""));
   EXPECT_EQ(transport.takeError(), "The pedal could not be opened: no pedal was found.\n\nCheck that the pedal is switched on and its USB cable is plugged in at both ends, then click Scan and Connect. On Linux the port needs the editor's udev rule or your user in the dialout group. To try the editor without a pedal, start it with --demo.");
 }
 
 TEST_F(TransportTest, ShorterReadOverwritesOnlyTheStartOfRxBuffer) {
   openEcho();
   writeBytes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
-  EXPECT_EQ(transport.readDevice(65536), 10u);
+  EXPECT_EQ(transport.read(), 10u);
   writeBytes({20, 21, 22, 23});
-  EXPECT_EQ(transport.readDevice(17), 4u);
+  EXPECT_EQ(transport.read(), 4u);
   const std::vector<std::uint8_t> start(transport.rxBuffer.begin(), transport.rxBuffer.begin() + 11);
   EXPECT_EQ(start, (std::vector<std::uint8_t>{20, 21, 22, 23, 4, 5, 6, 7, 8, 9, 0}));
 }
@@ -60,12 +57,12 @@ TEST_F(TransportTest, ShorterReadOverwritesOnlyTheStartOfRxBuffer) {
 TEST_F(TransportTest, ReadAtOffsetAppendsAndEmptyQueueReadsNothing) {
   openEcho();
   writeBytes({1, 2, 3});
-  EXPECT_EQ(transport.readDevice(65536, 0), 3u);
+  EXPECT_EQ(transport.read(0), 3u);
   writeBytes({4, 5});
-  EXPECT_EQ(transport.readDevice(65536, 3), 2u);
+  EXPECT_EQ(transport.read(3), 2u);
   const auto before = transport.rxBuffer;
-  EXPECT_EQ(transport.readDevice(65536), 0u);
-  EXPECT_EQ(transport.lastReadStatus(), FT_OK);
+  EXPECT_EQ(transport.read(), 0u);
+  EXPECT_TRUE(transport.lastReadOk());
   EXPECT_EQ(transport.rxBuffer, before);
   EXPECT_EQ(std::vector<std::uint8_t>(before.begin(), before.begin() + 5),
             (std::vector<std::uint8_t>{1, 2, 3, 4, 5}));
@@ -74,32 +71,32 @@ TEST_F(TransportTest, ReadAtOffsetAppendsAndEmptyQueueReadsNothing) {
 TEST_F(TransportTest, ReadIsCappedAtTheEndOfRxBuffer) {
   openEcho();
   writeBytes({1, 2, 3, 4});
-  EXPECT_EQ(transport.readDevice(65536, kLinkBufferSize - 2), 2u);
-  EXPECT_EQ(transport.readDevice(65536, 0), 2u);
+  EXPECT_EQ(transport.read(kLinkBufferSize - 2), 2u);
+  EXPECT_EQ(transport.read(0), 2u);
   EXPECT_EQ(transport.rxBuffer[0], 3);
   EXPECT_EQ(transport.rxBuffer[kLinkBufferSize - 1], 2);
 }
 
-TEST_F(TransportTest, FailingWriteShowsContextAndReturnsDriverCount) {
+TEST_F(TransportTest, FailingWriteShowsContextAndFails) {
   openEcho();
   driver.failNextWrite(FT_IO_ERROR);
-  EXPECT_EQ(transport.writeDevice(3), 0u);
+  EXPECT_FALSE(transport.write(std::vector<std::uint8_t>{1, 2, 3}));
   EXPECT_EQ(transport.takeError(), "The connection to the pedal failed: the USB link reported an error.\n\nCheck the USB cable, then choose Disconnect, Scan and Connect.");
   EXPECT_TRUE(echo->received().empty());
 }
 
 TEST_F(TransportTest, SecondCloseShowsInvalidHandle) {
   openEcho();
-  EXPECT_EQ(transport.closeDevice(), FT_OK);
-  EXPECT_EQ(transport.closeDevice(), FT_INVALID_HANDLE);
+  EXPECT_TRUE(transport.close());
+  EXPECT_FALSE(transport.close());
   EXPECT_EQ(transport.takeError(), "The connection to the pedal could not be closed: it is not connected.");
 }
 
 TEST_F(TransportTest, FailedReadIsReportedAndTold) {
   openEcho();
   echo->unplug();
-  EXPECT_EQ(transport.readDevice(65536), 0u);
-  EXPECT_EQ(transport.lastReadStatus(), FT_IO_ERROR);
+  EXPECT_EQ(transport.read(), 0u);
+  EXPECT_FALSE(transport.lastReadOk());
   EXPECT_EQ(transport.takeError(), "The connection to the pedal failed: the USB link reported an error.\n\nCheck the USB cable, then choose Disconnect, Scan and Connect.");
 }
 

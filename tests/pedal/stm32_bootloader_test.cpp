@@ -34,13 +34,13 @@ Bytes dataFrame(const Bytes& data) {
   return f;
 }
 
-Bytes Cat(std::initializer_list<Bytes> parts) {
+Bytes joined(std::initializer_list<Bytes> parts) {
   Bytes all;
   for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
   return all;
 }
 
-Bytes Pattern(std::size_t n, std::uint8_t seed) {
+Bytes patternBytes(std::size_t n, std::uint8_t seed) {
   Bytes b(n);
   for (std::size_t i = 0; i < n; ++i) b[i] = std::uint8_t(seed + i * 13);
   return b;
@@ -71,11 +71,11 @@ struct Session {
   // Microseconds from the last byte sent to the last answer.
   std::int64_t lastAnswerDelayUs() { return out.replies.back().atUs - clock.nowUs(); }
   Bytes write(std::uint32_t address, const Bytes& data) {
-    return send(Cat({kWrite, addressFrame(address), dataFrame(data)}));
+    return send(joined({kWrite, addressFrame(address), dataFrame(data)}));
   }
   Bytes read(std::uint32_t address, std::size_t n) {
     const std::uint8_t count = std::uint8_t(n - 1);
-    return send(Cat({kRead, addressFrame(address), {count, std::uint8_t(~count)}}));
+    return send(joined({kRead, addressFrame(address), {count, std::uint8_t(~count)}}));
   }
 };
 }  // namespace
@@ -97,22 +97,22 @@ TEST(Stm32Bootloader, SyncAndIdentification) {
 TEST(Stm32Bootloader, WriteAndVerifyRoundTrip) {
   Session s;
   s.send({0x7F});
-  EXPECT_EQ(s.send(Cat({kErase, {0xFF, 0x00}})), (Bytes{ACK, ACK}));
-  const Bytes full = Pattern(256, 1), last = Pattern(80, 99);
+  EXPECT_EQ(s.send(joined({kErase, {0xFF, 0x00}})), (Bytes{ACK, ACK}));
+  const Bytes full = patternBytes(256, 1), last = patternBytes(80, 99);
   EXPECT_EQ(s.write(0x08000000, full), (Bytes{ACK, ACK, ACK}));
   EXPECT_EQ(s.write(0x0800D200, last), (Bytes{ACK, ACK, ACK}));
   EXPECT_FALSE(s.boot.firmwareNumber());
-  EXPECT_EQ(s.send(Cat({kWrite, {0x08, 0x01, 0xFC, 0x00, 0xF5},
+  EXPECT_EQ(s.send(joined({kWrite, {0x08, 0x01, 0xFC, 0x00, 0xF5},
                         {0x07, 0, 0, 0, 0, 0, 0, 0, 0x05, 0x02}})),
             (Bytes{ACK, ACK, ACK}));
   EXPECT_EQ(s.boot.firmwareNumber(), 5);
 
-  EXPECT_EQ(s.read(0x08000000, 256), Cat({{ACK, ACK, ACK}, full}));
-  EXPECT_EQ(s.read(0x0800D200, 81), Cat({{ACK, ACK, ACK}, last, {0xFF}}));
+  EXPECT_EQ(s.read(0x08000000, 256), joined({{ACK, ACK, ACK}, full}));
+  EXPECT_EQ(s.read(0x0800D200, 81), joined({{ACK, ACK, ACK}, last, {0xFF}}));
   EXPECT_EQ(s.read(0x0801FC00, 8), (Bytes{ACK, ACK, ACK, 0, 0, 0, 0, 0, 0, 0, 5}));
 
   EXPECT_FALSE(s.boot.leftForApplication());
-  EXPECT_EQ(s.send(Cat({kGo, addressFrame(0x08000000)})), (Bytes{ACK, ACK}));
+  EXPECT_EQ(s.send(joined({kGo, addressFrame(0x08000000)})), (Bytes{ACK, ACK}));
   EXPECT_TRUE(s.boot.leftForApplication());
   EXPECT_EQ(s.boot.goAddress(), 0x08000000u);
   EXPECT_EQ(s.send({0x7F, 0x00, 0xFF}), Bytes{});  // the application has the line now
@@ -129,26 +129,26 @@ TEST(Stm32Bootloader, MalformedFramesAreRefused) {
     Bytes bytes;
     Bytes answer;
   };
-  const Bytes data = Pattern(16, 7);
+  const Bytes data = patternBytes(16, 7);
   Bytes badData = dataFrame(data);
   badData.back() ^= 0x01;
   Bytes badAddress = addressFrame(0x08000000);
   badAddress.back() ^= 0x80;
   const Case cases[] = {
       {"command complement", {0x31, 0xCF}, {NACK}},
-      {"write address checksum", Cat({kWrite, badAddress}), {ACK, NACK}},
-      {"write address outside flash", Cat({kWrite, addressFrame(0x08020000)}), {ACK, NACK}},
-      {"write address below flash", Cat({kWrite, addressFrame(0x07FFFFFC)}), {ACK, NACK}},
-      {"data checksum", Cat({kWrite, addressFrame(0x08000000), badData}), {ACK, ACK, NACK}},
-      {"write running past the end", Cat({kWrite, addressFrame(0x0801FFF8), dataFrame(data)}),
+      {"write address checksum", joined({kWrite, badAddress}), {ACK, NACK}},
+      {"write address outside flash", joined({kWrite, addressFrame(0x08020000)}), {ACK, NACK}},
+      {"write address below flash", joined({kWrite, addressFrame(0x07FFFFFC)}), {ACK, NACK}},
+      {"data checksum", joined({kWrite, addressFrame(0x08000000), badData}), {ACK, ACK, NACK}},
+      {"write running past the end", joined({kWrite, addressFrame(0x0801FFF8), dataFrame(data)}),
        {ACK, ACK, NACK}},
-      {"global erase checksum", Cat({kErase, {0xFF, 0x01}}), {ACK, NACK}},
-      {"page list checksum", Cat({kErase, {0x00, 0x03, 0x02}}), {ACK, NACK}},
-      {"page out of range", Cat({kErase, {0x00, 0x80, 0x80}}), {ACK, NACK}},
-      {"read count complement", Cat({kRead, addressFrame(0x08000000), {0x0F, 0xF1}}), {ACK, ACK, NACK}},
-      {"read past the end", Cat({kRead, addressFrame(0x0801FFF0), {0x1F, 0xE0}}), {ACK, ACK, NACK}},
-      {"go address checksum", Cat({kGo, badAddress}), {ACK, NACK}},
-      {"go to nowhere", Cat({kGo, addressFrame(0x40000000)}), {ACK, NACK}},
+      {"global erase checksum", joined({kErase, {0xFF, 0x01}}), {ACK, NACK}},
+      {"page list checksum", joined({kErase, {0x00, 0x03, 0x02}}), {ACK, NACK}},
+      {"page out of range", joined({kErase, {0x00, 0x80, 0x80}}), {ACK, NACK}},
+      {"read count complement", joined({kRead, addressFrame(0x08000000), {0x0F, 0xF1}}), {ACK, ACK, NACK}},
+      {"read past the end", joined({kRead, addressFrame(0x0801FFF0), {0x1F, 0xE0}}), {ACK, ACK, NACK}},
+      {"go address checksum", joined({kGo, badAddress}), {ACK, NACK}},
+      {"go to nowhere", joined({kGo, addressFrame(0x40000000)}), {ACK, NACK}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -183,7 +183,7 @@ TEST(Stm32Bootloader, EraseByPagesAndGlobally) {
   s.write(0x0801FC00, {0, 0, 0, 0, 0, 0, 0, 6});
   ASSERT_EQ(s.boot.firmwareNumber(), 6);
 
-  EXPECT_EQ(s.send(Cat({kErase, {0x01, 0x01, 0x03, 0x03}})), (Bytes{ACK, ACK}));  // pages 1, 3
+  EXPECT_EQ(s.send(joined({kErase, {0x01, 0x01, 0x03, 0x03}})), (Bytes{ACK, ACK}));  // pages 1, 3
   const std::int64_t twoPages = s.lastAnswerDelayUs();
   EXPECT_EQ(s.flash.at(0x08000000), 0x11);
   EXPECT_EQ(s.flash.at(0x08000400), 0xFF);
@@ -191,7 +191,7 @@ TEST(Stm32Bootloader, EraseByPagesAndGlobally) {
   EXPECT_EQ(s.flash.at(0x08000C00), 0xFF);
   EXPECT_EQ(s.boot.firmwareNumber(), 6);
 
-  EXPECT_EQ(s.send(Cat({kErase, {0xFF, 0x00}})), (Bytes{ACK, ACK}));
+  EXPECT_EQ(s.send(joined({kErase, {0xFF, 0x00}})), (Bytes{ACK, ACK}));
   const std::int64_t global = s.lastAnswerDelayUs();
   EXPECT_TRUE(s.flash.erased(FlashMemory::kBase, FlashMemory::kSize));
   EXPECT_FALSE(s.boot.firmwareNumber());
@@ -207,14 +207,14 @@ TEST(Stm32Bootloader, AnswersWaitForTheFlash) {
   Session s;
   s.send({0x7F});
   EXPECT_LT(s.lastAnswerDelayUs(), 100);
-  s.write(0x08000000, Pattern(4, 0));
+  s.write(0x08000000, patternBytes(4, 0));
   const std::int64_t small = s.lastAnswerDelayUs();
-  s.write(0x08000100, Pattern(256, 0));
+  s.write(0x08000100, patternBytes(256, 0));
   const std::int64_t full = s.lastAnswerDelayUs();
   EXPECT_GT(full, small);
   EXPECT_GT(full, 1000);    // 64 words take milliseconds
   EXPECT_LT(full, 100000);  // far within a one-second budget
-  s.send(Cat({kErase, {0xFF, 0x00}}));
+  s.send(joined({kErase, {0xFF, 0x00}}));
   const std::int64_t eraseDone = s.out.replies.back().atUs;
   s.send({0x02, 0xFD});  // sent while the chip is still erasing
   EXPECT_GT(s.out.replies.back().atUs, eraseDone);
@@ -229,7 +229,7 @@ TEST(Stm32Bootloader, InjectedFaults) {
     s.send({0x7F});
     Bytes answers;
     for (std::uint32_t i = 0; i < 4; ++i) {
-      const Bytes a = s.write(0x08000000 + 256 * i, Pattern(256, std::uint8_t(i)));
+      const Bytes a = s.write(0x08000000 + 256 * i, patternBytes(256, std::uint8_t(i)));
       answers.push_back(a.back());
     }
     EXPECT_EQ(answers, (Bytes{ACK, ACK, NACK, ACK}));
@@ -242,7 +242,7 @@ TEST(Stm32Bootloader, InjectedFaults) {
     s.boot.faults().nackStep = BootloaderStep::Erase;
     s.send({0x7F});
     s.write(0x08000000, {1});
-    EXPECT_EQ(s.send(Cat({kErase, {0xFF, 0x00}})), (Bytes{ACK, NACK}));
+    EXPECT_EQ(s.send(joined({kErase, {0xFF, 0x00}})), (Bytes{ACK, NACK}));
     EXPECT_EQ(s.flash.at(0x08000000), 1);
   }
   {

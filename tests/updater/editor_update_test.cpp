@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "editor/editor_app.h"
+#include "editor/editor_controller.h"
 #include "editor/main_window.h"
 #include "editor/recording_dialogs.h"
 #include "editor/update_check.h"
@@ -51,10 +52,10 @@ TEST(EditorUpdates, WithoutAServerAFreshStartShowsNoMessage) {
 
     EXPECT_FALSE(editor.updateCheck().TimerCheckWebVersion->isActive());
     EXPECT_TRUE(dialogs.messages.isEmpty());
-    auto* item = editor.mainWindow()->findChild<QAction*>("menuNewAppVersion");
+    auto* item = editor.mainWindow()->findChild<QAction*>("newVersionAction");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->text(), "The update check is not set up");
-    EXPECT_FALSE(editor.mainWindow()->findChild<QAction*>("menuUpdateNow")->isEnabled());
+    EXPECT_FALSE(editor.mainWindow()->findChild<QAction*>("updateNowAction")->isEnabled());
   }
   if (!saved.isNull()) qputenv("MARROWEN_SERVER_URL", saved);
 }

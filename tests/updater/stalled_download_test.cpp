@@ -168,7 +168,7 @@ TEST(StalledDownload, UpdateNowAgainstAStalledServerKeepsTheWindowAnsweringAndCa
 
     // The start-up check, as the main window starts it, finds 1.6 and offers the update.
     editor.updateCheck().start();
-    auto* updateNow = editor.mainWindow()->findChild<QAction*>("menuUpdateNow");
+    auto* updateNow = editor.mainWindow()->findChild<QAction*>("updateNowAction");
     ASSERT_NE(updateNow, nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(updateNow->isEnabled(), 20000);
     dialogs.messages.clear();
@@ -219,7 +219,7 @@ TEST(StalledDownload, UpdaterWindowCancelKeepsTheInstalledEditorAndStartsItAgain
 
   StallWatcher watcher(600, someBytesCame);
   watcher.folder = folder.path();
-  QTimer::singleShot(0, &form, &UpdaterWindow::formCreate);
+  QTimer::singleShot(0, &form, &UpdaterWindow::runUpdate);
   QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
 
   EXPECT_TRUE(watcher.clicked);
@@ -227,7 +227,7 @@ TEST(StalledDownload, UpdaterWindowCancelKeepsTheInstalledEditorAndStartsItAgain
   EXPECT_LT(watcher.largestGapMs, 100) << "with waits for a CPU: " << watcher.largestWallGapMs << " ms";
   EXPECT_EQ(watcher.filesAtCancel.size(), 3) << watcher.filesAtCancel.join(", ").toStdString();
   EXPECT_EQ(messages, QStringList{"The update was cancelled; the installed editor is unchanged."});
-  QTRY_VERIFY(!form.downloadDialog->isVisible());
+  QTRY_VERIFY(!form.findChild<QWidget*>(QStringLiteral("downloadDialog"))->isVisible());
   EXPECT_EQ(fileBytes(folder.filePath(names::kEditor)), installedEditor);
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{names::kEditor});
   ASSERT_EQ(starter.started.size(), 1);

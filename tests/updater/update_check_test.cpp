@@ -17,7 +17,7 @@ const QString kQuestion =
 // Runs the start-up check and waits for its end; the check itself returns at once.
 void runCheck(UpdateCheck& check) {
   QSignalSpy ended(&check, &UpdateCheck::checkEnded);
-  check.checkmostrecentversiononwebsite();
+  check.checkNewestVersion();
   EXPECT_EQ(ended.count(), 0);
   EXPECT_TRUE(ended.wait(30000));
 }
@@ -128,7 +128,7 @@ TEST(WebVersionCheck, WithoutAServerNothingRunsAndNothingIsShown) {
   QSignalSpy changed(&f.check, &UpdateCheck::menuChanged);
 
   f.check.start();
-  f.check.checkmostrecentversiononwebsite();
+  f.check.checkNewestVersion();
 
   EXPECT_FALSE(f.check.TimerCheckWebVersion->isActive());
   EXPECT_EQ(f.check.newAppVersionText(), "The update check is not set up");
@@ -148,7 +148,7 @@ TEST(UpdateNow, YesStartsTheUpdaterInTheEditorsFolderAndClosesTheEditor) {
   f.installUpdater("1.0.0.0");
   QSignalSpy closed(&f.check, &UpdateCheck::closeEditor);
 
-  f.check.menuUpdateNowClick();
+  f.check.updateNow();
 
   EXPECT_EQ(f.dialogs.questions, QStringList{kQuestion});
   ASSERT_EQ(f.starter.started.size(), 1);
@@ -172,8 +172,8 @@ TEST(UpdateNow, BuildWithoutAKeyOrServerSaysUpdatesAreNotSetUp) {
     f.attach(notice);
     QSignalSpy closed(&f.check, &UpdateCheck::closeEditor);
 
-    f.check.menuUpdateNowClick();
-    notice.btnLaunchUpdateClick();
+    f.check.updateNow();
+    QTest::mouseClick(notice.findChild<QPushButton*>("launchUpdateButton"), Qt::LeftButton);
 
     EXPECT_EQ(f.dialogs.messages, QStringList(2, "Updates are not set up for this build."));
     EXPECT_TRUE(f.dialogs.questions.isEmpty());
@@ -190,7 +190,7 @@ TEST(UpdateNow, RefusedElevationIsShownAndTheEditorKeepsRunning) {
   f.starter.result = {false, "The update cannot be installed: the program folder belongs to another user"};
   QSignalSpy closed(&f.check, &UpdateCheck::closeEditor);
 
-  f.check.menuUpdateNowClick();
+  f.check.updateNow();
 
   EXPECT_EQ(f.dialogs.messages, QStringList{f.starter.result.refusal + " The editor stays open."});
   EXPECT_EQ(closed.count(), 0);
@@ -202,7 +202,7 @@ TEST(UpdateNow, NoStartsNothingAndKeepsTheEditor) {
   f.installUpdater("1.0.0.0");
   QSignalSpy closed(&f.check, &UpdateCheck::closeEditor);
 
-  f.check.menuUpdateNowClick();
+  f.check.updateNow();
 
   EXPECT_TRUE(f.starter.started.isEmpty());
   EXPECT_TRUE(f.server.requestedPaths.isEmpty());
@@ -230,7 +230,7 @@ TEST(UpdateNow, UpdaterThatDoesNotStartIsReportedAndTheEditorStaysOpen) {
     f.starter.result = c.result;
     QSignalSpy closed(&f.check, &UpdateCheck::closeEditor);
 
-    f.check.menuUpdateNowClick();
+    f.check.updateNow();
 
     EXPECT_EQ(f.starter.started.size(), 1);
     EXPECT_EQ(f.dialogs.messages, QStringList{c.message});
@@ -244,7 +244,7 @@ TEST(UpdateNow, FailedUpdaterCheckStartsNothingAndKeepsTheEditor) {
   f.installUpdater("1.0.0.0");
   QSignalSpy closed(&f.check, &UpdateCheck::closeEditor);
 
-  f.check.menuUpdateNowClick();
+  f.check.updateNow();
 
   EXPECT_EQ(f.dialogs.messages, (QStringList{"Error: Not Found", "'' is not a valid integer value"}));
   EXPECT_TRUE(f.starter.started.isEmpty());
@@ -264,7 +264,7 @@ TEST(NewVersionNotice, UpdateNowButtonChecksTheUpdaterBeforeAndAfterTheQuestion)
     QSignalSpy closed(&f.check, &UpdateCheck::closeEditor);
     notice.show();
 
-    QTest::mouseClick(notice.findChild<QPushButton*>("btnLaunchUpdate"), Qt::LeftButton);
+    QTest::mouseClick(notice.findChild<QPushButton*>("launchUpdateButton"), Qt::LeftButton);
 
     // The first check installs the new updater; the second finds it current.
     EXPECT_EQ(f.server.requestedPaths.count(names::kUpdaterDownloadPath), 1);
@@ -296,7 +296,7 @@ TEST(NewVersionNotice, DontShowAgainWritesNoOnlyIntoAnExistingFile) {
     NewVersionWindow notice(dialogs, [](const QString&) {});
     notice.setSettingsFolder(settings.path());
     notice.show();
-    auto* box = notice.findChild<QCheckBox*>("CheckBox1");
+    auto* box = notice.findChild<QCheckBox*>("dontShowAgainBox");
     ASSERT_NE(box, nullptr);
 
     if (c.fileExists) writeFile(file, c.before);

@@ -59,7 +59,7 @@ TEST(UpdaterProgram, CorrectlySignedNewerUpdateReplacesTheEditorAndStartsIt) {
   run.serveSigned(program, editorComment("1.6"));
   QSignalSpy finished(run.form.get(), &UpdaterWindow::finished);
 
-  run.form->formCreate();
+  run.form->runUpdate();
 
   EXPECT_EQ(run.server.requestedPaths, (QStringList{kSignature, names::kEditorDownloadPath}));
   EXPECT_EQ(run.messages, QStringList{"Update downloaded! Click OK to install."});
@@ -203,7 +203,7 @@ TEST(UpdaterProgram, RefusedDownloadsLeaveEveryProgramByteForByteAndTellTheUser)
     c.serve(run);
     QSignalSpy finished(run.form.get(), &UpdaterWindow::finished);
 
-    run.form->formCreate();
+    run.form->runUpdate();
 
     ASSERT_EQ(run.messages.size(), 1);
     EXPECT_TRUE(run.messages[0].startsWith("Download failed: ")) << run.messages[0].toStdString();
@@ -231,7 +231,7 @@ TEST(UpdaterProgram, LinksAtTheFixedNamesAreNeverFollowed) {
     UpdaterRun run;
     run.serveSigned(program, editorComment("1.6"));
     ASSERT_TRUE(QFile::link(victim, run.folder.filePath(names::kEditorUpdate)));
-    run.form->formCreate();
+    run.form->runUpdate();
     EXPECT_EQ(fileBytes(run.editor()), program);
     EXPECT_EQ(QFileInfo(run.folder.filePath(names::kEditorUpdate)).symLinkTarget(), victim);
   }
@@ -241,7 +241,7 @@ TEST(UpdaterProgram, LinksAtTheFixedNamesAreNeverFollowed) {
     run.serveSigned(program, editorComment("1.6"));
     QFile::remove(run.editor());
     ASSERT_TRUE(QFile::link(victim, run.editor()));
-    run.form->formCreate();
+    run.form->runUpdate();
     EXPECT_EQ(run.messages, QStringList{"Download failed: the version of the installed program cannot be read"});
     EXPECT_TRUE(QFileInfo(run.editor()).isSymLink());
     EXPECT_TRUE(run.starter.started.isEmpty());
@@ -254,7 +254,7 @@ TEST(UpdaterProgram, BuildWithoutAKeyInstallsNothing) {
   UpdaterRun run([](ServerSettings& s) { s.publicKey.clear(); });
   run.serveSigned(recordingProgramBytes(), editorComment("1.6"));
 
-  run.form->formCreate();
+  run.form->runUpdate();
 
   EXPECT_EQ(run.messages, QStringList{"Updates are not set up for this build."});
   EXPECT_TRUE(run.server.requestedPaths.isEmpty());
@@ -268,7 +268,7 @@ TEST(UpdaterProgram, MissingEditorIsReportedAndStillInstalled) {
   const QByteArray program = recordingProgramBytes();
   run.serveSigned(program, editorComment("1.0"));
 
-  run.form->formCreate();
+  run.form->runUpdate();
 
   EXPECT_EQ(run.messages, (QStringList{"Update downloaded! Click OK to install.", "File not found"}));
   EXPECT_EQ(fileBytes(run.editor()), program);
@@ -281,7 +281,7 @@ TEST(UpdaterProgram, EditorThatMayNotBeStartedIsInstalledAndTheUserIsTold) {
   run.serveSigned(recordingProgramBytes(), editorComment("1.6"));
   run.starter.result = {false, "Marrowen_Editor was not started"};
 
-  run.form->formCreate();
+  run.form->runUpdate();
 
   EXPECT_EQ(run.messages, (QStringList{"Update downloaded! Click OK to install.", "Marrowen_Editor was not started"}));
   EXPECT_EQ(fileBytes(run.editor()), recordingProgramBytes());
@@ -295,7 +295,7 @@ TEST(UpdaterProgram, SecondUpdaterDoesNotWorkWhileTheFirstHoldsTheFolder) {
   run.form->setLockWaitMs(0);
   QSignalSpy finished(run.form.get(), &UpdaterWindow::finished);
 
-  run.form->formCreate();
+  run.form->runUpdate();
 
   EXPECT_EQ(run.messages, QStringList{"Another update is already running."});
   EXPECT_TRUE(run.server.requestedPaths.isEmpty());
@@ -306,7 +306,7 @@ TEST(UpdaterProgram, SecondUpdaterDoesNotWorkWhileTheFirstHoldsTheFolder) {
   // Once the first is done, the next one does the job.
   first.unlock();
   run.messages.clear();
-  run.form->formCreate();
+  run.form->runUpdate();
   EXPECT_EQ(run.messages, QStringList{"Update downloaded! Click OK to install."});
   EXPECT_EQ(run.starter.started.size(), 1);
 }
@@ -317,7 +317,7 @@ TEST(UpdaterProgram, SomethingOtherThanAProgramAtTheEditorsNameIsLeftAlone) {
   QFile::remove(run.editor());
   ASSERT_TRUE(QDir(run.folder.path()).mkpath(names::kEditor + "/inside"));
 
-  run.form->formCreate();
+  run.form->runUpdate();
 
   EXPECT_EQ(run.messages, QStringList{"Download failed: the version of the installed program cannot be read"});
   EXPECT_TRUE(QFileInfo(run.editor() + "/inside").isDir());

@@ -1,0 +1,268 @@
+#include "editor/link_text.h"
+#include "editor/editor_controller.h"
+
+#include <QTimer>
+
+#include "core/algorithm_catalogue.h"
+#include "core/panel_rules.h"
+#include "editor/dialogs.h"
+#include "resources/carried_resources.h"
+
+namespace {
+const CommandNames kRequest{QStringLiteral("Request"), QStringLiteral("Settings read from the pedal")};
+const CommandNames kAssign{QStringLiteral("Assign"), QStringLiteral("Assignments sent")};
+const CommandNames kFootswitch{QStringLiteral("Set Footswitch Mode"), QStringLiteral("Footswitch mode sent")};
+const CommandNames kSaveParameters{QStringLiteral("Save Parameters"), QStringLiteral("Parameters saved on the pedal")};
+const CommandNames kSetTuning{QStringLiteral("Set Tuning"), QStringLiteral("Tuning sent")};
+const CommandNames kTuningData{QStringLiteral("Upload Tuning Data"), QStringLiteral("Tuning data sent")};
+const CommandNames kUpload{QStringLiteral("Upload"), QStringLiteral("Algorithm uploaded")};
+const CommandNames kLoadPreset{QStringLiteral("Load Preset"), QStringLiteral("Preset values sent to the pedal")};
+}  // namespace
+
+EditorController::EditorController(marrowen::FtDriver& driver, Dialogs& dialogs, QObject* parent)
+    : QObject(parent), dialogs_(dialogs), stack_(driver, host_), presenceTimer_(new QTimer(this)) {
+  presenceTimer_->setObjectName(QStringLiteral("presenceTimer"));
+  presenceTimer_->setInterval(1000);
+  connect(presenceTimer_, &QTimer::timeout, this, &EditorController::checkPedalPresent);
+}
+
+EditorController::~EditorController() { host_.setLog({}); }
+
+void EditorController::log(const QString& line, bool scroll) {
+  const QByteArray bytes = line.toLatin1();
+  host_.log(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), scroll);
+}
+
+void EditorController::setState(ConnectionState state) {
+  if (state == ConnectionState::Closed) readoutDone_ = false;
+  state_ = state;
+  if (state == ConnectionState::Closed)
+    presenceTimer_->stop();
+  else
+    presenceTimer_->start();
+  emit stateChanged();
+}
+
+void EditorController::setUpgradeMode(bool on) {
+  upgradeMode_ = on;
+  emit stateChanged();
+}
+
+marrowen::OpenResult EditorController::connectPedal() {
+  const marrowen::OpenResult result = stack_.connection.open(
+      chosenBridge_, upgradeMode_ ? marrowen::OpenMode::Bootloader : marrowen::OpenMode::Application);
+  setState(connectionStateOf(stack_.connection.state()));
+  emit connectionChanged();
+  return result;
+}
+
+void EditorController::cancelWait() {
+  if (stack_.link.waiting()) stack_.link.cancelWait();
+}
+
+bool EditorController::disconnectPedal() {
+  if (state_ == ConnectionState::Flashing) return false;  // a flash is stopped by its own Cancel
+  if (!stack_.connection.close()) {
+    dialogs_.message(linkText(stack_.transport.takeError()));
+    return false;
+  }
+  setState(ConnectionState::Closed);
+  emit connectionChanged();
+  return true;
+}
+
+bool EditorController::checkPedalPresent() {
+  if (stack_.connection.stillThere()) return true;
+  setState(ConnectionState::Closed);
+  emit connectionChanged();
+  emit pedalLost();
+  dialogs_.message(QString::fromLatin1(marrowen::kDeviceLostMessage));
+  return false;
+}
+
+void EditorController::chooseEffect(const QString& name) {
+  selectedEffect_ = name;
+  log(QStringLiteral("selected effect name: ") + name);
+  emit effectChosen(name);
+}
+
+std::optional<QStringList> EditorController::carriedResourceLines(const QString& name) {
+  const std::optional<QByteArray> bytes = readCarriedResource(name);
+  if (!bytes) {
+    dialogs_.message(QStringLiteral("Resource %1 not found").arg(name));
+    return std::nullopt;
+  }
+  QStringList lines;
+  for (const std::string& line : marrowen::splitLines(bytes->toStdString())) lines << linkText(line);
+  return lines;
+}
+
+void EditorController::takeEffectAddresses() {
+  const QString name = QString::fromStdString(marrowen::algorithmResourceName(selectedEffect_.toStdString()));
+  log(QStringLiteral("resource name: ") + name);
+  const std::optional<QStringList> lines = carriedResourceLines(name);
+  if (!lines) return;
+  const QString header = lines->value(0);
+  log(header);
+  if (!marrowen::takeAddresses(settings_, header.toStdString()))
+    dialogs_.message(
+        QStringLiteral(
+            "The algorithm image of \"%1\" has no valid header; the parameter addresses were left as they were.")
+            .arg(selectedEffect_));
+}
+
+marrowen::Confirm EditorController::confirmer() {
+  return [this](std::string_view question) { return dialogs_.confirm(linkText(std::string(question))); };
+}
+
+bool EditorController::finish(const marrowen::CommandResult& result, const CommandNames& names) {
+  // A lost pedal is reported once, as such; the status bar keeps the command's fate.
+  const bool lost = result.outcome == marrowen::Outcome::LinkFailed && !checkPedalPresent();
+  emit commandFinished(result, names);
+  if (result.ok() || lost) return result.ok();
+  // A busy link is noted in the log and the status bar; a declined question needs no answer.
+  const bool quiet = result.outcome == marrowen::Outcome::Busy || result.outcome == marrowen::Outcome::Cancelled;
+  if (!quiet && !result.message.empty()) dialogs_.message(linkText(result.message));
+  return false;
+}
+
+marrowen::StateResult EditorController::request() {
+  emit commandStarted(kRequest);
+  const marrowen::StateResult result = stack_.session.requestState(settings_);
+  if (result.state) {
+    emit settingsChanged();
+    if (result.state->versions.upgradeMessage) dialogs_.message(linkText(*result.state->versions.upgradeMessage));
+  }
+  // The readout counts once its reply was whole, even when a write-back failed after it.
+  finish(result, kRequest);
+  if (result.state && state_ != ConnectionState::Closed) {
+    readoutDone_ = true;
+    emit stateChanged();
+  }
+  return result;
+}
+
+marrowen::CommandResult EditorController::assign() {
+  emit commandStarted(kAssign);
+  const marrowen::CommandResult result = stack_.session.assign(settings_, confirmer());
+  finish(result, kAssign);
+  emit settingsChanged();
+  return result;
+}
+
+marrowen::CommandResult EditorController::setFootswitch() {
+  emit commandStarted(kFootswitch);
+  const marrowen::CommandResult result = stack_.session.setFootswitch(settings_);
+  finish(result, kFootswitch);
+  return result;
+}
+
+marrowen::CommandResult EditorController::storeSettings() {
+  emit commandStarted(kSaveParameters);
+  const marrowen::CommandResult result = stack_.session.storeSettings(settings_, confirmer());
+  finish(result, kSaveParameters);
+  return result;
+}
+
+marrowen::CommandResult EditorController::setTuning() {
+  emit commandStarted(kSetTuning);
+  const marrowen::CommandResult result = stack_.session.setTuning(settings_, confirmer());
+  finish(result, kSetTuning);
+  return result;
+}
+
+marrowen::CommandResult EditorController::uploadTuningData() {
+  emit commandStarted(kTuningData);
+  const marrowen::CommandResult result = stack_.session.uploadTuningData(confirmer());
+  finish(result, kTuningData);
+  return result;
+}
+
+marrowen::CommandResult EditorController::setMidiChannel(int item) {
+  const auto items = marrowen::midiChannelItems();
+  if (item < 0 || item >= marrowen::kMidiChannelItemCount) return {marrowen::Outcome::BadReply, {}};
+  const std::string& channel = items[static_cast<std::size_t>(item)];
+  const CommandNames names{QStringLiteral("MIDI channel"), QStringLiteral("MIDI channel %1 set").arg(linkText(channel))};
+  emit commandStarted(names);
+  const marrowen::CommandResult result = stack_.session.setMidiChannel(channel);
+  finish(result, names);
+  return result;
+}
+
+std::optional<marrowen::CommandResult> EditorController::uploadSelectedEffect(int answerLimitMs,
+                                                                              const std::function<void()>& sent) {
+  if (!dialogs_.confirm(QStringLiteral("Upload the selected algorithm?"))) return std::nullopt;
+  if (busy()) {
+    log(QStringLiteral("busy: the pedal is answering another command; the upload was not started"));
+    return std::nullopt;
+  }
+  const QString name = QString::fromStdString(marrowen::algorithmResourceName(selectedEffect_.toStdString()));
+  log(QStringLiteral("resource name: ") + name);
+  const std::optional<QStringList> lines = carriedResourceLines(name);
+  if (!lines) return std::nullopt;
+  emit commandStarted(kUpload);
+  // The session's wait ends after answerLimitMs (the user is told), on a link failure or
+  // a Disconnect.
+  const marrowen::CommandResult result =
+      stack_.session.uploadAlgorithm(name.toStdString(), lines->value(0).toStdString(), answerLimitMs, sent);
+  finish(result, kUpload);
+  return result;
+}
+
+void EditorController::applyPreset(const marrowen::PresetValues& values) {
+  // The values go onto the panel as loaded; the controls that change send them exactly.
+  const marrowen::PanelEffects effects = marrowen::applyPreset(settings_, values);
+  emit settingsChanged();
+  for (const std::string& message : effects.messages) dialogs_.message(QString::fromStdString(message));
+  if (!stack_.session.connected()) return;
+  emit commandStarted(kLoadPreset);
+  finish(stack_.session.writeParameters(effects.writes), kLoadPreset);
+}
+
+marrowen::CommandResult EditorController::writeParameter(const marrowen::ParameterWrite& write) {
+  const marrowen::CommandResult result = stack_.session.writeParameter(write);
+  finish(result);
+  return result;
+}
+
+marrowen::CommandResult EditorController::eraseEeprom(std::uint16_t start, std::uint16_t end) {
+  const marrowen::CommandResult result = stack_.session.eraseEeprom(start, end);
+  finish(result);
+  return result;
+}
+
+marrowen::CommandResult EditorController::readEeprom(std::uint8_t i2cAddress, std::uint16_t start,
+                                                     std::uint16_t end) {
+  const marrowen::CommandResult result = stack_.session.readEeprom(i2cAddress, start, end);
+  finish(result);
+  return result;
+}
+
+marrowen::CommandResult EditorController::rawSend(const QString& address, const QString& data) {
+  const marrowen::CommandResult result = stack_.session.rawSend(address.toStdString(), data.toStdString());
+  finish(result);
+  return result;
+}
+
+marrowen::CommandResult EditorController::writeFirmware(std::span<const std::uint8_t> image, std::uint8_t number,
+                                                        const std::function<void(int, int)>& progress) {
+  if (state_ == ConnectionState::Bootloader) setState(ConnectionState::Flashing);
+  const marrowen::CommandResult result = stack_.session.writeFirmware(image, number, progress);
+  // A written image is followed by the restart, still flashing; a failed one ends here.
+  if (!result && state_ == ConnectionState::Flashing) setState(ConnectionState::Bootloader);
+  return result;
+}
+
+marrowen::CommandResult EditorController::restartPedal(const std::function<void()>& beforeGo) {
+  const marrowen::CommandResult result = stack_.session.restartPedal(beforeGo);
+  if (state_ == ConnectionState::Flashing) setState(ConnectionState::Bootloader);
+  return result;
+}
+
+void EditorController::finishUpgrade() {
+  // The pedal runs its application again: the link talks to it as such.
+  stack_.connection.returnToApplication();
+  upgradeMode_ = false;
+  setState(connectionStateOf(stack_.connection.state()));
+  emit upgradeFinished();
+}

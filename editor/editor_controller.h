@@ -1,0 +1,127 @@
+#pragma once
+// The editor's controller: it owns the link to the pedal, the settings model and the
+// chosen effect, holds the one connection state and runs every pedal command. Windows
+// turn gestures into its calls and render what its signals say changed; they never
+// reach each other. Questions and failure messages go through the dialogs service.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "core/pedal_settings.h"
+#include "core/preset_file.h"
+#include "editor/command_report.h"
+#include "editor/connection_state.h"
+#include "link/pedal_stack.h"
+#include "link/qt/qt_host.h"
+
+class Dialogs;
+class QTimer;
+
+class EditorController : public QObject {
+  Q_OBJECT
+ public:
+  EditorController(marrowen::FtDriver& driver, Dialogs& dialogs, QObject* parent = nullptr);
+  ~EditorController() override;
+
+  Dialogs& dialogs() { return dialogs_; }
+  marrowen::QtHost& host() { return host_; }
+  // The link's limits (tests and the status bar's words read them).
+  marrowen::PedalLink& link() { return stack_.link; }
+  // What the editor knows of the pedal's settings; the windows render it.
+  marrowen::PedalSettings& settings() { return settings_; }
+  // One line in the debug log; scroll = follow the end of the log.
+  void log(const QString& text, bool scroll = true);
+
+  // The connection.
+  ConnectionState state() const { return state_; }
+  bool readoutDone() const { return readoutDone_; }
+  CommandAvailability availability() const { return availableCommands(state_, readoutDone_); }
+  // Upgrade Mode: Connect greets the pedal's bootloader instead of its application.
+  bool upgradeMode() const { return upgradeMode_; }
+  void setUpgradeMode(bool on);
+  marrowen::BridgeList listBridges() { return stack_.connection.list(); }
+  // The bridge that Connect opens.
+  const std::string& chosenBridge() const { return chosenBridge_; }
+  void chooseBridge(const std::string& serial) { chosenBridge_ = serial; }
+  marrowen::OpenResult connectPedal();
+  // Ends a pending wait and closes the bridge; false (and the driver's words shown) when
+  // the close failed.
+  bool disconnectPedal();
+  // False (and the player told once) when the connected pedal has gone; runs every
+  // second while connected.
+  bool checkPedalPresent();
+
+  // The effect chosen in the effect list.
+  const QString& selectedEffect() const { return selectedEffect_; }
+  void chooseEffect(const QString& name);
+  // Takes the parameter addresses from the chosen effect's algorithm image.
+  void takeEffectAddresses();
+  // The lines of a carried resource (name without regard to case); none, and the user
+  // told "Resource NAME not found", when there is no such resource.
+  std::optional<QStringList> carriedResourceLines(const QString& name);
+
+  // Pedal commands. Each reports its start and end; a failure is shown to the player.
+  marrowen::StateResult request();
+  marrowen::CommandResult assign();
+  marrowen::CommandResult setFootswitch();
+  marrowen::CommandResult storeSettings();
+  marrowen::CommandResult setTuning();
+  marrowen::CommandResult uploadTuningData();
+  marrowen::CommandResult setMidiChannel(int item);
+  // After the question and the checks: none when the upload did not start.
+  std::optional<marrowen::CommandResult> uploadSelectedEffect(int answerLimitMs, const std::function<void()>& sent);
+  // Puts loaded preset values on the settings and sends those that change.
+  void applyPreset(const marrowen::PresetValues& values);
+  // A live write from the panel.
+  marrowen::CommandResult writeParameter(const marrowen::ParameterWrite& write);
+  // Console tools.
+  marrowen::CommandResult eraseEeprom(std::uint16_t start, std::uint16_t end);
+  marrowen::CommandResult readEeprom(std::uint8_t i2cAddress, std::uint16_t start, std::uint16_t end);
+  marrowen::CommandResult rawSend(const QString& address, const QString& data);
+  // Firmware upgrade (in the bootloader): from the write to the restart the state is
+  // Flashing, and Disconnect is off.
+  marrowen::CommandResult writeFirmware(std::span<const std::uint8_t> image, std::uint8_t number,
+                                        const std::function<void(int value, int maximum)>& progress);
+  marrowen::CommandResult restartPedal(const std::function<void()>& beforeGo);
+  void stopUpgrade() { stack_.session.stopUpgrade(); }
+  // Ends a command's wait for the pedal (Quit); the command returns cancelled.
+  void cancelWait();
+  // The pedal runs its application again: Upgrade Mode ends.
+  void finishUpgrade();
+  bool busy() const { return stack_.session.busy(); }
+
+ signals:
+  // The connection state, the readout or Upgrade Mode changed: what is enabled may differ.
+  void stateChanged();
+  // A pedal was connected, disconnected or lost.
+  void connectionChanged();
+  // The pedal is gone (unplugged); the player has been told.
+  void pedalLost();
+  // The settings changed as a whole (a readout, a preset, an assignment).
+  void settingsChanged();
+  void effectChosen(const QString& name);
+  void commandStarted(const CommandNames& names);
+  void commandFinished(const marrowen::CommandResult& result, const CommandNames& names);
+  void upgradeFinished();
+
+ private:
+  void setState(ConnectionState state);
+  // Reports the end of a command and shows a failure; true when it succeeded.
+  bool finish(const marrowen::CommandResult& result, const CommandNames& names = {});
+  marrowen::Confirm confirmer();
+
+  Dialogs& dialogs_;
+  marrowen::QtHost host_;
+  marrowen::PedalStack stack_;
+  marrowen::PedalSettings settings_;
+  QTimer* presenceTimer_;
+  ConnectionState state_ = ConnectionState::Closed;
+  bool readoutDone_ = false;
+  bool upgradeMode_ = false;
+  std::string chosenBridge_;
+  QString selectedEffect_;
+};
