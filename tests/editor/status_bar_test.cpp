@@ -107,6 +107,30 @@ TEST_F(StatusBarTest, TheStatusBarSaysTheCommandWaitsAndTheCursorIsBusyMeanwhile
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+TEST_F(StatusBarTest, EachLiveChangeIsNamedWithItsValueInTheStatusLineAndTheLog) {
+  chooseMenuItem(main, "connectAction");
+  clickListEntry(findWidget<QListWidget>(main, "effectList"), 0);
+  clickButton(main, "requestButton");
+  PanelWindow* panel = app->panelWindow();
+  findWidget<QComboBox>(panel, "tuningBox")->setCurrentIndex(1);
+  struct Case {
+    std::function<void()> change;
+    const char* said;
+  } cases[] = {
+      {[&] { typeLevel(findWidget<DialWidget>(panel, "inputLevelDial"), 612); }, "Input Level 612 sent"},
+      {[&] { QTest::keyClick(findWidget<DialWidget>(panel, "clipWaveDial"), Qt::Key_End); }, "Wave Clip 1023 sent"},
+      {[&] { findWidget<QComboBox>(panel, "pitchStepBox")->setCurrentText("+3"); }, "1st Harmonic Pitch +3 sent"},
+      {[&] { findWidget<QCheckBox>(panel, "highNoteCutBox")->click(); }, "High Notes Cut on sent"},
+  };
+  for (const Case& c : cases) {
+    pedal->clearReceived();
+    c.change();
+    EXPECT_FALSE(pedal->received().empty()) << c.said;
+    EXPECT_TRUE(stamped(c.said).match(status()).hasMatch()) << c.said << ": " << status().toStdString();
+    EXPECT_EQ(logLines().last(), c.said);
+  }
+}
+
 TEST_F(StatusBarTest, DisconnectClearsTheUploadAnswerAndSaysWhatToDoNext) {
   chooseMenuItem(main, "connectAction");
   clickButton(main, "requestButton");
