@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "editor/console_window.h"
+#include "webupdate/https_client.h"
 #include "editor/editor_controller.h"
 #include "link/demo_pedal.h"
 #include "editor/dialogs.h"
@@ -73,8 +74,16 @@ EditorApp::EditorApp(const EditorOptions& options)
     QCoreApplication::quit();
   });
   check.setShowUpdateMessage(mainWindow_->showUpdateMessage());
-  // In --demo no web version check runs.
-  if (options.webVersionCheck && !options.demo) check.start();
+  // In --demo no web version check runs; the menu says so rather than show an empty text.
+  if (options.webVersionCheck && !options.demo)
+    check.start();
+  else
+    mainWindow_->showNewVersion(options.demo ? QStringLiteral("New version available: not checked in --demo")
+                                             : QStringLiteral("New version available: not checked"),
+                                false);
+  // Support opens the maker's page on the update server; a build without one has none.
+  const HttpsClient server(check.server());
+  mainWindow_->setSupportPage(server.settings().hasServer() ? server.urlOf(QStringLiteral("/contact-us/")) : QUrl());
 }
 
 FirmwareWindow* EditorApp::firmwareWindow() {

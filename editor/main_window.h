@@ -3,6 +3,7 @@
 // controller calls and shows what the controller reports: the enabled commands, the
 // status bar, the device label. What other windows do it asks for by its signals.
 #include <QMainWindow>
+#include <QUrl>
 #include <QString>
 
 #include "editor/command_report.h"
@@ -31,6 +32,9 @@ class MainWindow : public QMainWindow {
   void fitToLook();
   // The Info menu's line about a newer version, and whether Update Now is offered.
   void showNewVersion(const QString& text, bool updateNow);
+  // The maker's support page that Info > Support opens; empty when this build has no
+  // server: Support is disabled then, with a tooltip saying why.
+  void setSupportPage(const QUrl& page);
   bool showUpdateMessage() const;
 
   QString editorVersion;
@@ -80,6 +84,7 @@ class MainWindow : public QMainWindow {
 
  private:
   bool quitting_ = false;
+  QUrl supportPage_;
   void buildMenus();
   void buildClientArea();
   void listAttachedBridges();

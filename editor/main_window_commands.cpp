@@ -126,11 +126,17 @@ void MainWindow::aboutClicked() {
                QStringLiteral(QT_VERSION_STR)));
 }
 
+void MainWindow::setSupportPage(const QUrl& page) {
+  supportPage_ = page;
+  supportAction->setEnabled(!page.isEmpty());
+  supportAction->setToolTip(page.isEmpty() ? QStringLiteral("This build has no web server set up, so there is no "
+                                                            "support page to open")
+                                           : QStringLiteral("Opens the maker's support page in your web browser"));
+}
+
 void MainWindow::supportClicked() {
   // The result is not checked: a desktop without a URL handler simply opens nothing.
-  // A build without a server has no support page to open.
-  const HttpsClient server(ServerSettings::forThisBuild(editorUserAgent()));
-  if (server.settings().hasServer()) QDesktopServices::openUrl(server.urlOf(QStringLiteral("/contact-us/")));
+  if (!supportPage_.isEmpty()) QDesktopServices::openUrl(supportPage_);
 }
 
 void MainWindow::listAttachedBridges() {
