@@ -37,7 +37,7 @@ void waitForDelayedReply() {
   EmulatedFtDriver driver;
   driver.addDevice(pedal, "MK3-BENCH");
   RealTimeHost host;
-  Transport transport(driver, host);
+  Transport transport(driver);
   PedalLink link(transport, host);
   link.applicationReplyLimitMs = 5000;
   transport.open("MK3-BENCH");

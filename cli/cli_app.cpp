@@ -7,6 +7,7 @@
 #include "cli/argument_names.h"
 #include "cli/command_run.h"
 #include "cli/pedal_access.h"
+#include "cli/preset_library_commands.h"
 #include "cli/terminal.h"
 #include "core/filter_coefficients.h"
 #include "core/tuning_table.h"
@@ -176,6 +177,8 @@ int runCli(const QStringList& arguments, CliContext& context) {
       return kExitUsage;
     }
   }
+
+  if (const std::optional<int> code = runWithoutPedal(inv, prepared, terminal)) return *code;
 
   std::unique_ptr<PedalAccess> ownAccess;
   PedalAccess* access = context.access;

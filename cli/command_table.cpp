@@ -3,12 +3,13 @@
 #include <array>
 
 #include "cli/command_run.h"
+#include "cli/preset_library_commands.h"
 
 namespace marrowen::cli {
 
 namespace {
 
-constexpr std::array<CommandSpec, 16> kCommands = {{
+constexpr std::array<CommandSpec, 17> kCommands = {{
     {"list", "", "the attached bridges: serial number, description, port",
      "Lists the attached USB bridges (FTDI, vendor 0x0403) and the ports named in MARROWEN_SERIAL_PORTS.", 0, 0,
      0, Reach::Bridges, nullptr, runList},
@@ -51,12 +52,16 @@ constexpr std::array<CommandSpec, 16> kCommands = {{
      kYes, 0, 1, Reach::OnePedal, checkUpload, runUpload},
     {"upload-tuning-data", "[--yes]", "upload the tuning filter data",
      "Uploads the tuning filter data the program carries (Upload Tuning Data?).", kYes, 0, 0, Reach::OnePedal, nullptr, runUploadTuningData},
-    {"preset", "save|load FILE", "save the pedal's state to a preset file, or load one",
+    {"preset", "save|load FILE | list [FOLDER] | diff A B", "save, load, list or compare presets",
      "preset save FILE: reads the pedal's state and writes its fifteen values to FILE in the\n"
      "editor's preset format (FILE is written as named, through a temporary file).\n"
      "preset load FILE: reads the pedal's state, then sends the values of FILE whose controls\n"
-     "change, as the editor's Load Preset does.",
-     0, 2, 2, Reach::OnePedal, checkPreset, runPreset},
+     "change, as the editor's Load Preset does.\n"
+     "preset list [FOLDER]: the presets in the editor's preset folders (or in FOLDER) with their\n"
+     "date and main values. No pedal needed.\n"
+     "preset diff A B: the fifteen values of two presets side by side, differences marked with *.\n"
+     "A or B may be the word pedal: the pedal's current settings (only read, never changed).",
+     0, 1, 3, Reach::OnePedal, checkPreset, runPreset},
     {"flash", "Firmware_5|Firmware_6 [--port P]... [--all]", "re-flash the pedal's firmware",
      "Writes a carried firmware image through the pedal's bootloader and restarts the pedal. The pedal\n"
      "must be in upgrade mode. Several --port options, or --all, flash several pedals at once, one\n"
@@ -72,6 +77,12 @@ constexpr std::array<CommandSpec, 16> kCommands = {{
      kQ | kBoost, 1, 1, Reach::None, nullptr, runCoeff},
     {"tuning-data", "", "print the tuning filter data",
      "Prints the tuning filter data the program carries as hex text. No pedal needed.", 0, 0, 0, Reach::None, nullptr, runTuningData},
+    {"match", "FILE", "match the pedal's own knobs and switches to a preset",
+     "Reads the pedal's state a few times a second (only the state request is sent) and prints,\n"
+     "for each of its own knobs and switches, the preset's setting as a clock position and which\n"
+     "way to turn or flip it, again whenever something changes, until all match (exit 0), the\n"
+     "pedal stops answering (exit 1) or Ctrl+C.",
+     0, 1, 1, Reach::OnePedal, checkMatch, runMatch},
 }};
 
 }  // namespace

@@ -3,12 +3,15 @@
 // talks to, the check of its arguments and the function that runs it. Parsing, the
 // help texts and the run all walk this table, so a new command is one row and one
 // function.
+#include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "cli/catalogue.h"
 #include "cli/command_line.h"
+#include "core/pedal_settings.h"
 
 namespace marrowen::cli {
 
@@ -28,6 +31,8 @@ struct Prepared {
   // A file named in the arguments cannot be used (not a preset, not a regular file): the
   // command fails (exit 1) rather than being misused (exit 2).
   bool fileRefused = false;
+  // The presets of `preset diff` (none: the pedal's settings) and of `match`.
+  std::array<std::optional<ParameterValues>, 2> diffValues;
 };
 
 struct CommandSpec {

@@ -5,6 +5,7 @@
 #include "cli/argument_names.h"
 #include "cli/command_run.h"
 #include "cli/pedal_reading.h"
+#include "cli/preset_library_commands.h"
 #include "cli/state_report.h"
 #include "core/algorithm_catalogue.h"
 #include "core/panel_rules.h"
@@ -144,9 +145,11 @@ std::string checkUpload(const Invocation& inv, const Catalogue& catalogue, Prepa
 
 std::string checkPreset(const Invocation& inv, const Catalogue&, Prepared& prepared) {
   const std::string action = text(inv.arguments.value(0));
+  if (action == "list" || action == "diff") return checkLibraryArguments(inv, prepared);
+  if (action != "save" && action != "load") return "preset takes save, load, list or diff, not \"" + action + "\"";
+  if (inv.arguments.size() != 2) return "preset " + action + " takes one FILE";
   if (action == "save") return presetTargetProblem(inv.arguments[1], prepared);
-  if (action == "load") return presetFileProblem(inv.arguments[1], prepared);
-  return "preset takes save or load, not \"" + action + "\"";
+  return presetFileProblem(inv.arguments[1], prepared);
 }
 
 std::string checkEeprom(const Invocation& inv, const Catalogue&, Prepared&) {
@@ -316,6 +319,7 @@ int runUploadTuningData(CommandRun& run) {
 }
 
 int runPreset(CommandRun& run) {
+  if (run.invocation.arguments[0] == QStringLiteral("diff")) return runPresetDiff(run);
   const QString path = run.invocation.arguments[1];
   if (run.invocation.arguments[0] == QStringLiteral("save")) {
     const std::optional<Readout> r = request(run, false);

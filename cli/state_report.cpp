@@ -58,7 +58,7 @@ std::string shownValue(ParameterIndex parameter, std::uint32_t value) {
 
 std::string stateTable(const Readout& r) {
   const DeviceState& s = r.state;
-  std::string text = s.versions.firmwareLabel + "\n";
+  std::string text = s.versions.firmwareLine + "\n";
   for (const std::string& line : s.versions.log) text += line + "\n";
   if (r.effect) text.insert(text.size() - 1, " (" + *r.effect + ")");
   text += s.compatibilityLog + "\n";

@@ -85,6 +85,7 @@ PanelEffects applyReadout(PedalSettings& settings, const DeviceState& state) {
 
   const ParameterValues before = settings.values();
   settings.parameters.setValues(state.parameters.values);
+  settings.notOnPedal = {};  // every value is the pedal's own now
   PanelEffects effects;
   for (const HandledControl& control : kHandledControls) {
     if (!controlChanges(control.parameter, before, state.parameters.values)) continue;

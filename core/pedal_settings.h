@@ -48,6 +48,9 @@ struct PedalSettings {
   // Versions of the last state reply; none before the first or when not decimal.
   std::optional<int> firmwareVersion;
   std::optional<int> algorithmVersion;
+  // Values the panel shows that the pedal does not hold: loaded from a preset without
+  // being sent, or an edit that did not reach it. A Request clears them all.
+  std::array<bool, kParameterCount> notOnPedal{};
 
   ParameterValues values() const { return parameters.values(); }
   std::uint32_t value(ParameterIndex index) const { return parameters.value(index); }

@@ -112,11 +112,11 @@ std::string joinPath(std::string_view documents, std::string_view branch) {
 
 }  // namespace
 
-std::string presetSaveFolder(std::string_view documents) {
+std::string presetFolder(std::string_view documents) {
   return joinPath(documents, "marrowen_mk3_folder");
 }
 
-std::string presetOpenFolder(std::string_view documents) {
+std::string otherPresetFolder(std::string_view documents) {
   return joinPath(documents, kProductFolderName);
 }
 

@@ -44,8 +44,9 @@ void applyPresetText(std::string_view text, PresetValues& values);
 // The name a save writes to: ".txt" appended unless the name already ends in ".txt".
 std::string presetFileName(std::string_view chosen);
 
-// Where the save and open dialogs start, below the Documents folder.
-std::string presetSaveFolder(std::string_view documents);
-std::string presetOpenFolder(std::string_view documents);
+// The one folder presets are saved to and opened from, below the Documents folder.
+std::string presetFolder(std::string_view documents);
+// The folder that earlier versions opened presets from: still offered, never created.
+std::string otherPresetFolder(std::string_view documents);
 
 }  // namespace marrowen

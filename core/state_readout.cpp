@@ -36,7 +36,7 @@ VersionReadout decodeVersions(std::span<const std::uint8_t> reply) {
   v.effectNumberText = hexField(reply[3], 2);
   v.firmwareVersion = versionNumber(v.firmwareVersionText);
   v.algorithmVersion = versionNumber(v.algorithmVersionText);
-  v.firmwareLabel = "Firmware Version: " + v.firmwareVersionText;
+  v.firmwareLine = "Firmware Version: " + v.firmwareVersionText;
   // A version with letters in its digits is not known to be old, so it asks for nothing.
   if (v.firmwareVersion && *v.firmwareVersion < kMinimumFirmwareVersion) v.upgradeMessage = firmwareUpgradeMessage();
   v.log.push_back("Algorithm version: " + v.algorithmVersionText);

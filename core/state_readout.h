@@ -44,7 +44,7 @@ struct VersionReadout {
   std::string effectNumberText;      // 2 digits
   std::optional<int> firmwareVersion;
   std::optional<int> algorithmVersion;
-  std::string firmwareLabel;                  // label text; also logged first
+  std::string firmwareLine;                   // "Firmware Version: 06": shown, and logged first
   std::optional<std::string> upgradeMessage;  // shown after the firmware line is logged
   std::vector<std::string> log;                // algorithm version, effect number
 };

@@ -5,6 +5,7 @@
 
 #include "core/algorithm_catalogue.h"
 #include "core/panel_rules.h"
+#include "core/values_on_pedal.h"
 #include "editor/dialogs.h"
 #include "resources/carried_resources.h"
 
@@ -233,19 +234,55 @@ std::optional<marrowen::CommandResult> EditorController::uploadSelectedEffect(in
 
 void EditorController::applyPreset(const marrowen::PresetValues& values) {
   // The values go onto the panel as loaded; the controls that change send them exactly.
+  const marrowen::ParameterValues before = settings_.values();
   const marrowen::PanelEffects effects = marrowen::applyPreset(settings_, values);
   emit settingsChanged();
   for (const std::string& message : effects.messages) dialogs_.message(QString::fromStdString(message));
-  if (!stack_.session.connected()) return;
-  emit commandStarted(kLoadPreset);
-  finish(stack_.session.writeParameters(effects.writes), kLoadPreset);
+  std::vector<marrowen::ParameterWrite> reached;
+  if (stack_.session.connected()) {
+    emit commandStarted(kLoadPreset);
+    if (finish(stack_.session.writeParameters(effects.writes), kLoadPreset)) reached = effects.writes;
+  }
+  // What did not reach the pedal is marked on the panel until it is sent or read back.
+  marrowen::markLoadedValues(settings_, before, reached);
+  emit settingsChanged();
+}
+
+void EditorController::offerValuesNotOnPedal() {
+  if (!stack_.session.connected() || !marrowen::anyNotOnPedal(settings_)) return;
+  const QString notOnPedal = QString::fromStdString(marrowen::notOnPedalText(settings_));
+  if (!dialogs_.confirm(notOnPedal +
+                        QStringLiteral(" Send the panel's values to the pedal? No reads the pedal's settings instead."))) {
+    request();
+    return;
+  }
+  if (!settings_.addressesKnown) {
+    dialogs_.message(QStringLiteral("Choose the pedal's effect first, so that the editor knows where the values go; "
+                                    "nothing was sent."));
+    return;
+  }
+  const std::vector<marrowen::ParameterWrite> writes = marrowen::writesOfValuesNotOnPedal(settings_);
+  const CommandNames names{QStringLiteral("Send values"), QStringLiteral("Panel values sent to the pedal")};
+  emit commandStarted(names);
+  if (finish(stack_.session.writeParameters(writes), names))
+    for (const marrowen::ParameterWrite& w : writes) marrowen::noteWrite(settings_, w, true);
+  emit settingsChanged();
+}
+
+marrowen::StateResult EditorController::readPedalState(bool watching) {
+  if (watching) host_.setUserInputHeld(true);
+  marrowen::StateResult result = stack_.session.readState(marrowen::ParameterSet{}, watching);
+  if (watching) host_.setUserInputHeld(false);
+  return result;
 }
 
 marrowen::CommandResult EditorController::writeParameter(const marrowen::ParameterWrite& write) {
   // Each live change is named with its value in the status line and the log.
   const CommandNames names = liveWriteNames(write);
   const marrowen::CommandResult result = stack_.session.writeParameter(write);
-  if (finish(result, names)) log(names.done);
+  const bool sent = finish(result, names);
+  marrowen::noteWrite(settings_, write, sent);
+  if (sent) log(names.done);
   return result;
 }
 

@@ -93,6 +93,15 @@ class EditorController : public QObject {
   // The pedal runs its application again: Upgrade Mode ends.
   void finishUpgrade();
   bool busy() const { return stack_.session.busy(); }
+  bool pedalConnected() const { return stack_.session.connected(); }
+  // The pedal's state by the state request alone: nothing applied, nothing written back.
+  // `watching` is for reads that repeat (see PedalSession::readState); meanwhile the
+  // player's clicks stay queued, so a command started then runs right after the read
+  // instead of finding the pedal busy.
+  marrowen::StateResult readPedalState(bool watching);
+  // After Connect: values the panel shows that the pedal does not hold are offered to be
+  // sent; No reads the pedal's settings instead.
+  void offerValuesNotOnPedal();
 
  signals:
   // The connection state, the readout or Upgrade Mode changed: what is enabled may differ.

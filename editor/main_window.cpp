@@ -1,3 +1,4 @@
+#include "editor/preset_tools.h"
 #include "editor/main_window.h"
 
 #include <QActionGroup>
@@ -77,6 +78,7 @@ void MainWindow::buildMenus() {
   fileMenu->setObjectName(QStringLiteral("fileMenu"));
   loadPresetAction = menuItem(fileMenu, "loadPresetAction", "Load Preset");
   savePresetAction = menuItem(fileMenu, "savePresetAction", "Save Preset");
+  presetTools_ = std::make_unique<PresetTools>(controller_, dialogs_, fileMenu);
   fileMenu->addSeparator();
   quitAction = menuItem(fileMenu, "quitAction", "Quit");
   quitAction->setShortcut(QKeySequence::Quit);

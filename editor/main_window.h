@@ -5,12 +5,14 @@
 #include <QMainWindow>
 #include <QUrl>
 #include <QString>
+#include <memory>
 
 #include "editor/command_report.h"
 #include "link/pedal_session.h"
 
 class Dialogs;
 class EditorController;
+class PresetTools;
 class QAction;
 class QActionGroup;
 class QLabel;
@@ -22,6 +24,7 @@ class QTimer;
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
+  PresetTools* presetTools() const { return presetTools_.get(); }
   MainWindow(EditorController& controller, Dialogs& dialogs, bool demo);
   ~MainWindow() override;
 
@@ -86,6 +89,8 @@ class MainWindow : public QMainWindow {
   bool quitting_ = false;
   QUrl supportPage_;
   void buildMenus();
+  // "Preset Library" and "Match Knobs" in the File menu, made on first use.
+  std::unique_ptr<PresetTools> presetTools_;
   void buildClientArea();
   void listAttachedBridges();
   void moveSelection(int key);

@@ -179,6 +179,7 @@ void MainWindow::connectClicked() {
   if (bootloader && !result.cancelled)
     dialogs_.message(result.greeted ? QStringLiteral("Connection to bootloader succeeded, ready for firmware upgrade")
                                     : QStringLiteral("Connection to bootloader failed"));
+  if (result.opened && !bootloader) controller_.offerValuesNotOnPedal();
 }
 
 void MainWindow::disconnectClicked() { controller_.disconnectPedal(); }
@@ -262,7 +263,7 @@ void MainWindow::uploadCheckTimedOut() { statusLabel->setText(QStringLiteral("Up
 
 void MainWindow::requestClicked() {
   const marrowen::StateResult result = controller_.request();
-  if (result.state) firmwareVersionLabel->setText(linkText(result.state->versions.firmwareLabel));
+  if (result.state) firmwareVersionLabel->setText(linkText(result.state->versions.firmwareLine));
 }
 
 void MainWindow::assignClicked() {

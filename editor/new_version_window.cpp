@@ -16,7 +16,7 @@ NewVersionWindow::NewVersionWindow(Dialogs& dialogs, Log log, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       dialogs_(dialogs),
       log_(std::move(log)) {
-  setObjectName(QStringLiteral("formNewVersionMsg"));
+  setObjectName(QStringLiteral("newVersionWindow"));
   setWindowTitle(QStringLiteral("New Version"));
   setModal(false);
 

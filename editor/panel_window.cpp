@@ -1,5 +1,6 @@
 #include "editor/panel_window.h"
 
+#include <QLabel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/values_on_pedal.h"
 #include "core/panel_rules.h"
 #include "core/pedal_settings.h"
 #include "core/state_readout.h"
@@ -118,6 +120,9 @@ void PanelWindow::render() {
   const marrowen::PedalSettings& settings = controller_.settings();
   const auto values = settings.values();
   const marrowen::PanelSettings s = marrowen::panelSettingsOfValues(values);
+  const QString notOnPedal = QString::fromStdString(marrowen::notOnPedalText(settings));
+  notOnPedalLabel->setText(notOnPedal);
+  notOnPedalLabel->setVisible(!notOnPedal.isEmpty());
   std::vector<std::unique_ptr<QSignalBlocker>> blocked;
   for (QObject* child : findChildren<QWidget*>()) blocked.push_back(std::make_unique<QSignalBlocker>(child));
 

@@ -14,6 +14,7 @@ class EditorController;
 class DialWidget;
 class SwitchWidget;
 class QComboBox;
+class QLabel;
 class QCheckBox;
 class QGridLayout;
 class QGroupBox;
@@ -81,6 +82,7 @@ class PanelWindow : public QWidget {
   DialWidget* clipWaveDial;
   SwitchWidget* waveSwitch;
   SwitchWidget* splitSwitch;
+  QLabel* notOnPedalLabel;  // which values the pedal does not hold
   QComboBox* pitchStepBox;
   QComboBox* tuningBox;
   QComboBox* pitchVariationBox;

@@ -54,6 +54,12 @@ void PanelWindow::buildControls() {
   groups->addWidget(footswitch, 1);
   layout->addLayout(groups);
   layout->addWidget(assign);
+  notOnPedalLabel = new QLabel;
+  notOnPedalLabel->setObjectName(QStringLiteral("notOnPedalLabel"));
+  notOnPedalLabel->setWordWrap(true);
+  notOnPedalLabel->setStyleSheet(QStringLiteral("color: #b00020; font-weight: bold"));
+  notOnPedalLabel->hide();
+  layout->addWidget(notOnPedalLabel);
   // The window takes the size its controls need in the current look (about 333 x 517
   // in the plain look), and the player cannot resize it.
   layout->setSizeConstraint(QLayout::SetFixedSize);

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "editor/dialogs.h"
+#include "files/preset_folder.h"
 #include "files/read_regular_file.h"
 #include "files/whole_file_writer.h"
 
@@ -18,13 +19,15 @@ bool EnsureFolder(Dialogs& dialogs, const QString& folder) {
 
 }  // namespace
 
+QStringList presetSidebar(const QString& documents) { return presetFolders(documents).mid(1); }
+
 QString notPresetFileText(const QString& path) {
   return QStringLiteral("Error loading file: \"%1\" is not a preset file. Nothing was changed.")
       .arg(QDir::toNativeSeparators(path));
 }
 
 bool savePreset(Dialogs& dialogs, const QString& documents, const marrowen::PresetValues& values) {
-  const QString folder = FromStd(marrowen::presetSaveFolder(documents.toStdString()));
+  const QString folder = FromStd(marrowen::presetFolder(documents.toStdString()));
   if (!EnsureFolder(dialogs, folder)) return false;
   const QString chosen = dialogs.saveFile({QStringLiteral("Save Preset File"), folder, kPresetFilter, {}});
   if (chosen.isEmpty()) return false;
@@ -42,13 +45,12 @@ bool savePreset(Dialogs& dialogs, const QString& documents, const marrowen::Pres
 
 QString openPresetFile(Dialogs& dialogs, const QString& documents, bool* ran) {
   if (ran) *ran = false;
-  const QString folder = FromStd(marrowen::presetOpenFolder(documents.toStdString()));
+  const QString folder = FromStd(marrowen::presetFolder(documents.toStdString()));
   if (!EnsureFolder(dialogs, folder)) return QString();
   if (ran) *ran = true;
-  // Saved presets live in another folder than the one Load starts in: the sidebar
-  // offers it, so a preset just saved is one click away.
-  const QString saved = FromStd(marrowen::presetSaveFolder(documents.toStdString()));
-  const QString chosen = dialogs.openFile({QStringLiteral("Open Preset File"), folder, kPresetFilter, {saved}});
+  // Load opens where Save writes. Earlier versions opened another folder: where it
+  // exists the sidebar offers it, so presets kept there stay one click away.
+  const QString chosen = dialogs.openFile({QStringLiteral("Open Preset File"), folder, kPresetFilter, presetSidebar(documents)});
   if (chosen.isEmpty()) return QString();
 
   QString error;

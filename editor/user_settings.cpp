@@ -8,15 +8,13 @@
 
 #include "core/preset_file.h"
 #include "editor/dialogs.h"
+#include "files/preset_folder.h"
 #include "files/read_regular_file.h"
 #include "files/whole_file_writer.h"
 
 namespace {
 
-QString DefaultDocuments() {
-  QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  return docs.isEmpty() ? QDir::homePath() : docs;
-}
+QString DefaultDocuments() { return documentsFolder(); }
 
 QString FromStd(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 

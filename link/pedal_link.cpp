@@ -182,8 +182,9 @@ ReplyResult PedalLink::readDspReply(const ReplyLimits& limits) {
   }
   const std::size_t count = decoder_.entries().size();
   if (count > 0) replyBytes = decoder_.entries();
-  for (const std::string& line : replyLogLines(count, replyBytes, eepromReadActive, eepromStartAddress))
-    host_.log(line, true);
+  if (limits.logLines)
+    for (const std::string& line : replyLogLines(count, replyBytes, eepromReadActive, eepromStartAddress))
+      host_.log(line, true);
   transport_.purgeReceive();
   unsettled_ = false;
   return ReplyResult::Ok;

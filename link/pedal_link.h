@@ -30,6 +30,7 @@ struct ReplyLimits {
   int firstByteMs = 2000;
   int totalMs = 5000;            // from the start of the wait to the reply's end
   std::size_t maxBytes = 65536;  // a reply that grows past this is refused
+  bool logLines = true;          // false: the reply's lines stay out of the log
 };
 
 // Limits for a reply of at most maxBytes at 115200 baud: the first-byte limit, then twice

@@ -66,34 +66,54 @@ CommandResult PedalSession::sendMessage(const PedalMessage& message, const SendO
   return result;
 }
 
-StateResult PedalSession::requestState(PedalSettings& settings) {
-  const auto failed = [](CommandResult result) {
-    StateResult out;
+StateResult PedalSession::readStateReply(const ParameterSet& parameters, bool watching) {
+  StateResult out;
+  const auto failed = [&out](CommandResult result) {
     static_cast<CommandResult&>(out) = std::move(result);
     return out;
   };
-  DeviceState state;
-  {
-    PedalLink::Exchange exchange(link_);
-    if (!exchange) return failed(busyResult("Request"));
-    if (!connected()) return failed(linkFailure());
-    if (ReplyResult r = link_.drainStale(); r != ReplyResult::Ok) return failed(fromReply(r));
-    transport_.purgeTransmit();
-    if (CommandResult r = write(buildStateRequest().bytes); !r) return failed(r);
-    host_.sleepMs(kStateReplyPauseMs);
-    const ReplyResult read = link_.readDspReply(limitsForReply(link_.applicationReplyLimitMs, kStateReplyCap));
-    if (read != ReplyResult::Ok) return failed(fromReply(read));
-    // Decoded from this reply's own values only: a short or empty reply (line noise)
-    // changes nothing.
-    ReadoutResult decoded = decodeDeviceState(link_.lastEntries(), settings.parameters);
-    if (!decoded.state) {
-      // The rest of a reply cut short may still come: the next command drains it first.
-      link_.markUnsettled();
-      return failed({Outcome::BadReply, decoded.error});
+  PedalLink::Exchange exchange(link_);
+  if (!exchange) return failed(busyResult("Request"));
+  if (!connected()) return failed(linkFailure());
+  if (ReplyResult r = link_.drainStale(); r != ReplyResult::Ok) return failed(fromReply(r));
+  transport_.purgeTransmit();
+  if (CommandResult r = write(buildStateRequest().bytes); !r) return failed(r);
+  if (watching) {
+    // Reads that repeat keep the window usable through the pedal's pause; the exchange
+    // keeps every other command out meanwhile.
+    const std::int64_t end = host_.nowMs() + kStateReplyPauseMs;
+    for (std::int64_t now = host_.nowMs(); now < end; now = host_.nowMs()) {
+      host_.processEvents();
+      host_.sleepMs(int(std::min<std::int64_t>(kPausePollMs, end - now)));
     }
-    state = std::move(*decoded.state);
+  } else {
+    host_.sleepMs(kStateReplyPauseMs);
   }
-  host_.log(state.versions.firmwareLabel, true);
+  ReplyLimits limits = limitsForReply(link_.applicationReplyLimitMs, kStateReplyCap);
+  limits.logLines = !watching;
+  const ReplyResult read = link_.readDspReply(limits);
+  if (read != ReplyResult::Ok) return failed(fromReply(read));
+  // Decoded from this reply's own values only: a short or empty reply (line noise)
+  // changes nothing.
+  ReadoutResult decoded = decodeDeviceState(link_.lastEntries(), parameters);
+  if (!decoded.state) {
+    // The rest of a reply cut short may still come: the next command drains it first.
+    link_.markUnsettled();
+    return failed({Outcome::BadReply, decoded.error});
+  }
+  out.state = std::move(*decoded.state);
+  return out;
+}
+
+StateResult PedalSession::readState(const ParameterSet& parameters, bool watching) {
+  return readStateReply(parameters, watching);
+}
+
+StateResult PedalSession::requestState(PedalSettings& settings) {
+  StateResult read = readStateReply(settings.parameters, false);
+  if (!read.state) return read;
+  const DeviceState& state = *read.state;
+  host_.log(state.versions.firmwareLine, true);
   for (const auto& line : state.versions.log) host_.log(line, true);
   host_.log(state.footswitch.log, true);
   host_.log(state.tuning.log, true);
@@ -104,7 +124,7 @@ StateResult PedalSession::requestState(PedalSettings& settings) {
   StateResult out;
   static_cast<CommandResult&>(out) = writeParameters(effects.writes);
   host_.log(state.compatibilityLog, true);
-  out.state = std::move(state);
+  out.state = std::move(read.state);
   return out;
 }
 

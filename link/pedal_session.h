@@ -73,6 +73,11 @@ class PedalSession {
   // then writes back, exactly as read, the values whose panel control changed. A reply
   // that is not whole (short, noise, late, too long) changes nothing.
   StateResult requestState(PedalSettings& settings);
+  // Only the state request and its decoded reply: nothing is applied, written or logged
+  // beyond the traffic. `watching` is for reads that repeat (the pedal's own knobs): window
+  // events run through the pedal's pause (in short sleeps, so no core spins) and the
+  // reply's lines stay out of the log, which would otherwise fill with the same lines.
+  StateResult readState(const ParameterSet& parameters, bool watching = false);
 
   // One live write, 01 + address + value (logged as "write to DSP msg: " when asked).
   CommandResult writeParameter(const ParameterWrite& write);
@@ -124,6 +129,8 @@ class PedalSession {
   };
   CommandResult sendMessage(const PedalMessage& message, const SendOptions& options);
   CommandResult busyResult(std::string_view what);
+  StateResult readStateReply(const ParameterSet& parameters, bool watching);
+  static constexpr int kPausePollMs = 10;
   CommandResult fromReply(ReplyResult result);
   CommandResult linkFailure();
   // Writes the bytes; LinkFailed when the driver failed or took fewer.

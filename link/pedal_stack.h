@@ -16,7 +16,7 @@ namespace marrowen {
 class PedalStack {
  public:
   PedalStack(FtDriver& driver, Host& host)
-      : transport(driver, host), link(transport, host), session(transport, link, host),
+      : transport(driver), link(transport, host), session(transport, link, host),
         connection(transport, link, host, session) {}
   PedalStack(const PedalStack&) = delete;
   PedalStack& operator=(const PedalStack&) = delete;

@@ -31,7 +31,7 @@ std::string deviceStatusText(FtStatus status) {
   return " - Unknown driver status " + std::to_string(status) + "...";
 }
 
-Transport::Transport(FtDriver& driver, Host& host) : rxBuffer(kLinkBufferSize, 0), driver_(driver), host_(host) {}
+Transport::Transport(FtDriver& driver) : rxBuffer(kLinkBufferSize, 0), driver_(driver) {}
 
 namespace {
 // What the player was doing when a driver call failed, in a player's words.
@@ -59,8 +59,7 @@ std::string_view reasonWords(FtStatus status) {
 
 DeviceResult Transport::result(std::string_view context, FtStatus status) {
   if (status == FT_OK) return {};
-  // The driver's own words go to the log; the player gets plain words and a next step.
-  host_.log(std::string(context) + deviceStatusText(status), true);
+  // The player gets plain words and a next step, never the driver's function names.
   std::string message = std::string(operationWords(context)) + ": " + std::string(reasonWords(status)) + ".";
   std::string advice = driver_.takeFailureAdvice();
   const bool finding = context == "GetFTDeviceCount" || context == "GetFTDeviceSerialNo" ||

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "link/ft_driver.h"
-#include "link/host.h"
 
 namespace marrowen {
 
@@ -36,7 +35,7 @@ std::string deviceStatusText(FtStatus status);
 
 class Transport {
  public:
-  Transport(FtDriver& driver, Host& host);
+  explicit Transport(FtDriver& driver);
 
   // True from a successful open until the device is closed.
   bool isOpen() const { return open_; }
@@ -77,7 +76,6 @@ class Transport {
   DeviceResult listText(std::uint32_t index, bool serial, std::string& text);
 
   FtDriver& driver_;
-  Host& host_;
   FtHandle handle_ = 0;
   bool lastReadOk_ = true;
   std::string error_;

@@ -73,6 +73,14 @@ std::uint32_t EmulatedPedal::blockValue(int index) const {
   return word == 0 ? state_.rangeValue : parameter(state_.header[word - 1]);
 }
 
+void EmulatedPedal::setBlockValue(int index, std::uint32_t value) {
+  const int word = kBlockWord[index];
+  if (word == 0)
+    state_.rangeValue = value;
+  else
+    state_.parameterMemory[state_.header[word - 1]] = value;
+}
+
 std::vector<std::uint8_t>& EmulatedPedal::eeprom(std::uint8_t i2cAddress) {
   return i2cAddress == 0x51 ? eeprom51_ : eeprom50_;
 }
@@ -178,6 +186,10 @@ void EmulatedPedal::execute(std::int64_t atUs) {
       state_.parameterMemory[word16(m, 1)] = word32(m, 3);
       break;
     case 0x02:
+      ++state_.stateRequests;
+      for (const KnobTurn& turn : state_.knobTurns)
+        if (turn.atRequest == state_.stateRequests && turn.blockIndex >= 0 && turn.blockIndex < 15)
+          setBlockValue(turn.blockIndex, turn.value);
       answerLines(stateEntries(), true, atUs);
       break;
     case 0x03:

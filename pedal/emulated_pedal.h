@@ -39,6 +39,15 @@ struct ReplyFaults {
   int pausedReplies = 1;
 };
 
+// A player at the pedal turning one of its own knobs or switches: just before the state
+// request numbered `atRequest` (counted from 1) is answered, the value at `blockIndex` of
+// the state reply's block of fifteen becomes `value`.
+struct KnobTurn {
+  int atRequest = 1;
+  int blockIndex = 0;
+  std::uint32_t value = 0;
+};
+
 // What the application keeps; the state reply reports it.
 struct PedalState {
   std::uint8_t firmwareVersion = 6;
@@ -59,6 +68,9 @@ struct PedalState {
   std::vector<std::uint8_t> tuningData;  // 640 bytes once received
   std::vector<std::uint8_t> lastImage;
   int uploadsCompleted = 0;
+  // Turns of the pedal's own knobs still to come, and the state requests answered so far.
+  std::vector<KnobTurn> knobTurns;
+  int stateRequests = 0;
 };
 
 class EmulatedPedal final : public UartDevice, private ReplySink {
@@ -80,6 +92,8 @@ class EmulatedPedal final : public UartDevice, private ReplySink {
   std::uint32_t parameter(std::uint16_t address) const;
   // Value of the parameter at `index` of the state reply's block of fifteen.
   std::uint32_t blockValue(int index) const;
+  // Sets the value at `index` of the block, as the pedal's own knob or switch would.
+  void setBlockValue(int index, std::uint32_t value);
   // The state reply's entries, before any fault.
   std::vector<std::uint8_t> stateEntries() const;
   std::vector<std::uint8_t>& eeprom(std::uint8_t i2cAddress);

@@ -16,18 +16,18 @@ int main(int argc, char* argv[]) {
   QDir::setCurrent(folder);
 
   SystemProgramStarter starter;
-  UpdaterWindow* form = nullptr;
-  auto showMessage = [&form](const QString& text) {
-    QMessageBox::information(form, QStringLiteral("Marrowen_Win_Updater"), text);
+  UpdaterWindow* shown = nullptr;
+  auto showMessage = [&shown](const QString& text) {
+    QMessageBox::information(shown, QStringLiteral("Marrowen_Win_Updater"), text);
   };
   // Run as root, set-id or through pkexec, the updater takes no address from its environment.
-  UpdaterWindow mainForm(folder,
+  UpdaterWindow window(folder,
                      ServerSettings::forThisBuild(QByteArray("Marrowen_Win_Updater/") + marrowen::kUpdaterFileVersion),
                      showMessage, starter);
-  form = &mainForm;
-  QObject::connect(&mainForm, &UpdaterWindow::finished, &app, &QCoreApplication::quit,
+  shown = &window;
+  QObject::connect(&window, &UpdaterWindow::finished, &app, &QCoreApplication::quit,
                    Qt::QueuedConnection);
-  mainForm.show();
-  QTimer::singleShot(0, &mainForm, &UpdaterWindow::runUpdate);
+  window.show();
+  QTimer::singleShot(0, &window, &UpdaterWindow::runUpdate);
   return app.exec();
 }

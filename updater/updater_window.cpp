@@ -15,7 +15,7 @@ UpdaterWindow::UpdaterWindow(const QString& folder, ServerSettings server, ShowM
       server_(std::move(server)),
       showMessage_(std::move(showMessage)),
       starter_(starter) {
-  setObjectName(QStringLiteral("mainForm"));
+  setObjectName(QStringLiteral("updaterWindow"));
   setWindowTitle(QStringLiteral("Form1"));
   statusLabel = new QLabel(QStringLiteral("Updater"), this);
   statusLabel->setObjectName(QStringLiteral("statusLabel"));

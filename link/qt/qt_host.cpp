@@ -7,7 +7,9 @@ namespace marrowen {
 
 QtHost::QtHost() { clock_.start(); }
 
-void QtHost::processEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void QtHost::processEvents() {
+  QCoreApplication::processEvents(userInputHeld_ ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
+}
 
 void QtHost::sleepMs(int ms) {
   if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));

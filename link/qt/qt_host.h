@@ -19,12 +19,17 @@ class QtHost final : public Host {
   void setLog(LogSink sink) { log_ = std::move(sink); }
 
   void processEvents() override;
+  // While held, waits let timers and painting run but keep the player's clicks and keys
+  // queued until the wait is over: a background read then never makes a command the
+  // player starts meanwhile fail as busy.
+  void setUserInputHeld(bool held) { userInputHeld_ = held; }
   void sleepMs(int ms) override;
   std::int64_t nowMs() override;
   void log(std::string_view line, bool scroll) override;
 
  private:
   LogSink log_;
+  bool userInputHeld_ = false;
   QElapsedTimer clock_;
 };
 

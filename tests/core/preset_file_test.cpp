@@ -123,7 +123,7 @@ TEST(PresetFile, NamesGetTxtUnlessTheyEndInIt) {
   for (const auto& c : cases) EXPECT_EQ(presetFileName(c.chosen), c.written) << c.chosen;
 }
 
-TEST(PresetFile, DialogFoldersAreTwoBranchesBelowDocuments) {
+TEST(PresetFile, ThePresetFolderAndTheOtherAreTwoBranchesBelowDocuments) {
   struct Case { std::string_view docs, save, open; } cases[] = {
       {"/home/ann/Documents", "/home/ann/Documents/TARVO/marrowen_mk3_folder/Preset",
        "/home/ann/Documents/TARVO/Marrowen MK3/Preset"},
@@ -133,8 +133,8 @@ TEST(PresetFile, DialogFoldersAreTwoBranchesBelowDocuments) {
        "C:/Users/Ann/Documents/TARVO/Marrowen MK3/Preset"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(presetSaveFolder(c.docs), c.save);
-    EXPECT_EQ(presetOpenFolder(c.docs), c.open);
+    EXPECT_EQ(presetFolder(c.docs), c.save);
+    EXPECT_EQ(otherPresetFolder(c.docs), c.open);
   }
 }
 

@@ -58,7 +58,7 @@ DeviceState decodeReply(const Reply& reply, const ParameterSet& parameters = car
 TEST(StateReadout, VersionsOfACurrentPedal) {
   DeviceState state = decodeReply(Reply{});
   const auto& v = state.versions;
-  EXPECT_EQ(v.firmwareLabel, "Firmware Version: 06");
+  EXPECT_EQ(v.firmwareLine, "Firmware Version: 06");
   EXPECT_FALSE(v.upgradeMessage);
   EXPECT_EQ(v.log, (std::vector<std::string>{"Algorithm version: 0008", "Effect Number: 01"}));
   EXPECT_EQ(state.footswitch.mode, 0);
@@ -84,7 +84,7 @@ TEST(StateReadout, FirmwareAndAlgorithmPairs) {
     reply.firmware = c.firmware;
     reply.algorithm = c.algorithm;
     DeviceState state = decodeReply(reply);
-    EXPECT_EQ(state.versions.firmwareLabel, c.label);
+    EXPECT_EQ(state.versions.firmwareLine, c.label);
     EXPECT_EQ(state.versions.upgradeMessage.has_value(), c.upgrade) << c.label;
     EXPECT_EQ(state.compatible, c.compatible) << c.label << " " << state.versions.algorithmVersionText;
   }

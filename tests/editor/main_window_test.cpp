@@ -105,7 +105,7 @@ TEST_F(MainWindowTest, WindowsAreCreatedWithTheirNamesAndCaptions) {
   // Start-up makes the main window alone; the others come when first needed.
   QStringList made;
   for (QWidget* window : QApplication::topLevelWidgets()) made << window->objectName();
-  for (const char* later : {"formPrint", "formFirmwareUpgrade", "formFXsettings", "formNewVersionMsg", "downloadDialog"})
+  for (const char* later : {"formPrint", "formFirmwareUpgrade", "formFXsettings", "newVersionWindow", "downloadDialog"})
     EXPECT_FALSE(made.contains(QLatin1String(later))) << later;
   EXPECT_EQ(app->consoleWindow()->objectName(), "formPrint");
   EXPECT_EQ(app->consoleWindow()->windowTitle(), "Debug Console");

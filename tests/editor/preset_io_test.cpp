@@ -26,28 +26,28 @@ PresetValues filledValues(std::uint32_t v) {
 struct PresetIo : ::testing::Test {
   QTemporaryDir dir;
   QString documents = dir.path() + "/Documents";
-  QString saveFolder = documents + "/TARVO/marrowen_mk3_folder/Preset";
-  QString openFolder = documents + "/TARVO/Marrowen MK3/Preset";
+  QString presetFolder = documents + "/TARVO/marrowen_mk3_folder/Preset";
+  QString otherFolder = documents + "/TARVO/Marrowen MK3/Preset";
   RecordingDialogs dialogs;
 };
 
 }  // namespace
 
 TEST_F(PresetIo, SaveWritesTheFileInTheSaveFolderAndSaysSo) {
-  dialogs.nextFile = saveFolder + "/fat bass";
+  dialogs.nextFile = presetFolder + "/fat bass";
   EXPECT_TRUE(savePreset(dialogs, documents, kValues));
-  EXPECT_EQ(dialogs.fileFolders, QStringList{saveFolder});
-  const QString written = saveFolder + "/fat bass.txt";
+  EXPECT_EQ(dialogs.fileFolders, QStringList{presetFolder});
+  const QString written = presetFolder + "/fat bass.txt";
   const std::string expected = marrowen::buildPresetFileBytes(kValues);
   EXPECT_EQ(readBytes(written), QByteArray(expected.data(), qsizetype(expected.size())));
   EXPECT_EQ(dialogs.messages, QStringList{"File saved successfully: " + QDir::toNativeSeparators(written)});
-  EXPECT_FALSE(QDir(openFolder).exists());
+  EXPECT_FALSE(QDir(otherFolder).exists());
 }
 
 TEST_F(PresetIo, SaveReplacesAnExistingFileWithoutAsking) {
-  const QString name = saveFolder + "/old.TXT.txt";
+  const QString name = presetFolder + "/old.TXT.txt";
   writeBytes(name, QByteArray(500, 'x'));
-  dialogs.nextFile = saveFolder + "/old.TXT";
+  dialogs.nextFile = presetFolder + "/old.TXT";
   EXPECT_TRUE(savePreset(dialogs, documents, kValues));
   EXPECT_EQ(readBytes(name).size(), 137);
   EXPECT_EQ(dialogs.messages.size(), 1);
@@ -55,28 +55,28 @@ TEST_F(PresetIo, SaveReplacesAnExistingFileWithoutAsking) {
 
 TEST_F(PresetIo, CancelledSaveWritesNothingAndSaysNothing) {
   EXPECT_FALSE(savePreset(dialogs, documents, kValues));
-  EXPECT_TRUE(QDir(saveFolder).exists());  // made before the dialog opened
-  EXPECT_TRUE(QDir(saveFolder).entryList(QDir::Files).isEmpty());
+  EXPECT_TRUE(QDir(presetFolder).exists());  // made before the dialog opened
+  EXPECT_TRUE(QDir(presetFolder).entryList(QDir::Files).isEmpty());
   EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
 TEST_F(PresetIo, FailedSaveReportsTheErrorAndKeepsWhatWasThere) {
-  QDir().mkpath(saveFolder + "/taken.txt");  // a folder of the chosen name
-  dialogs.nextFile = saveFolder + "/taken.txt";
+  QDir().mkpath(presetFolder + "/taken.txt");  // a folder of the chosen name
+  dialogs.nextFile = presetFolder + "/taken.txt";
   EXPECT_FALSE(savePreset(dialogs, documents, kValues));
   EXPECT_EQ(dialogs.messages,
             QStringList{"Could not save the preset: it is not a regular file. Nothing was written."});
-  EXPECT_TRUE(QFileInfo(saveFolder + "/taken.txt").isDir());
+  EXPECT_TRUE(QFileInfo(presetFolder + "/taken.txt").isDir());
 }
 
-TEST_F(PresetIo, SavedPresetLoadsBackFromTheOpenFolder) {
-  dialogs.nextFile = saveFolder + "/p";
+// Save and Load share one folder, so a preset just saved is found where Load opens. The
+// folder earlier versions opened is offered in the sidebar once it exists, never made.
+TEST_F(PresetIo, SaveThenOpenLandInTheSameFolder) {
+  dialogs.nextFile = presetFolder + "/p";
   ASSERT_TRUE(savePreset(dialogs, documents, kValues));
-  QDir().mkpath(openFolder);
-  ASSERT_TRUE(QFile::copy(saveFolder + "/p.txt", openFolder + "/p.txt"));
 
   dialogs.messages.clear();
-  dialogs.nextFile = openFolder + "/p.txt";
+  dialogs.nextFile = presetFolder + "/p.txt";
   PresetValues values = filledValues(0xDEADBEEF);
   QStringList logged;
   EXPECT_TRUE(loadPreset(dialogs, documents, values, [&](const QString& t) {
@@ -84,17 +84,25 @@ TEST_F(PresetIo, SavedPresetLoadsBackFromTheOpenFolder) {
     EXPECT_EQ(dialogs.messages.size(), 1) << "the message comes before the log";
   }));
   EXPECT_EQ(values, kValues);
-  EXPECT_EQ(dialogs.fileFolders.last(), openFolder);
+  EXPECT_EQ(dialogs.fileFolders, (QStringList{presetFolder, presetFolder}));
+  EXPECT_TRUE(dialogs.lastSidebar.isEmpty());
+  EXPECT_FALSE(QDir(otherFolder).exists());
   EXPECT_EQ(dialogs.messages,
-            QStringList{"File loaded successfully: " + QDir::toNativeSeparators(openFolder + "/p.txt")});
+            QStringList{"File loaded successfully: " + QDir::toNativeSeparators(presetFolder + "/p.txt")});
   ASSERT_EQ(logged.size(), 1);
   EXPECT_TRUE(logged[0].startsWith("00000000\r\n007FE000\r\n"));
   EXPECT_TRUE(logged[0].endsWith("00000001\r\n"));
+
+  QDir().mkpath(otherFolder);
+  dialogs.nextFile.clear();
+  loadPreset(dialogs, documents, values, {});
+  EXPECT_EQ(dialogs.fileFolders.last(), presetFolder);
+  EXPECT_EQ(dialogs.lastSidebar, QStringList{otherFolder});
 }
 
 TEST_F(PresetIo, EditedFilesLoadTheirLinesOnly) {
-  writeBytes(openFolder + "/three.txt", "0000000a\n00000b00\n000C0000\n");
-  dialogs.nextFile = openFolder + "/three.txt";
+  writeBytes(otherFolder + "/three.txt", "0000000a\n00000b00\n000C0000\n");
+  dialogs.nextFile = otherFolder + "/three.txt";
   PresetValues values = filledValues(0x55);
   EXPECT_TRUE(loadPreset(dialogs, documents, values, {}));
   PresetValues expected = filledValues(0x55);
@@ -107,7 +115,7 @@ TEST_F(PresetIo, EditedFilesLoadTheirLinesOnly) {
 TEST_F(PresetIo, CancelledOrFailedLoadKeepsTheValues) {
   struct Case { const char* name; QString file; bool message; } cases[] = {
       {"cancelled", QString(), false},
-      {"file gone", openFolder + "/gone.txt", true},
+      {"file gone", otherFolder + "/gone.txt", true},
   };
   for (const auto& c : cases) {
     dialogs.messages.clear();
@@ -127,20 +135,20 @@ TEST_F(PresetIo, CancelledOrFailedLoadKeepsTheValues) {
 }
 
 TEST_F(PresetIo, LoadRefusesWhatIsNotASmallRegularFile) {
-  QDir().mkpath(openFolder);
-  ASSERT_EQ(::mkfifo(QFile::encodeName(openFolder + "/fifo.txt").constData(), 0600), 0);
+  QDir().mkpath(otherFolder);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(otherFolder + "/fifo.txt").constData(), 0600), 0);
   {
-    QFile huge(openFolder + "/huge.txt");  // sparse: costs no disk
+    QFile huge(otherFolder + "/huge.txt");  // sparse: costs no disk
     ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
     ASSERT_TRUE(huge.write(marrowen::buildPresetFileBytes(filledValues(0x11)).c_str()) > 0);
     ASSERT_TRUE(huge.resize(qint64(128) << 20));
   }
-  ASSERT_TRUE(QFile::link("/dev/zero", openFolder + "/device.txt"));
-  writeBytes(openFolder + "/empty.txt", "");
-  writeBytes(openFolder + "/letters.txt", "GHIJKLMN\nOPQRSTUV\n");
-  writeBytes(openFolder + "/long_line.txt", "000000010\n");
-  for (const QString& file : {openFolder + "/fifo.txt", openFolder + "/device.txt", openFolder + "/huge.txt",
-                              openFolder + "/empty.txt", openFolder + "/letters.txt", openFolder + "/long_line.txt",
+  ASSERT_TRUE(QFile::link("/dev/zero", otherFolder + "/device.txt"));
+  writeBytes(otherFolder + "/empty.txt", "");
+  writeBytes(otherFolder + "/letters.txt", "GHIJKLMN\nOPQRSTUV\n");
+  writeBytes(otherFolder + "/long_line.txt", "000000010\n");
+  for (const QString& file : {otherFolder + "/fifo.txt", otherFolder + "/device.txt", otherFolder + "/huge.txt",
+                              otherFolder + "/empty.txt", otherFolder + "/letters.txt", otherFolder + "/long_line.txt",
                               QStringLiteral("/proc/self/status")}) {
     dialogs.messages.clear();
     dialogs.nextFile = file;

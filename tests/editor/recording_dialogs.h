@@ -12,6 +12,7 @@ class RecordingDialogs : public Dialogs {
  public:
   QStringList messages;
   QStringList fileFolders;  // the folder each file dialog opened in
+  QStringList lastSidebar;  // the further folders the last file dialog offered
   QString nextFile;         // the answer of the next file dialog; empty = cancel
   bool answer = true;
 
@@ -20,12 +21,13 @@ class RecordingDialogs : public Dialogs {
     messages << text;
     return answer;
   }
-  QString openFile(const FileRequest& request) override { return answerFile(request.folder); }
-  QString saveFile(const FileRequest& request) override { return answerFile(request.folder); }
+  QString openFile(const FileRequest& request) override { return answerFile(request); }
+  QString saveFile(const FileRequest& request) override { return answerFile(request); }
 
  private:
-  QString answerFile(const QString& folder) {
-    fileFolders << folder;
+  QString answerFile(const FileRequest& request) {
+    fileFolders << request.folder;
+    lastSidebar = request.sidebar;
     return std::exchange(nextFile, QString());
   }
 };

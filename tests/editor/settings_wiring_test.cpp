@@ -104,7 +104,7 @@ TEST_F(SettingsWiringTest, PresetSaveThenLoadThroughTheMenuGivesEveryValueBack) 
   EXPECT_EQ(parameters.values(), saved);
   EXPECT_TRUE(logLines().last().startsWith(QString::fromStdString(marrowen::hexField(saved[0], 8)) + "\r\n"));
   EXPECT_TRUE(QDir(UserSettings().makerFolder() + "/marrowen_mk3_folder/Preset").exists());
-  EXPECT_TRUE(QDir(UserSettings().settingsFolder() + "/Preset").exists());
+  EXPECT_FALSE(QDir(UserSettings().settingsFolder() + "/Preset").exists());
 }
 
 }  // namespace

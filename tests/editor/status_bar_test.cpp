@@ -192,15 +192,14 @@ TEST_F(StatusBarTest, TheDemoPedalIsNamedInTheTitle) {
   EXPECT_EQ(app->mainWindow()->windowTitle(), "Marrowen Editor (demo pedal)");
 }
 
-TEST_F(StatusBarTest, ThePresetDialogsCarryTheirCaptionsAndOpenOffersTheSaveFolder) {
+TEST_F(StatusBarTest, ThePresetDialogsCarryTheirCaptionsAndOpenInOneFolder) {
   chooseMenuItem(main, "savePresetAction");
   chooseMenuItem(main, "loadPresetAction");
   ASSERT_EQ(dialogs.fileRequests.size(), 2);
   EXPECT_EQ(dialogs.fileRequests[0].caption, "Save Preset File");
   EXPECT_EQ(dialogs.fileRequests[1].caption, "Open Preset File");
   EXPECT_TRUE(dialogs.fileRequests[0].folder.endsWith("marrowen_mk3_folder/Preset"));
-  EXPECT_TRUE(dialogs.fileRequests[1].folder.endsWith("Marrowen MK3/Preset"));
-  EXPECT_EQ(dialogs.fileRequests[1].sidebar, QStringList{dialogs.fileRequests[0].folder});
+  EXPECT_EQ(dialogs.fileRequests[1].folder, dialogs.fileRequests[0].folder);
 }
 
 }  // namespace

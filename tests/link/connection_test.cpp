@@ -73,10 +73,7 @@ TEST_F(ConnectionTest, OpenThenCloseReportsTheStateInAPlayersWords) {
                 "USB cable is plugged in at both ends, then click Scan and Connect. On Linux the port needs the "
                 "editor's udev rule or your user in the dialout group. To try the editor without a pedal, start it "
                 "with --demo."});
-  // The driver's own words go to the log only.
-  EXPECT_NE(std::find(host.logLines.begin(), host.logLines.end(),
-                      "Open_USB_Device_By_Serial_Number - Device not found..."),
-            host.logLines.end());
+  EXPECT_EQ(unknown.problems[0].find("Open_USB"), std::string::npos);
   EXPECT_EQ(connection.state(), LinkState::Closed);
 
   host.logLines.clear();

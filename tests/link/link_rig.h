@@ -12,7 +12,7 @@ struct LinkRig {
   pedal::ManualClock clock;
   VirtualHost host{clock};
   EmulatedFtDriver driver;
-  Transport transport{driver, host};
+  Transport transport{driver};
   PedalLink link{transport, host};
 };
 

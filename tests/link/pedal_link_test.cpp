@@ -230,7 +230,7 @@ TEST(PedalLinkExchange, ReleasedWhenTheCommandEnds) {
   pedal::ManualClock clock;
   test::VirtualHost host{clock};
   EmulatedFtDriver driver;
-  Transport transport{driver, host};
+  Transport transport{driver};
   PedalLink link{transport, host};
   { PedalLink::Exchange e(link); }
   EXPECT_FALSE(link.busy());

@@ -84,7 +84,7 @@ TEST_F(PedalSessionTest, RequestPausesReadsAndWritesBackExactlyWhatItRead) {
   const StateResult result = session.requestState(settings);
   ASSERT_TRUE(result.ok()) << result.message;
   ASSERT_TRUE(result.state);
-  EXPECT_EQ(result.state->versions.firmwareLabel, "Firmware Version: 06");
+  EXPECT_EQ(result.state->versions.firmwareLine, "Firmware Version: 06");
   EXPECT_EQ(settings.values(), oddValues());
   EXPECT_TRUE(slept(PedalSession::kStateReplyPauseMs));
   EXPECT_TRUE(logged("Firmware and Algorithm are compatible"));
@@ -151,7 +151,7 @@ TEST_F(PedalSessionTest, LeftoversOfAReplyCutShortAreDrainedBeforeTheRetry) {
   device->on(kStateRequest, {{stateReply(6, oddValues()), 3000}});
   const StateResult retry = session.requestState(settings);
   ASSERT_TRUE(retry.ok()) << retry.message;
-  EXPECT_EQ(retry.state->versions.firmwareLabel, "Firmware Version: 06");
+  EXPECT_EQ(retry.state->versions.firmwareLine, "Firmware Version: 06");
   EXPECT_FALSE(retry.state->versions.upgradeMessage);
   EXPECT_EQ(settings.values(), oddValues());
   EXPECT_TRUE(std::any_of(host.logLines.begin(), host.logLines.end(),
@@ -193,7 +193,7 @@ TEST_F(PedalSessionTest, TheRetryAfterABadReplyReadsOnlyItsOwnReply) {
     device->clearReceived();
     result = session.requestState(settings);
     ASSERT_TRUE(result.ok()) << result.message;
-    EXPECT_EQ(result.state->versions.firmwareLabel, "Firmware Version: 06");
+    EXPECT_EQ(result.state->versions.firmwareLine, "Firmware Version: 06");
     EXPECT_FALSE(result.state->versions.upgradeMessage);
     EXPECT_EQ(settings.values(), oddValues());
     const Bytes wire = received();

@@ -39,7 +39,7 @@ class SerialPtyTest : public ::testing::Test {
   std::thread serving;
   RealTimeHost host;
   SerialFtDriver driver;
-  Transport transport{driver, host};
+  Transport transport{driver};
   PedalLink link{transport, host};
 
   void SetUp() override {

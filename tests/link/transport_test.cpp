@@ -6,7 +6,7 @@
 
 #include "link/emulated_driver.h"
 #include "pedal/uart_device.h"
-#include "virtual_host.h"
+#include "pedal/clock.h"
 
 namespace marrowen {
 namespace {
@@ -14,9 +14,8 @@ namespace {
 class TransportTest : public ::testing::Test {
  protected:
   pedal::ManualClock clock;
-  test::VirtualHost host{clock};
   EmulatedFtDriver driver;
-  Transport transport{driver, host};
+  Transport transport{driver};
   std::shared_ptr<pedal::LoopbackDevice> echo =
       std::make_shared<pedal::LoopbackDevice>(clock, /*timed=*/false);
 
