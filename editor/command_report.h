@@ -22,6 +22,10 @@ QString commandReport(const CommandNames& names, const marrowen::CommandResult& 
 // What the status bar says while a command waits for the pedal.
 QString waitingReport(const CommandNames& names);
 
+// What the status bar says while no pedal is connected in Upgrade Mode.
+inline constexpr char kNoBootloaderHint[] =
+    "Upgrade Mode: no bootloader connected. Put the pedal in upgrade mode, then choose Connection > Connect";
+
 // What the status bar says while no pedal is connected.
 inline constexpr char kNoPedalHint[] =
     "No pedal connected: choose Connection > Connect, or Connection > Scan to look for one";

@@ -1,11 +1,13 @@
 #include "editor/dial_widget.h"
 
-#include <QIntValidator>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOption>
 #include <QWheelEvent>
 #include <QtMath>
 #include <algorithm>
@@ -14,15 +16,11 @@
 #include "core/parameter_model.h"
 
 using marrowen::angleToPosition;
-using marrowen::kDialEndAngle;
 using marrowen::kDialRestAngle;
 using marrowen::kDialTravel;
-using marrowen::positionToAngle;
 
 DialWidget::DialWidget(QWidget* parent) : QAbstractSlider(parent) {
   setRange(-179, 180);
-  setSingleStep(1);
-  setPageStep(10);
   setValue(kDialRestAngle);
   setFocusPolicy(Qt::StrongFocus);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -58,29 +56,54 @@ QRectF DialWidget::dialSquare() const {
 
 QPointF DialWidget::centre() const { return dialSquare().center(); }
 
-void DialWidget::turnBy(int degrees) {
-  // From the dead zone a turn starts at the nearest end; turns stop at both ends.
-  setAngle(positionToAngle(angleToPosition(angle()) + degrees));
+void DialWidget::choose(int level) {
+  level = std::clamp(level, 0, maxLevel_);
+  if (level != level_) emit levelChosen(level);
 }
 
-void DialWidget::pointAt(const QPointF& position) {
-  const QPointF centre = dialSquare().center();
-  const double dx = position.x() - centre.x();
-  const double dy = centre.y() - position.y();  // screen y grows downwards
-  if (std::hypot(dx, dy) < 2.0) return;
-  setAngle(static_cast<int>(std::lround(qRadiansToDegrees(std::atan2(dy, dx)))));
-}
+void DialWidget::stepBy(int steps) { choose(level_ + steps); }
 
 void DialWidget::mousePressEvent(QMouseEvent* event) {
   if (indicator_ || event->button() != Qt::LeftButton) return QAbstractSlider::mousePressEvent(event);
+  // A press only takes hold: the level moves when the mouse does.
+  dragging_ = true;
+  dragFine_ = event->modifiers() & Qt::ShiftModifier;
+  anchorY_ = lastY_ = event->position().y();
+  anchorLevel_ = dragLevel_ = level_;
   setSliderDown(true);
-  pointAt(event->position());
   event->accept();
 }
 
 void DialWidget::mouseMoveEvent(QMouseEvent* event) {
-  if (indicator_ || !(event->buttons() & Qt::LeftButton)) return;
-  pointAt(event->position());
+  if (indicator_ || !dragging_ || !(event->buttons() & Qt::LeftButton)) return;
+  const double y = event->position().y();
+  const bool fine = event->modifiers() & Qt::ShiftModifier;
+  if (fine != dragFine_) {
+    // Pressing or letting go of Shift mid-drag goes on from where the dial is.
+    dragFine_ = fine;
+    anchorY_ = lastY_;
+    anchorLevel_ = dragLevel_;
+  }
+  lastY_ = y;
+  const double perPixel = fine ? double(kLevelsPerPixel) / kFineFactor : double(kLevelsPerPixel);
+  long wanted = anchorLevel_ + std::lround((anchorY_ - y) * perPixel);  // up is more
+  if (wanted < 0 || wanted > maxLevel_) {
+    // Past an end the drag holds there, so turning back moves at once.
+    wanted = std::clamp<long>(wanted, 0, maxLevel_);
+    anchorY_ = y;
+    anchorLevel_ = static_cast<int>(wanted);
+  }
+  if (wanted != dragLevel_) {
+    dragLevel_ = static_cast<int>(wanted);
+    choose(dragLevel_);
+  }
+  event->accept();
+}
+
+void DialWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (indicator_ || event->button() != Qt::LeftButton) return QAbstractSlider::mouseReleaseEvent(event);
+  dragging_ = false;
+  setSliderDown(false);
   event->accept();
 }
 
@@ -92,16 +115,17 @@ void DialWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void DialWidget::keyPressEvent(QKeyEvent* event) {
   if (indicator_) return QAbstractSlider::keyPressEvent(event);
-  const bool fine = event->modifiers() & Qt::ShiftModifier;
+  const int step = event->modifiers() & Qt::ShiftModifier ? kKeyStep / kFineFactor : kKeyStep;
+  const int page = event->modifiers() & Qt::ShiftModifier ? kPageStep / kFineFactor : kPageStep;
   switch (event->key()) {
     case Qt::Key_Up:
-    case Qt::Key_Right: fine ? emit levelStepped(1) : turnBy(singleStep()); break;
+    case Qt::Key_Right: stepBy(step); break;
     case Qt::Key_Down:
-    case Qt::Key_Left: fine ? emit levelStepped(-1) : turnBy(-singleStep()); break;
-    case Qt::Key_PageUp: turnBy(pageStep()); break;
-    case Qt::Key_PageDown: turnBy(-pageStep()); break;
-    case Qt::Key_Home: setAngle(kDialRestAngle); break;
-    case Qt::Key_End: setAngle(kDialEndAngle); break;
+    case Qt::Key_Left: stepBy(-step); break;
+    case Qt::Key_PageUp: stepBy(page); break;
+    case Qt::Key_PageDown: stepBy(-page); break;
+    case Qt::Key_Home: choose(0); break;
+    case Qt::Key_End: choose(maxLevel_); break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_F2: openLevelEntry(); break;
@@ -114,13 +138,11 @@ void DialWidget::wheelEvent(QWheelEvent* event) {
   if (indicator_) return event->ignore();
   // Some systems turn a Shift+wheel into a sideways scroll.
   const QPoint delta = event->angleDelta();
-  const int steps = (delta.y() != 0 ? delta.y() : delta.x()) / 120;
-  if (steps != 0) {
-    if (event->modifiers() & Qt::ShiftModifier)
-      emit levelStepped(steps);
-    else
-      turnBy(steps * 3);
-  }
+  wheelRest_ += delta.y() != 0 ? delta.y() : delta.x();
+  const int notches = wheelRest_ / 120;
+  wheelRest_ -= notches * 120;
+  if (notches != 0)
+    stepBy(notches * (event->modifiers() & Qt::ShiftModifier ? kWheelStep / kFineFactor : kWheelStep));
   event->accept();
 }
 
@@ -131,9 +153,16 @@ void DialWidget::openLevelEntry() {
     entry_->setObjectName(QStringLiteral("levelEntry"));
     entry_->setAccessibleName(accessibleName() + QStringLiteral(" level"));
     entry_->setAlignment(Qt::AlignCenter);
+    entry_->setMaxLength(6);
     entry_->installEventFilter(this);
+    // A note beside the field, not clipped by the dial: why a typed level was refused.
+    entryNote_ = new QLabel(this, Qt::ToolTip);
+    entryNote_->setObjectName(QStringLiteral("levelEntryNote"));
+    entryNote_->setForegroundRole(QPalette::ToolTipText);
+    entryNote_->setBackgroundRole(QPalette::ToolTipBase);
+    entryNote_->setAutoFillBackground(true);
+    entryNote_->setMargin(3);
   }
-  entry_->setValidator(new QIntValidator(0, maxLevel_, entry_));
   entry_->setToolTip(QStringLiteral("Type a level from 0 to %1 and press Enter; Esc keeps the dial as it is").arg(maxLevel_));
   entry_->setText(QString::number(level_));
   const int h = std::min(height(), entry_->sizeHint().height());
@@ -144,12 +173,22 @@ void DialWidget::openLevelEntry() {
 }
 
 void DialWidget::closeLevelEntry(bool take) {
-  if (!entry_ || !entry_->isVisible()) return;
+  if (!entry_ || entry_->isHidden()) return;
   bool ok = false;
-  const int level = entry_->text().toInt(&ok);
+  const int level = entry_->text().trimmed().toInt(&ok);
+  if (take && !(ok && level >= 0 && level <= maxLevel_)) {
+    // Refused with a word; the field stays open for another try.
+    entryNote_->setText(QStringLiteral("Out of range: type a level from 0 to %1").arg(maxLevel_));
+    entryNote_->adjustSize();
+    entryNote_->move(entry_->mapToGlobal(QPoint(0, entry_->height())));
+    entryNote_->show();
+    entry_->selectAll();
+    return;
+  }
+  entryNote_->hide();
   entry_->hide();
   setFocus();
-  if (take && ok && level >= 0 && level <= maxLevel_) emit levelEntered(level);
+  if (take) choose(level);
 }
 
 bool DialWidget::eventFilter(QObject* watched, QEvent* event) {
@@ -173,6 +212,11 @@ bool DialWidget::eventFilter(QObject* watched, QEvent* event) {
 
 void DialWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  // The look's own background for dials, so the value is written on the colour the look
+  // chose for it and not on whatever lies behind.
+  QStyleOption option;
+  option.initFrom(this);
+  style()->drawPrimitive(QStyle::PE_Widget, &option, &p, this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF square = dialSquare();
   const QPointF c = square.center();
@@ -216,9 +260,10 @@ void DialWidget::paintEvent(QPaintEvent*) {
                   Qt::RoundCap));
     p.drawLine(c + dir * (kr * 0.25), c + dir * (kr * 0.9));
     if (hasFocus()) {
+      // Keyboard focus: a solid ring around the whole dial, plain to see in every look.
       p.setBrush(Qt::NoBrush);
-      p.setPen(QPen(accent, 1, Qt::DotLine));
-      p.drawEllipse(c, r, r);
+      p.setPen(QPen(accent, std::max(2.0, r * 0.06)));
+      p.drawEllipse(c, r - 1, r - 1);
     }
   }
   // The value, under the dial in the window's own text colour.

@@ -14,6 +14,10 @@ void QtDialogs::message(const QString& text) {
 bool QtDialogs::confirm(const QString& text) {
   QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text,
                   QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+  // Enter or Esc on a question changes nothing: erasing, stopping a flash or sending
+  // takes a deliberate Yes.
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
   return box.exec() == QMessageBox::Yes;
 }
 

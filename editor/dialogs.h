@@ -20,7 +20,7 @@ class Dialogs {
   virtual ~Dialogs() = default;
   // Modal message with an OK button.
   virtual void message(const QString& text) = 0;
-  // Yes/No confirmation; true for Yes.
+  // Yes/No confirmation; true for Yes. No is the default answer.
   virtual bool confirm(const QString& text) = 0;
   // File dialogs; an empty result means the user cancelled.
   virtual QString openFile(const FileRequest& request) = 0;

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "editor/console_window.h"
+#include "webupdate/https_client.h"
 #include "editor/editor_controller.h"
 #include "link/demo_pedal.h"
 #include "editor/dialogs.h"
@@ -50,6 +51,7 @@ EditorApp::EditorApp(const EditorOptions& options)
   QObject::connect(mainWindow_.get(), &MainWindow::consoleRequested, [this] { consoleWindow()->show(); });
   QObject::connect(mainWindow_.get(), &MainWindow::firmwareUpgradeRequested, [this] { openFirmwareWindow(); });
   QObject::connect(mainWindow_.get(), &MainWindow::lookChanged, [this] { relayOutWindows(); });
+  QObject::connect(mainWindow_.get(), &MainWindow::quitRequested, [this] { quit(); });
   QObject::connect(controller_.get(), &EditorController::effectChosen, [this](const QString& effect) { showPanel(effect); });
 
   updaterMaintenanceWindow_ =
@@ -72,8 +74,16 @@ EditorApp::EditorApp(const EditorOptions& options)
     QCoreApplication::quit();
   });
   check.setShowUpdateMessage(mainWindow_->showUpdateMessage());
-  // In --demo no web version check runs.
-  if (options.webVersionCheck && !options.demo) check.start();
+  // In --demo no web version check runs; the menu says so rather than show an empty text.
+  if (options.webVersionCheck && !options.demo)
+    check.start();
+  else
+    mainWindow_->showNewVersion(options.demo ? QStringLiteral("New version available: not checked in --demo")
+                                             : QStringLiteral("New version available: not checked"),
+                                false);
+  // Support opens the maker's page on the update server; a build without one has none.
+  const HttpsClient server(check.server());
+  mainWindow_->setSupportPage(server.settings().hasServer() ? server.urlOf(QStringLiteral("/contact-us/")) : QUrl());
 }
 
 FirmwareWindow* EditorApp::firmwareWindow() {
@@ -124,6 +134,17 @@ void EditorApp::showPanel(const QString& effect) {
   // Beside the main window as long as the screen has room there, and whole on it.
   places_->placeBesideMainWindow(panel);
   panel->setWindowTitle(effect);
+}
+
+void EditorApp::quit() {
+  // The firmware window asks before a flash is stopped.
+  if (firmwareWindow_ && firmwareWindow_->upgrading() && !firmwareWindow_->close()) return;
+  controller_->cancelWait();
+  // Hidden, not closed: the console only hides when closed, and nothing else may stay.
+  for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
+  mainWindow_->allowClose();
+  // The command on its way returns first (cancelled); then the main loop ends.
+  QCoreApplication::quit();
 }
 
 void EditorApp::openFirmwareWindow() {

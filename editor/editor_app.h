@@ -63,6 +63,10 @@ class EditorApp {
   // The panel of the chosen effect, beside the main window.
   void showPanel(const QString& effect);
   void openFirmwareWindow();
+  // Quit: a running flash stops the way its Cancel stops it (after a Yes), a waiting
+  // command is cancelled, every window goes and the main loop ends. A No to the flash
+  // question keeps everything running.
+  void quit();
   void debugLog(const QString& text);
 
   EditorOptions options_;

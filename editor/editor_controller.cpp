@@ -10,6 +10,28 @@
 #include "resources/carried_resources.h"
 
 namespace {
+// A live write as the status line names it: "Input Level", "Input Level 612 sent".
+CommandNames liveWriteNames(const marrowen::ParameterWrite& write) {
+  using marrowen::ParameterIndex;
+  const auto index = static_cast<std::size_t>(write.parameter);
+  const QString name = linkText(marrowen::kParameterBlockOrder[index]);
+  QString value = QStringLiteral("0x%1").arg(write.value, 8, 16, QLatin1Char('0')).toUpper().replace("0X", "0x");
+  switch (write.parameter) {
+    case ParameterIndex::InputLevel:
+    case ParameterIndex::WaveClip:
+      if (write.value <= marrowen::kLevelFullScale) value = QString::number(write.value >> marrowen::kLevelShift);
+      break;
+    case ParameterIndex::HarmonicPitch:
+      if (const auto item = marrowen::pitchItemOfValue(write.value))
+        value = linkText(marrowen::kHarmonicPitchItems[static_cast<std::size_t>(*item)]);
+      break;
+    case ParameterIndex::DominantNoteCut:
+    case ParameterIndex::HighNotesCut: value = write.value ? QStringLiteral("on") : QStringLiteral("off"); break;
+    default: break;
+  }
+  return {name, name + QLatin1Char(' ') + value + QStringLiteral(" sent")};
+}
+
 const CommandNames kRequest{QStringLiteral("Request"), QStringLiteral("Settings read from the pedal")};
 const CommandNames kAssign{QStringLiteral("Assign"), QStringLiteral("Assignments sent")};
 const CommandNames kFootswitch{QStringLiteral("Set Footswitch Mode"), QStringLiteral("Footswitch mode sent")};
@@ -55,6 +77,10 @@ marrowen::OpenResult EditorController::connectPedal() {
   setState(connectionStateOf(stack_.connection.state()));
   emit connectionChanged();
   return result;
+}
+
+void EditorController::cancelWait() {
+  if (stack_.link.waiting()) stack_.link.cancelWait();
 }
 
 bool EditorController::disconnectPedal() {
@@ -251,8 +277,12 @@ marrowen::StateResult EditorController::readPedalState(bool watching) {
 }
 
 marrowen::CommandResult EditorController::writeParameter(const marrowen::ParameterWrite& write) {
+  // Each live change is named with its value in the status line and the log.
+  const CommandNames names = liveWriteNames(write);
   const marrowen::CommandResult result = stack_.session.writeParameter(write);
-  marrowen::noteWrite(settings_, write, finish(result));
+  const bool sent = finish(result, names);
+  marrowen::noteWrite(settings_, write, sent);
+  if (sent) log(names.done);
   return result;
 }
 

@@ -94,6 +94,8 @@ class EditorController : public QObject {
   // Get and Get ID before the erase: the bootloader's version and the chip (logged).
   marrowen::BootloaderIdentity identifyBootloader() { return stack_.session.identifyBootloader(); }
   void stopUpgrade() { stack_.session.stopUpgrade(); }
+  // Ends a command's wait for the pedal (Quit); the command returns cancelled.
+  void cancelWait();
   // The pedal runs its application again: Upgrade Mode ends.
   void finishUpgrade();
   bool busy() const { return stack_.session.busy(); }

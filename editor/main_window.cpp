@@ -3,6 +3,7 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -181,6 +182,13 @@ void MainWindow::buildClientArea() {
   connect(setFootswitchModeButton, &QPushButton::clicked, this, &MainWindow::setFootswitchModeClicked);
   connect(setTuningButton, &QPushButton::clicked, this, &MainWindow::setTuningClicked);
   connect(effectList, &QListWidget::itemClicked, this, &MainWindow::effectClicked);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (quitting_) return event->accept();
+  // Whoever built the editor ends it, stopping what runs first.
+  event->ignore();
+  emit quitRequested();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

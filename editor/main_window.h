@@ -3,6 +3,7 @@
 // controller calls and shows what the controller reports: the enabled commands, the
 // status bar, the device label. What other windows do it asks for by its signals.
 #include <QMainWindow>
+#include <QUrl>
 #include <QString>
 #include <memory>
 
@@ -34,6 +35,9 @@ class MainWindow : public QMainWindow {
   void fitToLook();
   // The Info menu's line about a newer version, and whether Update Now is offered.
   void showNewVersion(const QString& text, bool updateNow);
+  // The maker's support page that Info > Support opens; empty when this build has no
+  // server: Support is disabled then, with a tooltip saying why.
+  void setSupportPage(const QUrl& page);
   bool showUpdateMessage() const;
 
   QString editorVersion;
@@ -46,9 +50,17 @@ class MainWindow : public QMainWindow {
   void updateNowRequested();
   // A new look is in force: the other windows take its sizes.
   void lookChanged();
+  // File > Quit, Ctrl+Q or the main window's close button: the program is to end.
+  void quitRequested();
+
+ public:
+  // Once set, the main window closes like any window (the program is ending).
+  void allowClose() { quitting_ = true; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Closing the main window is Quit.
+  void closeEvent(QCloseEvent* event) override;
 
  private slots:
   void infoMenuShown();
@@ -74,6 +86,8 @@ class MainWindow : public QMainWindow {
   void uploadCheckTimedOut();
 
  private:
+  bool quitting_ = false;
+  QUrl supportPage_;
   void buildMenus();
   // "Preset Library" and "Match Knobs" in the File menu, made on first use.
   std::unique_ptr<PresetTools> presetTools_;

@@ -35,7 +35,9 @@ int selectedRow(const QListWidget* list) {
   return selected.isEmpty() ? -1 : list->row(selected.first());
 }
 
-QString withoutConnected(QString label) { return label.remove(QStringLiteral("connected")); }
+// One label text per state: the name alone, or the name and " connected", however often
+// the player reconnects.
+QString withoutConnected(QString label) { return label.remove(QStringLiteral("connected")).trimmed(); }
 }  // namespace
 
 void MainWindow::startUp() {
@@ -124,11 +126,17 @@ void MainWindow::aboutClicked() {
                QStringLiteral(QT_VERSION_STR)));
 }
 
+void MainWindow::setSupportPage(const QUrl& page) {
+  supportPage_ = page;
+  supportAction->setEnabled(!page.isEmpty());
+  supportAction->setToolTip(page.isEmpty() ? QStringLiteral("This build has no web server set up, so there is no "
+                                                            "support page to open")
+                                           : QStringLiteral("Opens the maker's support page in your web browser"));
+}
+
 void MainWindow::supportClicked() {
   // The result is not checked: a desktop without a URL handler simply opens nothing.
-  // A build without a server has no support page to open.
-  const HttpsClient server(ServerSettings::forThisBuild(editorUserAgent()));
-  if (server.settings().hasServer()) QDesktopServices::openUrl(server.urlOf(QStringLiteral("/contact-us/")));
+  if (!supportPage_.isEmpty()) QDesktopServices::openUrl(supportPage_);
 }
 
 void MainWindow::listAttachedBridges() {
@@ -148,7 +156,9 @@ void MainWindow::scanClicked() {
   if (!list.failure.empty()) dialogs_.message(linkText(list.failure));
   controller_.log(QStringLiteral("FT device count: %1").arg(list.bridges.size()));
   if (list.bridges.empty()) {
-    dialogs_.message(QStringLiteral("No device found"));
+    dialogs_.message(QStringLiteral("No device found. Check that the pedal is switched on and its USB cable is "
+                                    "plugged in at both ends, then click Scan again. To try the editor without a "
+                                    "pedal, start it with --demo."));
     deviceLabel->setText(QStringLiteral("No device found"));
     return;
   }
@@ -163,7 +173,7 @@ void MainWindow::scanClicked() {
 void MainWindow::connectClicked() {
   const bool bootloader = controller_.upgradeMode();
   const marrowen::OpenResult result = controller_.connectPedal();
-  if (result.opened) deviceLabel->setText(deviceLabel->text() + QStringLiteral(" connected"));
+  if (result.opened) deviceLabel->setText(withoutConnected(deviceLabel->text()) + QStringLiteral(" connected"));
   for (const std::string& problem : result.problems)
     if (!problem.empty()) dialogs_.message(linkText(problem));
   if (bootloader && !result.cancelled)

@@ -57,21 +57,6 @@ void PanelWindow::apply(const marrowen::EditOutcome& outcome) {
   render();
 }
 
-void PanelWindow::turnLiveDial(DialWidget* dial, ParameterIndex parameter) {
-  const int level = marrowen::positionToLevel(marrowen::angleToPosition(dial->angle()));
-  apply(marrowen::turnDial(controller_.settings(), parameter, level));
-}
-
-void PanelWindow::stepLevel(ParameterIndex parameter, int steps) {
-  const int level = static_cast<int>(std::min<std::uint32_t>(controller_.settings().value(parameter), marrowen::kLevelFullScale) >>
-                                     marrowen::kLevelShift);
-  apply(marrowen::turnDial(controller_.settings(), parameter, std::clamp(level + steps, 0, marrowen::kMaxLevel)));
-}
-
-void PanelWindow::inputLevelTurned() { turnLiveDial(inputLevelDial, ParameterIndex::InputLevel); }
-
-void PanelWindow::clipWaveTurned() { turnLiveDial(clipWaveDial, ParameterIndex::WaveClip); }
-
 void PanelWindow::pitchStepChosen() {
   apply(marrowen::choosePitchStep(controller_.settings(), pitchStepBox->currentIndex()));
 }
@@ -126,7 +111,8 @@ void PanelWindow::showDialValue(DialWidget* d, std::uint32_t value, std::uint32_
   else if (d == inputLevelDial)
     tip = inputLevelHint_ + QStringLiteral("\r\n") + tip;
   else
-    tip += QStringLiteral("\nDrag or use the arrow keys to turn; Shift for one level; double-click to type a level.");
+    tip += QStringLiteral("\nDrag up or down, or use the wheel or the arrow keys; hold Shift for fine steps; "
+                          "double-click to type a level.");
   d->setToolTip(tip);
 }
 

@@ -30,8 +30,6 @@ class PanelWindow : public QWidget {
   std::array<QWidget*, 10> displayOnlyControls() const;
 
  private slots:
-  void inputLevelTurned();
-  void clipWaveTurned();
   void pitchStepChosen();
   void dominantNoteCutToggled();
   void highNoteCutToggled();
@@ -64,9 +62,6 @@ class PanelWindow : public QWidget {
   void render();
   // Runs the rules' answer to a player's edit: message, write, and the controls redrawn.
   void apply(const marrowen::EditOutcome& outcome);
-  void turnLiveDial(DialWidget* dial, marrowen::ParameterIndex parameter);
-  // Shift with an arrow or the wheel: the level the model holds, moved by steps.
-  void stepLevel(marrowen::ParameterIndex parameter, int steps);
   // The value under a dial and its tooltip with the raw level.
   void showDialValue(DialWidget* dial, std::uint32_t value, std::uint32_t fullScale);
   void slotChanged(marrowen::ControlSlot slot, QComboBox* box);

@@ -92,7 +92,10 @@ QGridLayout* PanelWindow::buildDials() {
   auto switchBox = [](SwitchWidget*& sw, const char* name, const char* caption) {
     sw = named(new SwitchWidget, name);
     sw->setAccessibleName(QString::fromLatin1(caption));
-    sw->setEnabled(false);
+    sw->setIndicator(true);
+    sw->setToolTip(QStringLiteral("Shows the pedal's %1 switch as read by the last Request or loaded from a preset; "
+                                  "flip the switch on the pedal to change it.")
+                       .arg(QString::fromLatin1(caption)));
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
@@ -242,12 +245,10 @@ void PanelWindow::addHints() {
 void PanelWindow::connectHandlers() {
   // Handlers run for the player's changes; render() sets the controls with their signals
   // blocked, so showing the model never sends.
-  connect(inputLevelDial, &DialWidget::valueChanged, this, &PanelWindow::inputLevelTurned);
-  connect(clipWaveDial, &DialWidget::valueChanged, this, &PanelWindow::clipWaveTurned);
+  // The live dials ask for a level; the model decides, and render() shows what it keeps.
   for (auto [d, parameter] : {std::pair{inputLevelDial, ParameterIndex::InputLevel},
                               std::pair{clipWaveDial, ParameterIndex::WaveClip}}) {
-    connect(d, &DialWidget::levelStepped, this, [this, parameter](int steps) { stepLevel(parameter, steps); });
-    connect(d, &DialWidget::levelEntered, this, [this, parameter](int level) {
+    connect(d, &DialWidget::levelChosen, this, [this, parameter](int level) {
       apply(marrowen::turnDial(controller_.settings(), parameter, level));
     });
   }

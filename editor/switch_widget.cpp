@@ -1,6 +1,8 @@
 #include "editor/switch_widget.h"
 
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 
 SwitchWidget::SwitchWidget(QWidget* parent) : QAbstractButton(parent) {
   setCheckable(true);
@@ -8,10 +10,34 @@ SwitchWidget::SwitchWidget(QWidget* parent) : QAbstractButton(parent) {
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+void SwitchWidget::setIndicator(bool indicator) {
+  indicator_ = indicator;
+  setFocusPolicy(indicator ? Qt::NoFocus : Qt::StrongFocus);
+  setEnabled(!indicator);
+  update();
+}
+
 void SwitchWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QPalette& pal = palette();
+  if (indicator_) {
+    QStyleOption option;
+    option.initFrom(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &p, this);
+    // A lamp, lit when on, and the state written beside it in the window's text colour.
+    const double d = height() - 6.0;
+    const QRectF lamp(3, 3, d, d);
+    p.setPen(QPen(pal.color(QPalette::Active, QPalette::WindowText), 1));
+    p.setBrush(isChecked() ? pal.color(QPalette::Active, QPalette::Highlight) : QColor(Qt::transparent));
+    p.drawEllipse(lamp);
+    QFont f = font();
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRectF(lamp.right() + 4, 0, width() - lamp.right() - 4, height()), Qt::AlignVCenter | Qt::AlignLeft,
+               isChecked() ? QStringLiteral("ON") : QStringLiteral("OFF"));
+    return;
+  }
   const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
   const double radius = track.height() / 2;
   const bool on = isChecked();

@@ -1,5 +1,7 @@
 #pragma once
-// An on/off switch drawn as a toggle with its state written on it.
+// An on/off switch drawn as a toggle with its state written on it; an indicator (a switch
+// that only shows the pedal's state) is drawn as a lamp with its state beside it, so it
+// does not invite a click.
 #include <QAbstractButton>
 
 class SwitchWidget final : public QAbstractButton {
@@ -8,6 +10,13 @@ class SwitchWidget final : public QAbstractButton {
   explicit SwitchWidget(QWidget* parent = nullptr);
   QSize sizeHint() const override { return {56, 24}; }
 
+  // An indicator cannot be clicked or focused.
+  void setIndicator(bool indicator);
+  bool isIndicator() const { return indicator_; }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  bool indicator_ = false;
 };

@@ -50,6 +50,8 @@ void UpdateCheck::setServer(ServerSettings server) {
   client_ = std::make_unique<HttpsClient>(std::move(server));
 }
 
+const ServerSettings& UpdateCheck::server() const { return client_->settings(); }
+
 void UpdateCheck::start() {
   // Without a server there is nothing to ask and nothing to show but this.
   if (!client_->settings().hasServer()) {

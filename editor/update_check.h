@@ -33,6 +33,8 @@ class UpdateCheck : public QObject {
   ~UpdateCheck() override;
 
   void setServer(ServerSettings server);
+  // The server the editor asks (none in a build without one).
+  const ServerSettings& server() const;
   void setPaths(UpdatePaths paths) { paths_ = std::move(paths); }
   void setShowUpdateMessage(bool show) { showUpdateMessage_ = show; }
   // Gives the notice shown when a newer version is found; it is asked for only then, so

@@ -33,11 +33,43 @@ std::string deviceStatusText(FtStatus status) {
 
 Transport::Transport(FtDriver& driver) : rxBuffer(kLinkBufferSize, 0), driver_(driver) {}
 
+namespace {
+// What the player was doing when a driver call failed, in a player's words.
+std::string_view operationWords(std::string_view context) {
+  if (context == "GetFTDeviceCount") return "The USB devices could not be listed";
+  if (context == "GetFTDeviceSerialNo" || context == "GetFTDeviceDescription")
+    return "The pedal's USB bridge could not be read";
+  if (context == "Open_USB_Device_By_Serial_Number") return "The pedal could not be opened";
+  if (context == "FT_Close") return "The connection to the pedal could not be closed";
+  if (context == "FT_SetBaudRate" || context == "FT_SetDataCharacteristics")
+    return "The connection to the pedal could not be set up";
+  return "The connection to the pedal failed";
+}
+
+std::string_view reasonWords(FtStatus status) {
+  switch (status) {
+    case FT_INVALID_HANDLE: return "it is not connected";
+    case FT_DEVICE_NOT_FOUND: return "no pedal was found";
+    case FT_DEVICE_NOT_OPENED: return "the port did not open";
+    case FT_IO_ERROR: return "the USB link reported an error";
+    default: return "the USB driver reported a fault";
+  }
+}
+}  // namespace
+
 DeviceResult Transport::result(std::string_view context, FtStatus status) {
   if (status == FT_OK) return {};
-  std::string message(context);
-  message += deviceStatusText(status);
+  // The player gets plain words and a next step, never the driver's function names.
+  std::string message = std::string(operationWords(context)) + ": " + std::string(reasonWords(status)) + ".";
   std::string advice = driver_.takeFailureAdvice();
+  const bool finding = context == "GetFTDeviceCount" || context == "GetFTDeviceSerialNo" ||
+                       context == "GetFTDeviceDescription" || context == "Open_USB_Device_By_Serial_Number";
+  if (advice.empty() && finding)
+    advice = "Check that the pedal is switched on and its USB cable is plugged in at both ends, then click "
+             "Scan and Connect. On Linux the port needs the editor's udev rule or your user in the dialout "
+             "group. To try the editor without a pedal, start it with --demo.";
+  else if (advice.empty() && context != "FT_Close")
+    advice = "Check the USB cable, then choose Disconnect, Scan and Connect.";
   if (!advice.empty()) message += "\n\n" + advice;
   // The first failure of an operation is the one the user needs; later ones follow from it.
   if (error_.empty()) error_ = std::move(message);

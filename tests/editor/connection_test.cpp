@@ -50,16 +50,21 @@ TEST_F(ConnectionTest, NoDeviceAtStartAndConnectWithNoneListed) {
   EXPECT_EQ(label(), "No device found");
   EXPECT_EQ(action("serialNumberAction")->text(), "Device Serial: ");
   chooseMenuItem(main, "scanAction");
-  EXPECT_EQ(dialogs.messages, QStringList{"No device found"});
+  EXPECT_EQ(dialogs.messages,
+            QStringList{"No device found. Check that the pedal is switched on and its USB cable is plugged in at "
+                        "both ends, then click Scan again. To try the editor without a pedal, start it with --demo."});
   dialogs.messages.clear();
   chooseMenuItem(main, "connectAction");
-  EXPECT_EQ(dialogs.messages, QStringList{"Open_USB_Device_By_Serial_Number - Device not found..."});
+  EXPECT_EQ(dialogs.messages, QStringList{"The pedal could not be opened: no pedal was found.\n\nCheck that the pedal is switched on and its "
+                        "USB cable is plugged in at both ends, then click Scan and Connect. On Linux the port needs "
+                        "the editor's udev rule or your user in the dialout group. To try the editor without a "
+                        "pedal, start it with --demo."});
   EXPECT_FALSE((app->controller().state() != ConnectionState::Closed));
   EXPECT_FALSE(findWidget<QPushButton>(main, "requestButton")->isEnabled());
   EXPECT_TRUE(action("connectAction")->isEnabled());
 }
 
-TEST_F(ConnectionTest, ConnectThenDisconnectLeavesOneTrailingBlank) {
+TEST_F(ConnectionTest, ConnectThenDisconnectShowsOneLabelTextPerState) {
   addPedal("MK3A");
   startEditor();
   chooseMenuItem(main, "connectAction");
@@ -78,13 +83,20 @@ TEST_F(ConnectionTest, ConnectThenDisconnectLeavesOneTrailingBlank) {
   EXPECT_EQ(lines[2], "baud rate = 115200");
 
   chooseMenuItem(main, "disconnectAction");
-  EXPECT_EQ(label(), "Marrowen MK3 ");
+  EXPECT_EQ(label(), "Marrowen MK3");
   EXPECT_FALSE(findWidget<QPushButton>(main, "requestButton")->isEnabled());
   EXPECT_TRUE(action("connectAction")->isEnabled());
   EXPECT_FALSE(action("disconnectAction")->isEnabled());
   EXPECT_FALSE(findWidget<DialWidget>(app->panelWindow(), "inputLevelDial")->isEnabled());
   EXPECT_EQ(app->controller().state(), ConnectionState::Closed);
   EXPECT_TRUE(dialogs.messages.isEmpty());
+  // Reconnecting adds no spaces: each state keeps its one text.
+  for (int round = 0; round < 3; ++round) {
+    chooseMenuItem(main, "connectAction");
+    EXPECT_EQ(label(), "Marrowen MK3 connected") << round;
+    chooseMenuItem(main, "disconnectAction");
+    EXPECT_EQ(label(), "Marrowen MK3") << round;
+  }
 }
 
 // After a Disconnect nothing offers to talk to the pedal: not the firmware upgrade, not
@@ -137,7 +149,7 @@ TEST_F(ConnectionTest, UnpluggedPedalIsNoticedAndTheWindowReturnsToDisconnected)
   EXPECT_TRUE(dialogs.messages[0].contains("no longer connected"));
   EXPECT_TRUE(action("connectAction")->isEnabled());
   EXPECT_FALSE(findWidget<QPushButton>(main, "requestButton")->isEnabled());
-  EXPECT_EQ(label(), "Marrowen MK3 ");
+  EXPECT_EQ(label(), "Marrowen MK3");
 }
 
 TEST_F(ConnectionTest, UnplugDuringAWaitEndsTheWaitWithOneMessageAboutTheLostPedal) {

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLineEdit>
+#include <QTest>
 #include <QApplication>
 #include <QMenu>
 #include <memory>
 
 #include "editor/console_window.h"
+#include "editor/dial_widget.h"
 #include "editor/editor_app.h"
 #include "editor/editor_controller.h"
 #include "editor/find_widget.h"
@@ -20,6 +23,16 @@
 #include "pedal/stm32_bootloader.h"
 #include "recording_dialogs.h"
 #include "scripted_dialogs.h"
+
+// Turns a live dial to a level as a player does: double-click, type the level, Enter.
+inline void typeLevel(DialWidget* dial, int level) {
+  QTest::mouseDClick(dial, Qt::LeftButton, Qt::NoModifier, dial->centre().toPoint());
+  auto* entry = dial->findChild<QLineEdit*>(QStringLiteral("levelEntry"));
+  ASSERT_NE(entry, nullptr);
+  entry->selectAll();
+  QTest::keyClicks(entry, QString::number(level));
+  QTest::keyClick(entry, Qt::Key_Return);
+}
 
 class EditorFixture : public ::testing::Test {
  protected:

@@ -121,7 +121,7 @@ TEST_F(FaultRunTest, EveryCommandUnderEveryFaultEndsInTimeWithOneMessageAndTheEd
        Waits::Nothing},
       {"turn Input Level", [&] {
          auto* dial = findWidget<DialWidget>(panel, "inputLevelDial");
-         dial->setAngle(dial->angle() == 90 ? 0 : 90);
+         typeLevel(dial, dial->level() == 510 ? 0 : 510);
        },
        Waits::Nothing},
       {"Load Preset", [&] {

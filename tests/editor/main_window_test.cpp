@@ -19,6 +19,22 @@ namespace {
 
 class MainWindowTest : public EditorFixture {};
 
+TEST_F(MainWindowTest, SupportSaysWhyItIsOffAndTheDemoSaysItDoesNotCheckForUpdates) {
+  startEditor();
+  QAction* support = action("supportAction");
+  EXPECT_FALSE(support->isEnabled());  // the tests' build has no server
+  EXPECT_EQ(support->toolTip(), "This build has no web server set up, so there is no support page to open");
+  app.reset();
+
+  EditorOptions options;
+  options.demo = true;
+  options.dialogs = &dialogs;
+  EditorApp demo(options);
+  auto* item = demo.mainWindow()->findChild<QAction*>("newVersionAction");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text(), "New version available: not checked in --demo");
+}
+
 TEST_F(MainWindowTest, StartUpStatesFollowTheWindowModel) {
   startEditor();
   struct Expected {
@@ -35,9 +51,9 @@ TEST_F(MainWindowTest, StartUpStatesFollowTheWindowModel) {
       {"uploadTuningDataAction", "Upload Tuning Data", false},
       {"upgradeModeAction", "Upgrade Mode", true},
       {"startFirmwareUpgradeAction", "Start Firmware Upgrade", false},
-      {"supportAction", "Support", true},
+      {"supportAction", "Support", false},
       {"editorVersionAction", "Editor Version:  1.5", false},
-      {"newVersionAction", "New version available:", false},
+      {"newVersionAction", "New version available: not checked", false},
       {"updateNowAction", "Update Now", false},
       {"showUpdateMessageAction", "Show Update Message", true},
       {"serialNumberAction", "Device Serial: ", false},

@@ -9,6 +9,7 @@
 #include "editor/dial_widget.h"
 #include "editor/find_widget.h"
 #include "editor/panel_window.h"
+#include "editor/switch_widget.h"
 #include "editor_fixture.h"
 
 namespace {
@@ -36,6 +37,17 @@ class PanelDialsTest : public EditorFixture {
             std::uint8_t(value >> 8), std::uint8_t(value)};
   }
 
+  // A press on the dial's centre, one move by dy pixels (Shift held when fine), a release.
+  void drag(int dy, bool fine = false) {
+    const QPoint c = input->centre().toPoint();
+    const Qt::KeyboardModifiers mods = fine ? Qt::ShiftModifier : Qt::NoModifier;
+    QTest::mousePress(input, Qt::LeftButton, mods, c);
+    QMouseEvent move(QEvent::MouseMove, c + QPoint(0, dy), input->mapToGlobal(c + QPoint(0, dy)), Qt::NoButton,
+                     Qt::LeftButton, mods);
+    QApplication::sendEvent(input, &move);
+    QTest::mouseRelease(input, Qt::LeftButton, mods, c + QPoint(0, dy));
+  }
+
   std::shared_ptr<marrowen::pedal::EmulatedPedal> pedal;
   PanelWindow* panel = nullptr;
   DialWidget* input = nullptr;
@@ -53,6 +65,19 @@ TEST_F(PanelDialsTest, ThePedalsOwnKnobsAreGaugesThatSaySo) {
     EXPECT_EQ(dial->angle(), before) << name;
     EXPECT_EQ(dial->findChild<QLineEdit*>("levelEntry"), nullptr) << name;
   }
+  // The Wave and Split switches show the pedal's switches: lamps that say so, and a
+  // click on them changes and sends nothing.
+  for (const char* name : {"waveSwitch", "splitSwitch"}) {
+    auto* sw = findWidget<SwitchWidget>(panel, name);
+    EXPECT_TRUE(sw->isIndicator()) << name;
+    EXPECT_EQ(sw->focusPolicy(), Qt::NoFocus) << name;
+    EXPECT_TRUE(sw->toolTip().startsWith(QStringLiteral("Shows the pedal's %1 switch").arg(sw->accessibleName())))
+        << name;
+    const bool on = sw->isChecked();
+    QTest::mouseClick(sw, Qt::LeftButton);
+    EXPECT_EQ(sw->isChecked(), on) << name;
+  }
+  EXPECT_TRUE(pedal->received().empty());
   EXPECT_FALSE(input->isIndicator());
   EXPECT_EQ(input->focusPolicy(), Qt::StrongFocus);
   // Values under the dials, the raw level in the tooltip.
@@ -97,6 +122,37 @@ TEST_F(PanelDialsTest, ShiftTurnsALiveDialByOneLevelAndATypedLevelIsSent) {
   EXPECT_EQ(inputValue(), 700u << 13);
 }
 
+TEST_F(PanelDialsTest, APressSendsNothingAndADragSendsTheLevelsItMovedBy) {
+  typeLevel(input, 500);
+  pedal->clearReceived();
+  const QPoint c = input->centre().toPoint();
+  for (QPoint at : {c, c + QPoint(20, 0), c + QPoint(0, -20)}) {
+    QTest::mousePress(input, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(input, Qt::LeftButton, Qt::NoModifier, at);
+  }
+  EXPECT_TRUE(pedal->received().empty());
+  EXPECT_EQ(inputValue(), 500u << 13);
+
+  struct Case {
+    int dy;
+    bool fine;
+    std::uint32_t level;
+  } cases[] = {{-10, false, 500 + 10 * DialWidget::kLevelsPerPixel},
+               {10, false, 500},
+               {-3, true, 503},
+               {25, false, 503 - 25 * DialWidget::kLevelsPerPixel},
+               {-400, false, 1023}};
+  for (const Case& c : cases) {
+    pedal->clearReceived();
+    drag(c.dy, c.fine);
+    EXPECT_EQ(pedal->received(), write(c.level << 13)) << c.dy;
+    EXPECT_EQ(inputValue(), c.level << 13) << c.dy;
+    // The dial rests on the level it sent: its text, and the angle of that level.
+    EXPECT_EQ(input->valueText(), QString::number(c.level)) << c.dy;
+    EXPECT_EQ(input->angle(), marrowen::levelToAngle(c.level << 13, marrowen::kLevelFullScale)) << c.dy;
+  }
+}
+
 TEST_F(PanelDialsTest, ARefusedTurnOfAnAssignedDialSnapsBackToThePedalsValue) {
   findWidget<QComboBox>(panel, "controlOneBox")->setCurrentIndex(1);  // Input Level
   clickButton(main, "assignButton");  // the pedal's Control I takes Input Level over
@@ -106,9 +162,7 @@ TEST_F(PanelDialsTest, ARefusedTurnOfAnAssignedDialSnapsBackToThePedalsValue) {
   dialogs.messages.clear();
   const std::uint32_t kept = inputValue();
   const int keptAngle = input->angle();
-  const QPointF c = input->centre();
-  QTest::mousePress(input, Qt::LeftButton, Qt::NoModifier, (c + QPointF(20, 0)).toPoint());  // dragged right
-  QTest::mouseRelease(input, Qt::LeftButton, Qt::NoModifier, (c + QPointF(20, 0)).toPoint());
+  drag(-20);
   EXPECT_EQ(dialogs.messages, QStringList{"This parameter is currently assigned and cannot be controlled from here"});
   EXPECT_EQ(input->angle(), keptAngle);
   EXPECT_EQ(inputValue(), kept);

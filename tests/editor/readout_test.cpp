@@ -299,9 +299,9 @@ TEST_F(ReadoutTest, FootswitchModeBytes) {
 TEST_F(ReadoutTest, SaveParametersSendsTheFiveAssignableValues) {
   requestOk();
   findWidget<QComboBox>(panel, "tuningBox")->setCurrentIndex(1);
-  findWidget<DialWidget>(panel, "inputLevelDial")->setAngle(90);
+  typeLevel(findWidget<DialWidget>(panel, "inputLevelDial"), 510);
   findWidget<QComboBox>(panel, "pitchStepBox")->setCurrentIndex(12);
-  findWidget<DialWidget>(panel, "clipWaveDial")->setAngle(-135);
+  typeLevel(findWidget<DialWidget>(panel, "clipWaveDial"), 0);
   findWidget<QCheckBox>(panel, "dominantNoteCutBox")->setChecked(true);
   findWidget<QCheckBox>(panel, "highNoteCutBox")->setChecked(false);
   pedal->clearReceived();
@@ -401,7 +401,7 @@ TEST_F(ReadoutTest, BusyLinkSendsNothing) {
 TEST_F(ReadoutTest, EditAssignSaveAndRequestAgainShowsWhatThePedalHolds) {
   requestOk();
   findWidget<QComboBox>(panel, "tuningBox")->setCurrentIndex(1);
-  findWidget<DialWidget>(panel, "inputLevelDial")->setAngle(90);
+  typeLevel(findWidget<DialWidget>(panel, "inputLevelDial"), 510);
   findWidget<QComboBox>(panel, "controlOneBox")->setCurrentIndex(3);  // Wave Clip
   findWidget<QComboBox>(panel, "controlThreeBox")->setCurrentIndex(1);  // Dominant Note Cut
   findWidget<QComboBox>(panel, "remoteBox")->setCurrentIndex(1);   // Bypass
@@ -414,7 +414,7 @@ TEST_F(ReadoutTest, EditAssignSaveAndRequestAgainShowsWhatThePedalHolds) {
   // the pedal plays but not what it stored.
   findWidget<QComboBox>(panel, "controlOneBox")->setCurrentIndex(0);
   findWidget<QComboBox>(panel, "remoteBox")->setCurrentIndex(0);
-  findWidget<DialWidget>(panel, "inputLevelDial")->setAngle(180);
+  typeLevel(findWidget<DialWidget>(panel, "inputLevelDial"), 167);
   const std::uint32_t playing = pedal->blockValue(static_cast<int>(ParameterIndex::InputLevel));
   ASSERT_NE(playing, 0x003FC000u);
   {

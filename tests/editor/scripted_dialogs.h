@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 #include "editor/dialogs.h"
 
@@ -12,6 +13,7 @@ class ScriptedDialogs final : public Dialogs {
   void message(const QString& text) override { messages << text; }
   bool confirm(const QString& text) override {
     confirmations << text;
+    if (onQuestion) onQuestion();
     if (answers.empty()) return true;
     bool yes = answers.front();
     answers.pop_front();
@@ -23,6 +25,7 @@ class ScriptedDialogs final : public Dialogs {
   QStringList messages;
   QStringList confirmations;
   std::deque<bool> answers;
+  std::function<void()> onQuestion;  // runs while a question is open
   std::deque<QString> files;
   QStringList fileDialogFolders;
   QStringList fileDialogFilters;

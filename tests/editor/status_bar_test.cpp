@@ -12,6 +12,13 @@
 
 #include "editor/command_report.h"
 #include "editor/find_widget.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QTest>
+#include <functional>
+#include "editor/panel_window.h"
+#include "editor/dial_widget.h"
 #include "editor_fixture.h"
 
 namespace {
@@ -98,6 +105,30 @@ TEST_F(StatusBarTest, TheStatusBarSaysTheCommandWaitsAndTheCursorIsBusyMeanwhile
   EXPECT_EQ(during, "Request: waiting for the pedal...");
   EXPECT_TRUE(busyCursor);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(StatusBarTest, EachLiveChangeIsNamedWithItsValueInTheStatusLineAndTheLog) {
+  chooseMenuItem(main, "connectAction");
+  clickListEntry(findWidget<QListWidget>(main, "effectList"), 0);
+  clickButton(main, "requestButton");
+  PanelWindow* panel = app->panelWindow();
+  findWidget<QComboBox>(panel, "tuningBox")->setCurrentIndex(1);
+  struct Case {
+    std::function<void()> change;
+    const char* said;
+  } cases[] = {
+      {[&] { typeLevel(findWidget<DialWidget>(panel, "inputLevelDial"), 612); }, "Input Level 612 sent"},
+      {[&] { QTest::keyClick(findWidget<DialWidget>(panel, "clipWaveDial"), Qt::Key_End); }, "Wave Clip 1023 sent"},
+      {[&] { findWidget<QComboBox>(panel, "pitchStepBox")->setCurrentText("+3"); }, "1st Harmonic Pitch +3 sent"},
+      {[&] { findWidget<QCheckBox>(panel, "highNoteCutBox")->click(); }, "High Notes Cut on sent"},
+  };
+  for (const Case& c : cases) {
+    pedal->clearReceived();
+    c.change();
+    EXPECT_FALSE(pedal->received().empty()) << c.said;
+    EXPECT_TRUE(stamped(c.said).match(status()).hasMatch()) << c.said << ": " << status().toStdString();
+    EXPECT_EQ(logLines().last(), c.said);
+  }
 }
 
 TEST_F(StatusBarTest, DisconnectClearsTheUploadAnswerAndSaysWhatToDoNext) {

@@ -3,7 +3,10 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QHash>
+#include <QImage>
 #include <QListWidget>
+#include <cmath>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -13,6 +16,7 @@
 #include "editor/firmware_window.h"
 #include "editor/panel_window.h"
 #include "editor/looks.h"
+#include "editor/switch_widget.h"
 #include "editor_fixture.h"
 #include "file_bytes.h"
 
@@ -96,6 +100,61 @@ TEST_F(WindowFitTest, EveryWindowStaysOnTheScreenInEveryLook) {
     item->trigger();
     clickListEntry(findWidget<QListWidget>(main, "effectList"), findWidget<QListWidget>(main, "effectList")->currentRow());
     expectOnScreen(item->text().toInt());
+  }
+}
+
+// Contrast of what was drawn inside `area` of a rendered window: the colour most of the
+// area has (the background) against the pixel that stands out most from it (the ink).
+double drawnContrast(const QImage& image, const QRect& area) {
+  auto luminance = [](QColor c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  QHash<QRgb, int> counts;
+  const QRect inside = area.intersected(image.rect());
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x) ++counts[image.pixel(x, y)];
+  QRgb background = 0;
+  int most = -1;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+    if (it.value() > most) most = it.value(), background = it.key();
+  const double lb = luminance(QColor(background));
+  double best = 1.0;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+    const double li = luminance(QColor(it.key()));
+    best = std::max(best, (std::max(li, lb) + 0.05) / (std::min(li, lb) + 0.05));
+  }
+  return best;
+}
+
+// The texts a player reads, measured where they are drawn, in every look: labels, the
+// switch lamps, the dial values (look 3 once wrote them white on the light grey behind the dials).
+TEST_F(WindowFitTest, EveryTextIsReadableOnWhatIsBehindItInEveryLook) {
+  startShowing();
+  for (int look = 0; look < kLookCount; ++look) {
+    ASSERT_TRUE(applyLook(look));
+    for (QWidget* window : std::initializer_list<QWidget*>{main, app->panelWindow()}) {
+      QApplication::processEvents();
+      const QImage image = window->grab().toImage();
+      for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible()) continue;
+        QRect text;
+        QString name = w->objectName();
+        if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().trimmed().isEmpty()) {
+          text = label->contentsRect();
+          if (name.isEmpty()) name = label->text();
+        } else if (qobject_cast<SwitchWidget*>(w)) {
+          text = w->rect();
+        } else if (auto* dial = qobject_cast<DialWidget*>(w)) {
+          const int h = dial->fontMetrics().height() + 2;
+          text = QRect(0, dial->height() - h, dial->width(), h);
+        } else {
+          continue;
+        }
+        text.moveTopLeft(w->mapTo(window, text.topLeft()));
+        EXPECT_GE(drawnContrast(image, text), 4.5) << name.toStdString() << " in look " << look;
+      }
+    }
   }
 }
 

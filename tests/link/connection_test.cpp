@@ -63,11 +63,17 @@ TEST_F(ConnectionTest, ListsTheBridgesInTheDriversOrderAndLogsNothing) {
   EXPECT_TRUE(host.logLines.empty());
 }
 
-TEST_F(ConnectionTest, OpenThenCloseReportsTheStateAndTheDriversWords) {
+TEST_F(ConnectionTest, OpenThenCloseReportsTheStateInAPlayersWords) {
   addPedal("MK3-0001", false);
   const OpenResult unknown = connection.open("NOPE", OpenMode::Application);
   EXPECT_FALSE(unknown.opened);
-  EXPECT_EQ(unknown.problems, std::vector<std::string>{"Open_USB_Device_By_Serial_Number - Device not found..."});
+  EXPECT_EQ(unknown.problems,
+            std::vector<std::string>{
+                "The pedal could not be opened: no pedal was found.\n\nCheck that the pedal is switched on and its "
+                "USB cable is plugged in at both ends, then click Scan and Connect. On Linux the port needs the "
+                "editor's udev rule or your user in the dialout group. To try the editor without a pedal, start it "
+                "with --demo."});
+  EXPECT_EQ(unknown.problems[0].find("Open_USB"), std::string::npos);
   EXPECT_EQ(connection.state(), LinkState::Closed);
 
   host.logLines.clear();
@@ -83,7 +89,7 @@ TEST_F(ConnectionTest, OpenThenCloseReportsTheStateAndTheDriversWords) {
   EXPECT_TRUE(connection.close());
   EXPECT_EQ(connection.state(), LinkState::Closed);
   EXPECT_FALSE(connection.close());
-  EXPECT_EQ(stack.transport.takeError(), "FT_Close - Invalid handle...");
+  EXPECT_EQ(stack.transport.takeError(), "The connection to the pedal could not be closed: it is not connected.");
 }
 
 TEST_F(ConnectionTest, GreetingTheBootloaderOnBytes) {

@@ -147,7 +147,7 @@ TEST_F(PedalLinkTest, UnplugDuringWaitAbandonsWithTheDriverMessageOnly) {
     if (host.nowMs() >= 300) device->unplug();
   };
   EXPECT_EQ(request(), ReplyResult::LinkFailed);
-  EXPECT_EQ(link.failureText(), "FT_GetQueueStatus - General IO error...");
+  EXPECT_EQ(link.failureText(), "The connection to the pedal failed: the USB link reported an error.\n\nCheck the USB cable, then choose Disconnect, Scan and Connect.");
   EXPECT_EQ(link.replyBytes, Bytes{7});
   EXPECT_FALSE(link.waiting());
 }
@@ -157,7 +157,7 @@ TEST_F(PedalLinkTest, UnplugInTheMiddleOfAReplyKeepsReplyBytes) {
   device->on(kState, {{"10\r\n20\r\n30\r\n", 2000}});
   device->faults().unplugAfterBytesSent = 6;
   EXPECT_EQ(request(), ReplyResult::LinkFailed);
-  EXPECT_EQ(link.failureText(), "FT_Read - General IO error...");
+  EXPECT_EQ(link.failureText(), "The connection to the pedal failed: the USB link reported an error.\n\nCheck the USB cable, then choose Disconnect, Scan and Connect.");
   EXPECT_EQ(link.replyBytes, Bytes{7});
 }
 

@@ -229,7 +229,7 @@ TEST_F(PedalSessionTest, UnplugMidReplyIsALinkFailureWithTheDriversText) {
   device->faults().unplugAfterBytesSent = 20;
   const StateResult result = session.requestState(settings);
   EXPECT_EQ(result.outcome, Outcome::LinkFailed);
-  EXPECT_EQ(result.message, "FT_Read - General IO error...");
+  EXPECT_EQ(result.message, "The connection to the pedal failed: the USB link reported an error.\n\nCheck the USB cable, then choose Disconnect, Scan and Connect.");
   EXPECT_EQ(settings.values(), ParameterValues{});
 }
 

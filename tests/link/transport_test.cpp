@@ -40,7 +40,7 @@ TEST_F(TransportTest, SerialIsCutTo49CharactersAndEmptyOneIsPassedEmpty) {
   EXPECT_FALSE(transport.hasError());
 
   EXPECT_FALSE(transport.open(""));
-  EXPECT_EQ(transport.takeError(), "Open_USB_Device_By_Serial_Number - Device not found...");
+  EXPECT_EQ(transport.takeError(), "The pedal could not be opened: no pedal was found.\n\nCheck that the pedal is switched on and its USB cable is plugged in at both ends, then click Scan and Connect. On Linux the port needs the editor's udev rule or your user in the dialout group. To try the editor without a pedal, start it with --demo.");
 }
 
 TEST_F(TransportTest, ShorterReadOverwritesOnlyTheStartOfRxBuffer) {
@@ -80,7 +80,7 @@ TEST_F(TransportTest, FailingWriteShowsContextAndFails) {
   openEcho();
   driver.failNextWrite(FT_IO_ERROR);
   EXPECT_FALSE(transport.write(std::vector<std::uint8_t>{1, 2, 3}));
-  EXPECT_EQ(transport.takeError(), "FT_Write - General IO error...");
+  EXPECT_EQ(transport.takeError(), "The connection to the pedal failed: the USB link reported an error.\n\nCheck the USB cable, then choose Disconnect, Scan and Connect.");
   EXPECT_TRUE(echo->received().empty());
 }
 
@@ -88,7 +88,7 @@ TEST_F(TransportTest, SecondCloseShowsInvalidHandle) {
   openEcho();
   EXPECT_TRUE(transport.close());
   EXPECT_FALSE(transport.close());
-  EXPECT_EQ(transport.takeError(), "FT_Close - Invalid handle...");
+  EXPECT_EQ(transport.takeError(), "The connection to the pedal could not be closed: it is not connected.");
 }
 
 TEST_F(TransportTest, FailedReadIsReportedAndTold) {
@@ -96,7 +96,7 @@ TEST_F(TransportTest, FailedReadIsReportedAndTold) {
   echo->unplug();
   EXPECT_EQ(transport.read(), 0u);
   EXPECT_FALSE(transport.lastReadOk());
-  EXPECT_EQ(transport.takeError(), "FT_Read - General IO error...");
+  EXPECT_EQ(transport.takeError(), "The connection to the pedal failed: the USB link reported an error.\n\nCheck the USB cable, then choose Disconnect, Scan and Connect.");
 }
 
 TEST(DeviceStatusText, TextsOfTheStatusCodes) {
