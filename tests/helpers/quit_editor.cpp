@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "editor/dialogs.h"
+#include "tests/helpers/saying_dialogs.h"
 #include "editor/editor_app.h"
 #include "editor/firmware_window.h"
 #include "editor/main_window.h"
@@ -21,23 +22,6 @@
 #include "pedal/workshop_pedal.h"
 
 namespace {
-void say(const QString& line) {
-  std::printf("%s\n", line.toLocal8Bit().constData());
-  std::fflush(stdout);
-}
-
-// Says Yes to every question, as a player who wants out.
-class SayingDialogs final : public Dialogs {
- public:
-  void message(const QString& text) override { say("message: " + text); }
-  bool confirm(const QString& text) override {
-    say("question: " + text);
-    return true;
-  }
-  QString openFile(const FileRequest&) override { return {}; }
-  QString saveFile(const FileRequest&) override { return {}; }
-};
-
 template <typename T>
 T* named(QObject* root, const char* name) {
   T* found = root->findChild<T*>(QString::fromLatin1(name));

@@ -13,6 +13,7 @@
 
 #include "editor/console_window.h"
 #include "editor/dialogs.h"
+#include "tests/helpers/saying_dialogs.h"
 #include "editor/panel_window.h"
 #include "editor/editor_app.h"
 #include "editor/main_window.h"
@@ -23,22 +24,6 @@
 #include "webupdate/program_starter.h"
 
 namespace {
-void say(const QString& line) {
-  std::printf("%s\n", line.toLocal8Bit().constData());
-  std::fflush(stdout);
-}
-
-class SayingDialogs final : public Dialogs {
- public:
-  void message(const QString& text) override { say("message: " + text); }
-  bool confirm(const QString& text) override {
-    say("question: " + text);
-    return true;
-  }
-  QString openFile(const FileRequest&) override { return {}; }
-  QString saveFile(const FileRequest&) override { return {}; }
-};
-
 class SayingStarter final : public ProgramStarter {
  public:
   StartResult start(const QString& p, const QStringList&, const QString&) override {
