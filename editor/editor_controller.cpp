@@ -40,6 +40,10 @@ const CommandNames kSetTuning{QStringLiteral("Set Tuning"), QStringLiteral("Tuni
 const CommandNames kTuningData{QStringLiteral("Upload Tuning Data"), QStringLiteral("Tuning data sent")};
 const CommandNames kUpload{QStringLiteral("Upload"), QStringLiteral("Algorithm uploaded")};
 const CommandNames kLoadPreset{QStringLiteral("Load Preset"), QStringLiteral("Preset values sent to the pedal")};
+const CommandNames kUndo{QStringLiteral("Undo"), QStringLiteral("Undone: earlier values sent")};
+const CommandNames kRedo{QStringLiteral("Redo"), QStringLiteral("Redone: values sent again")};
+const CommandNames kPlayA{QStringLiteral("A/B"), QStringLiteral("Playing A")};
+const CommandNames kPlayB{QStringLiteral("A/B"), QStringLiteral("Playing B")};
 }  // namespace
 
 EditorController::EditorController(marrowen::FtDriver& driver, Dialogs& dialogs, QObject* parent)
@@ -47,6 +51,7 @@ EditorController::EditorController(marrowen::FtDriver& driver, Dialogs& dialogs,
   presenceTimer_->setObjectName(QStringLiteral("presenceTimer"));
   presenceTimer_->setInterval(1000);
   connect(presenceTimer_, &QTimer::timeout, this, &EditorController::checkPedalPresent);
+  connect(this, &EditorController::settingsChanged, this, [this] { editBase_ = settings_.values(); });
 }
 
 EditorController::~EditorController() { host_.setLog({}); }
@@ -134,8 +139,13 @@ void EditorController::takeEffectAddresses() {
             .arg(selectedEffect_));
 }
 
-marrowen::Confirm EditorController::confirmer() {
-  return [this](std::string_view question) { return dialogs_.confirm(linkText(std::string(question))); };
+marrowen::Confirm EditorController::confirmer(const CommandNames& names) {
+  // The command waits for the pedal only once the player said Yes and the message goes out.
+  return [this, names](std::string_view question) {
+    const bool yes = dialogs_.confirm(linkText(std::string(question)));
+    if (yes) emit commandStarted(names);
+    return yes;
+  };
 }
 
 bool EditorController::finish(const marrowen::CommandResult& result, const CommandNames& names) {
@@ -166,8 +176,7 @@ marrowen::StateResult EditorController::request() {
 }
 
 marrowen::CommandResult EditorController::assign() {
-  emit commandStarted(kAssign);
-  const marrowen::CommandResult result = stack_.session.assign(settings_, confirmer());
+  const marrowen::CommandResult result = stack_.session.assign(settings_, confirmer(kAssign));
   finish(result, kAssign);
   emit settingsChanged();
   return result;
@@ -181,22 +190,19 @@ marrowen::CommandResult EditorController::setFootswitch() {
 }
 
 marrowen::CommandResult EditorController::storeSettings() {
-  emit commandStarted(kSaveParameters);
-  const marrowen::CommandResult result = stack_.session.storeSettings(settings_, confirmer());
+  const marrowen::CommandResult result = stack_.session.storeSettings(settings_, confirmer(kSaveParameters));
   finish(result, kSaveParameters);
   return result;
 }
 
 marrowen::CommandResult EditorController::setTuning() {
-  emit commandStarted(kSetTuning);
-  const marrowen::CommandResult result = stack_.session.setTuning(settings_, confirmer());
+  const marrowen::CommandResult result = stack_.session.setTuning(settings_, confirmer(kSetTuning));
   finish(result, kSetTuning);
   return result;
 }
 
 marrowen::CommandResult EditorController::uploadTuningData() {
-  emit commandStarted(kTuningData);
-  const marrowen::CommandResult result = stack_.session.uploadTuningData(confirmer());
+  const marrowen::CommandResult result = stack_.session.uploadTuningData(confirmer(kTuningData));
   finish(result, kTuningData);
   return result;
 }
@@ -232,20 +238,41 @@ std::optional<marrowen::CommandResult> EditorController::uploadSelectedEffect(in
   return result;
 }
 
-void EditorController::applyPreset(const marrowen::PresetValues& values) {
-  // The values go onto the panel as loaded; the controls that change send them exactly.
+void EditorController::applyPreset(const marrowen::PresetValues& values) { playValues(values, kLoadPreset, true); }
+
+void EditorController::playValues(const marrowen::ParameterValues& values, const CommandNames& names, bool record) {
+  // The values go onto the panel as given; the controls that change send them exactly.
   const marrowen::ParameterValues before = settings_.values();
   const marrowen::PanelEffects effects = marrowen::applyPreset(settings_, values);
+  if (record) history_.record(before, settings_.values());
   emit settingsChanged();
   for (const std::string& message : effects.messages) dialogs_.message(QString::fromStdString(message));
   std::vector<marrowen::ParameterWrite> reached;
   if (stack_.session.connected()) {
-    emit commandStarted(kLoadPreset);
-    if (finish(stack_.session.writeParameters(effects.writes), kLoadPreset)) reached = effects.writes;
+    emit commandStarted(names);
+    if (finish(stack_.session.writeParameters(effects.writes), names)) reached = effects.writes;
   }
   // What did not reach the pedal is marked on the panel until it is sent or read back.
   marrowen::markLoadedValues(settings_, before, reached);
   emit settingsChanged();
+  emit editsChanged();
+}
+
+void EditorController::undo() {
+  if (const auto values = history_.undo()) playValues(*values, kUndo, false);
+}
+
+void EditorController::redo() {
+  if (const auto values = history_.redo()) playValues(*values, kRedo, false);
+}
+
+void EditorController::copyToB() {
+  ab_.copyToB(settings_.values());
+  emit editsChanged();
+}
+
+void EditorController::switchAb() {
+  if (const auto other = ab_.toggle(settings_.values())) playValues(*other, playingB() ? kPlayB : kPlayA, true);
 }
 
 void EditorController::offerValuesNotOnPedal() {
@@ -283,6 +310,9 @@ marrowen::CommandResult EditorController::writeParameter(const marrowen::Paramet
   const bool sent = finish(result, names);
   marrowen::noteWrite(settings_, write, sent);
   if (sent) log(names.done);
+  history_.record(editBase_, settings_.values());
+  editBase_ = settings_.values();
+  emit editsChanged();
   return result;
 }
 

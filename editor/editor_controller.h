@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 
+#include "core/edit_history.h"
 #include "core/pedal_settings.h"
 #include "core/preset_file.h"
 #include "editor/command_report.h"
@@ -76,8 +77,20 @@ class EditorController : public QObject {
   std::optional<marrowen::CommandResult> uploadSelectedEffect(int answerLimitMs, const std::function<void()>& sent);
   // Puts loaded preset values on the settings and sends those that change.
   void applyPreset(const marrowen::PresetValues& values);
-  // A live write from the panel.
+  // A live write from the panel; the change it made to the values is kept for undo.
   marrowen::CommandResult writeParameter(const marrowen::ParameterWrite& write);
+  // Undo and redo of the player's changes to the values: the earlier values go onto the
+  // settings and those that change are sent, as a preset load sends them.
+  void undo();
+  void redo();
+  bool canUndo() const { return history_.canUndo(); }
+  bool canRedo() const { return history_.canRedo(); }
+  // A/B compare: B keeps what plays now; the switch plays the other slot, sending only
+  // what differs. A switch is a change like any other and can be undone.
+  void copyToB();
+  void switchAb();
+  bool hasB() const { return ab_.hasB(); }
+  bool playingB() const { return ab_.playing() == marrowen::AbSlots::Slot::B; }
   // Console tools.
   marrowen::CommandResult eraseEeprom(std::uint16_t start, std::uint16_t end);
   marrowen::CommandResult readEeprom(std::uint8_t i2cAddress, std::uint16_t start, std::uint16_t end);
@@ -122,12 +135,18 @@ class EditorController : public QObject {
   void commandStarted(const CommandNames& names);
   void commandFinished(const marrowen::CommandResult& result, const CommandNames& names);
   void upgradeFinished();
+  // What can be undone or redone, or the A/B slots, changed.
+  void editsChanged();
 
  private:
   void setState(ConnectionState state);
   // Reports the end of a command and shows a failure; true when it succeeded.
   bool finish(const marrowen::CommandResult& result, const CommandNames& names = {});
-  marrowen::Confirm confirmer();
+  // Asks the session's question; Yes reports the command started.
+  marrowen::Confirm confirmer(const CommandNames& names);
+  // Puts these values on the settings and sends each that changes; `record` keeps the
+  // change for undo.
+  void playValues(const marrowen::ParameterValues& values, const CommandNames& names, bool record);
 
   Dialogs& dialogs_;
   marrowen::QtHost host_;
@@ -139,4 +158,9 @@ class EditorController : public QObject {
   bool upgradeMode_ = false;
   std::string chosenBridge_;
   QString selectedEffect_;
+  marrowen::EditHistory history_;
+  marrowen::AbSlots ab_;
+  // The values as the settings last changed as a whole: a live edit is kept as the
+  // change from these.
+  marrowen::ParameterValues editBase_{};
 };

@@ -84,6 +84,15 @@ void MainWindow::buildMenus() {
   quitAction->setShortcut(QKeySequence::Quit);
   quitAction->setShortcutContext(Qt::ApplicationShortcut);
 
+  editMenu = bar->addMenu(QStringLiteral("Edit"));
+  editMenu->setObjectName(QStringLiteral("editMenu"));
+  undoAction = menuItem(editMenu, "undoAction", "Undo", false);
+  undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  redoAction = menuItem(editMenu, "redoAction", "Redo", false);
+  redoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+  // The keys work from the panel too, where the player turns the dials.
+  for (QAction* a : {undoAction, redoAction}) a->setShortcutContext(Qt::ApplicationShortcut);
+
   connectionMenu = bar->addMenu(QStringLiteral("Connection"));
   connectionMenu->setObjectName(QStringLiteral("connectionMenu"));
   scanAction = menuItem(connectionMenu, "scanAction", "Scan");
@@ -132,6 +141,12 @@ void MainWindow::buildMenus() {
   connect(startFirmwareUpgradeAction, &QAction::triggered, this, &MainWindow::firmwareUpgradeRequested);
   connect(showUpdateMessageAction, &QAction::triggered, this, &MainWindow::showUpdateMessageToggled);
   connect(quitAction, &QAction::triggered, this, &QWidget::close);
+  connect(undoAction, &QAction::triggered, &controller_, &EditorController::undo);
+  connect(redoAction, &QAction::triggered, &controller_, &EditorController::redo);
+  connect(&controller_, &EditorController::editsChanged, this, [this] {
+    undoAction->setEnabled(controller_.canUndo());
+    redoAction->setEnabled(controller_.canRedo());
+  });
   connect(aboutAction, &QAction::triggered, this, &MainWindow::aboutClicked);
 }
 

@@ -111,6 +111,9 @@ class MainWindow : public QMainWindow {
   QAction* loadPresetAction;
   QAction* savePresetAction;
   QAction* quitAction;
+  QMenu* editMenu;
+  QAction* undoAction;
+  QAction* redoAction;
   QMenu* connectionMenu;
   QAction* scanAction;
   QAction* connectAction;

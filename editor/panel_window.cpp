@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -31,6 +32,7 @@ PanelWindow::PanelWindow(EditorController& controller, Dialogs& dialogs)
   buildControls();
   connect(&controller_, &EditorController::settingsChanged, this, &PanelWindow::render);
   connect(&controller_, &EditorController::stateChanged, this, &PanelWindow::showAvailability);
+  connect(&controller_, &EditorController::editsChanged, this, &PanelWindow::showAb);
   showAvailability();
 }
 
@@ -43,6 +45,14 @@ void PanelWindow::showAvailability() {
   const bool enable = controller_.availability().panel;
   for (QWidget* child : findChildren<QWidget*>()) child->setEnabled(enable);
   for (QWidget* control : displayOnlyControls()) control->setEnabled(false);
+  showAb();
+}
+
+void PanelWindow::showAb() {
+  abButton->setText(controller_.playingB() ? QStringLiteral("Playing B") : QStringLiteral("Playing A"));
+  // A new text resets a button's shortcut to its mnemonic: set the key again.
+  abButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+  abButton->setEnabled(controller_.hasB() && controller_.availability().panel);
 }
 
 void PanelWindow::showEvent(QShowEvent* event) {

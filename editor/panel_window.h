@@ -20,6 +20,7 @@ class QGridLayout;
 class QGroupBox;
 class QHBoxLayout;
 class QRadioButton;
+class QPushButton;
 
 class PanelWindow : public QWidget {
   Q_OBJECT
@@ -57,6 +58,8 @@ class PanelWindow : public QWidget {
   void connectHandlers();
   // The controls follow the connection: usable while a pedal is connected.
   void showAvailability();
+  // The A/B button names the slot playing; it needs a B to switch to.
+  void showAb();
   // Puts the editor's settings onto the controls. Nothing is sent and no handler runs:
   // showing a value never changes it.
   void render();
@@ -97,4 +100,6 @@ class PanelWindow : public QWidget {
   QComboBox* controlThreeBox;
   QComboBox* controlFourBox;
   QComboBox* remoteBox;
+  QPushButton* copyToBButton;
+  QPushButton* abButton;
 };

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QPushButton>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -145,6 +146,13 @@ QHBoxLayout* PanelWindow::buildPitchRow() {
   pitchLabel->setBuddy(pitchStepBox);
   pitchRow->addWidget(pitchLabel);
   pitchRow->addWidget(pitchStepBox, 1);
+  // A/B compare: B takes what plays, then one button (Ctrl+B) switches between the two.
+  copyToBButton = named(new QPushButton(QStringLiteral("Copy to B")), "copyToBButton");
+  copyToBButton->setToolTip(QStringLiteral("Keeps the settings playing now in slot B"));
+  abButton = named(new QPushButton, "abButton");
+  abButton->setToolTip(QStringLiteral("Switches the pedal between A and B, sending only what differs (Ctrl+B)"));
+  pitchRow->addWidget(copyToBButton);
+  pitchRow->addWidget(abButton);
   return pitchRow;
 }
 
@@ -252,6 +260,8 @@ void PanelWindow::connectHandlers() {
       apply(marrowen::turnDial(controller_.settings(), parameter, level));
     });
   }
+  connect(copyToBButton, &QPushButton::clicked, &controller_, &EditorController::copyToB);
+  connect(abButton, &QPushButton::clicked, &controller_, &EditorController::switchAb);
   connect(pitchStepBox, &QComboBox::currentIndexChanged, this, &PanelWindow::pitchStepChosen);
   connect(dominantNoteCutBox, &QCheckBox::toggled, this, &PanelWindow::dominantNoteCutToggled);
   connect(highNoteCutBox, &QCheckBox::toggled, this, &PanelWindow::highNoteCutToggled);

@@ -219,3 +219,26 @@ TEST_F(PresetLibraryTest, ComparesTwoPresetsOrAPresetAndThePedal) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PresetLibraryTest, UndoTakesBackALoadedPresetAndRedoLoadsItAgain) {
+  action("connectAction")->trigger();
+  clickButton(main, "requestButton");
+  const PresetValues before = app->controller().settings().values();
+  ASSERT_NE(before, thin);
+  QWidget* library = openLibrary();
+  ASSERT_NE(library, nullptr);
+  select(library, {"thin lead"});
+  QTest::keyClick(findWidget<QTableView>(library, "presetTable"), Qt::Key_Return);
+  ASSERT_EQ(pedal->parameter(0x00E7), level(900));
+
+  chooseMenuItem(main, "undoAction");
+  EXPECT_EQ(app->controller().settings().values(), before);
+  EXPECT_EQ(pedal->parameter(0x00E7), before[12]) << "the earlier Wave Clip went back to the pedal";
+  chooseMenuItem(main, "redoAction");
+  EXPECT_EQ(app->controller().settings().values(), thin);
+  EXPECT_EQ(pedal->parameter(0x00E7), level(900));
+}
+
+}  // namespace

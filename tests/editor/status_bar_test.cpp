@@ -107,6 +107,46 @@ TEST_F(StatusBarTest, TheStatusBarSaysTheCommandWaitsAndTheCursorIsBusyMeanwhile
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+TEST_F(StatusBarTest, NothingWaitsWhileAQuestionIsOpen) {
+  chooseMenuItem(main, "connectAction");
+  clickListEntry(findWidget<QListWidget>(main, "effectList"), 0);
+  clickButton(main, "requestButton");
+  struct Case {
+    std::function<void()> start;
+    const char* done;
+    const char* cancelled;
+  } cases[] = {
+      {[&] { clickButton(main, "saveParametersButton"); }, "Parameters saved on the pedal",
+       "Save Parameters cancelled: nothing was sent"},
+      {[&] { clickButton(main, "setTuningButton"); }, "Tuning sent", "Set Tuning cancelled: nothing was sent"},
+      {[&] { chooseMenuItem(main, "uploadTuningDataAction"); }, "Tuning data sent",
+       "Upload Tuning Data cancelled: nothing was sent"},
+  };
+  for (const Case& c : cases) {
+    for (const bool yes : {false, true}) {
+      const QString before = status();
+      QStringList whileAsked;
+      bool busyWhileAsked = true;
+      bool sentWhileAsked = true;
+      dialogs.answers = {yes};
+      dialogs.onQuestion = [&] {
+        whileAsked << status();
+        busyWhileAsked = QApplication::overrideCursor() != nullptr;
+        sentWhileAsked = !pedal->received().empty();
+      };
+      pedal->clearReceived();
+      c.start();
+      dialogs.onQuestion = nullptr;
+      EXPECT_EQ(whileAsked, QStringList{before}) << c.done;
+      EXPECT_FALSE(busyWhileAsked) << c.done;
+      EXPECT_FALSE(sentWhileAsked) << c.done;
+      EXPECT_EQ(pedal->received().empty(), !yes) << c.done;
+      EXPECT_TRUE(stamped(yes ? c.done : c.cancelled).match(status()).hasMatch()) << status().toStdString();
+      EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+  }
+}
+
 TEST_F(StatusBarTest, EachLiveChangeIsNamedWithItsValueInTheStatusLineAndTheLog) {
   chooseMenuItem(main, "connectAction");
   clickListEntry(findWidget<QListWidget>(main, "effectList"), 0);
