@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 #include <QApplication>
 #include <QMenu>
@@ -70,6 +71,13 @@ class EditorFixture : public ::testing::Test {
             marrowen::pedal::EmulatedPedal::kFactoryHeader[static_cast<std::size_t>(word - 1)]);
     }
     app->controller().settings().addressesKnown = true;
+  }
+
+  // Connect, choose the first effect (the panel opens) and Request, as a player starts.
+  void connectAndRequest() {
+    chooseMenuItem(main, "connectAction");
+    clickListEntry(findWidget<QListWidget>(main, "effectList"), 0);
+    clickButton(main, "requestButton");
   }
 
   QAction* action(const char* name) const { return main->findChild<QAction*>(QString::fromLatin1(name)); }

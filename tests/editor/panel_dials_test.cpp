@@ -23,9 +23,7 @@ class PanelDialsTest : public EditorFixture {
     pedal = addPedal();
     startEditor();
     panel = app->panelWindow();
-    chooseMenuItem(main, "connectAction");
-    clickListEntry(findWidget<QListWidget>(main, "effectList"), 0);
-    clickButton(main, "requestButton");
+    connectAndRequest();
     pedal->clearReceived();
     dialogs.messages.clear();
     input = findWidget<DialWidget>(panel, "inputLevelDial");

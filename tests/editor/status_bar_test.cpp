@@ -108,9 +108,7 @@ TEST_F(StatusBarTest, TheStatusBarSaysTheCommandWaitsAndTheCursorIsBusyMeanwhile
 }
 
 TEST_F(StatusBarTest, NothingWaitsWhileAQuestionIsOpen) {
-  chooseMenuItem(main, "connectAction");
-  clickListEntry(findWidget<QListWidget>(main, "effectList"), 0);
-  clickButton(main, "requestButton");
+  connectAndRequest();
   struct Case {
     std::function<void()> start;
     const char* done;
@@ -148,9 +146,7 @@ TEST_F(StatusBarTest, NothingWaitsWhileAQuestionIsOpen) {
 }
 
 TEST_F(StatusBarTest, EachLiveChangeIsNamedWithItsValueInTheStatusLineAndTheLog) {
-  chooseMenuItem(main, "connectAction");
-  clickListEntry(findWidget<QListWidget>(main, "effectList"), 0);
-  clickButton(main, "requestButton");
+  connectAndRequest();
   PanelWindow* panel = app->panelWindow();
   findWidget<QComboBox>(panel, "tuningBox")->setCurrentIndex(1);
   struct Case {

@@ -24,9 +24,7 @@ class UndoCompareTest : public EditorFixture {
     pedal = addPedal();
     startEditor();
     panel = app->panelWindow();
-    chooseMenuItem(main, "connectAction");
-    clickListEntry(findWidget<QListWidget>(main, "effectList"), 0);
-    clickButton(main, "requestButton");
+    connectAndRequest();
     input = findWidget<DialWidget>(panel, "inputLevelDial");
     clip = findWidget<DialWidget>(panel, "clipWaveDial");
     pitch = findWidget<QComboBox>(panel, "pitchStepBox");
