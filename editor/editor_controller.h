@@ -113,7 +113,8 @@ class EditorController : public QObject {
   // Get and Get ID before the erase: the bootloader's version and the chip (logged).
   marrowen::BootloaderIdentity identifyBootloader() { return stack_.session.identifyBootloader(); }
   void stopUpgrade() { stack_.session.stopUpgrade(); }
-  // Ends a command's wait for the pedal (Quit); the command returns cancelled.
+  // Ends a command's wait for the pedal at once, and a running flash with it (Quit, or a
+  // stop that cannot wait for the step's end); the command returns cancelled.
   void cancelWait();
   // The pedal runs its application again: Upgrade Mode ends.
   void finishUpgrade();

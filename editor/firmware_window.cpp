@@ -342,10 +342,10 @@ bool FirmwareWindow::stopAfterYes() {
     return false;
   stopAsked_ = true;
   upgradeStatusLabel->setText(QStringLiteral("Stopping after the current step..."));
-  // A step ends within its time budget; a pedal that has gone silent is stopped at once
-  // after a short grace.
+  // A step that has not ended after a short grace (an erase can wait long for a silent
+  // pedal) is broken off: its wait ends at once.
   QTimer::singleShot(kStopGraceMs, this, [this, run = run_] {
-    if (upgrading_ && stopAsked_ && run == run_) controller_.stopUpgrade();
+    if (upgrading_ && stopAsked_ && run == run_) controller_.cancelWait();
   });
   return true;
 }

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -17,6 +18,7 @@
 #include "file_bytes.h"
 #include "firmware_fixture.h"
 #include "pedal/flash_memory.h"
+#include "pedal/stm32_bootloader.h"
 
 namespace {
 
@@ -106,12 +108,18 @@ TEST_F(FirmwareUpgradeTest, CancelDuringTheWriteThenARetryWithTheCheckSucceeds) 
   auto* cancel = findWidget<QPushButton>(window, "cancelButton");
   auto* upgrade = findWidget<QPushButton>(window, "upgradeButton");
   auto* check = findWidget<QCheckBox>(window, "checkFirmwareBox");
+  auto* box = findWidget<QComboBox>(window, "firmwareBox");
   bool clicked = false;
-  std::optional<bool> checkEnabledWhileWriting;
+  std::optional<bool> checkEnabledWhileWriting, boxEnabledAfterReopen;
+  std::optional<int> valueAfterReopen;
   const QMetaObject::Connection watch = QObject::connect(bar, &QProgressBar::valueChanged, window, [&](int value) {
     if (value != 3 || clicked) return;
     clicked = true;
     checkEnabledWhileWriting = check->isEnabled();
+    // Start Firmware Upgrade while writing shows the running upgrade as it is.
+    chooseMenuItem(main, "startFirmwareUpgradeAction");
+    valueAfterReopen = bar->value();
+    boxEnabledAfterReopen = box->isEnabled();
     QTimer::singleShot(0, cancel, [cancel] { cancel->click(); });
   });
   upgrade->click();
@@ -119,6 +127,8 @@ TEST_F(FirmwareUpgradeTest, CancelDuringTheWriteThenARetryWithTheCheckSucceeds) 
 
   ASSERT_TRUE(clicked);
   EXPECT_EQ(checkEnabledWhileWriting, std::optional<bool>(false));
+  EXPECT_EQ(valueAfterReopen, std::optional<int>(3));
+  EXPECT_EQ(boxEnabledAfterReopen, std::optional<bool>(false));
   EXPECT_EQ(dialogs.confirmations.size(), 1);
   ASSERT_EQ(dialogs.messages.size(), 1);
   EXPECT_TRUE(dialogs.messages[0].startsWith("Firmware upgrade stopped."));
@@ -156,6 +166,48 @@ TEST_F(FirmwareUpgradeTest, CancelDuringTheWriteThenARetryWithTheCheckSucceeds) 
                                                "restarted\\.$"))
                 .size(),
             1);
+}
+
+// A pedal whose erase takes far longer than a step may (on a timed wire): Cancel does not
+// wait out the erase's long budget; the stop comes after a short grace, nothing more is
+// sent, and the window is ready for another try.
+class SlowEraseTest : public EditorFixture {
+ protected:
+  marrowen::pedal::FlashMemory slowFlash{marrowen::pedal::FlashTiming{100000, 10000000, 60}};
+};
+
+TEST_F(SlowEraseTest, CancelDuringALongEraseStopsSoon) {
+  marrowen::pedal::EmulatedPedalOptions options;
+  options.startInBootloader = true;
+  auto boot = std::make_unique<marrowen::pedal::Stm32Bootloader>(slowFlash);
+  marrowen::pedal::Stm32Bootloader* slow = boot.get();
+  auto pedal = std::make_shared<marrowen::pedal::EmulatedPedal>(clock, options, std::move(boot));
+  driver.addDevice(pedal, "MK3S", "FT230X Basic UART");
+  startEditor();
+  FirmwareWindow* window = app->firmwareWindow();
+  action("upgradeModeAction")->trigger();
+  chooseMenuItem(main, "connectAction");
+  chooseMenuItem(main, "startFirmwareUpgradeAction");
+  ASSERT_TRUE(window->isVisible());
+  auto* box = findWidget<QComboBox>(window, "firmwareBox");
+  box->setCurrentIndex(box->findText("Firmware_6"));
+  dialogs.messages.clear();
+  auto* cancel = findWidget<QPushButton>(window, "cancelButton");
+  QTimer::singleShot(300, cancel, [cancel] { cancel->click(); });
+  QElapsedTimer elapsed;
+  elapsed.start();
+  findWidget<QPushButton>(window, "upgradeButton")->click();
+
+  EXPECT_LT(elapsed.elapsed(), 6000);  // the erase alone takes 10 s
+  EXPECT_EQ(dialogs.confirmations.size(), 1);
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_TRUE(dialogs.messages[0].startsWith("Firmware upgrade stopped.")) << dialogs.messages[0].toStdString();
+  EXPECT_TRUE(logLines().contains("Start Erase Command"));
+  EXPECT_FALSE(logLines().contains("SEND WRITE COMMAND"));
+  EXPECT_FALSE(slow->goAddress().has_value());
+  EXPECT_EQ(findWidget<QLabel>(window, "upgradeStatusLabel")->text(), "Upgrade stopped");
+  EXPECT_TRUE(findWidget<QPushButton>(window, "upgradeButton")->isEnabled());
+  EXPECT_TRUE(action("disconnectAction")->isEnabled());
 }
 
 // The check box is kept in the settings folder: unticked, the next run starts without the
