@@ -231,9 +231,11 @@ std::string hexFieldProblem(std::string_view what, std::string_view given, std::
     return field + " starts with 0x; write only its " + count + ", for example " + std::string(example);
   for (char c : given) {
     if (hexDigitValue(c) >= 0) continue;
-    const bool printable = c > ' ' && c < 0x7F;
-    return field + " holds " + (printable ? "\"" + std::string(1, c) + "\", which is" : std::string("a character that is")) +
-           " no hexadecimal digit (0-9, A-F); write it as " + count + ", for example " + std::string(example);
+    const std::string what = c == ' '              ? "a space"
+                             : c > ' ' && c < 0x7F ? "\"" + std::string(1, c) + "\""
+                                                   : "a character";
+    return field + " holds " + what + ", which is no hexadecimal digit (0-9, A-F); write it as " + count +
+           ", for example " + std::string(example);
   }
   const std::string has = field + " has " + std::to_string(given.size()) +
                           (given.size() == 1 ? " hexadecimal digit" : " hexadecimal digits") + ", not " +
