@@ -51,7 +51,8 @@ const char* const kCommonOptionsHelp =
     "  -h, --help          this help; COMMAND --help for one command\n";
 
 const char* const kExitHelp =
-    "Exit codes: 0 success, 1 the pedal refused, failed or did not answer, 2 usage error.\n";
+    "Exit codes: 0 success, 1 the pedal refused, failed or did not answer, 2 usage error,\n"
+    "130 Ctrl+C stopped a flash.\n";
 
 std::string usageLine(const CommandSpec& entry) {
   std::string line = std::string("Usage: marrowen [common options] ") + entry.name;
