@@ -77,29 +77,58 @@ TEST_F(WindowFitTest, MenuLooksKeepEveryTextWhole) {
   }
 }
 
-// Every window lies whole on the 1366 x 768 screen the tests run on, in every look.
+// Every window lies whole on the 1366 x 768 screen the tests run on, frame included, in
+// every look; the panel beside the main window moves when a look makes the main window
+// grow, so that neither covers the other. (The console, over 700 pixels wide, cannot also
+// stand beside them on this screen.)
 TEST_F(WindowFitTest, EveryWindowStaysOnTheScreenInEveryLook) {
   startShowing();
   app->consoleWindow()->show();
-  chooseMenuItem(main, "startFirmwareUpgradeAction");
   const QRect screen = main->screen()->availableGeometry();
   ASSERT_EQ(screen.size(), QSize(1366, 768));
-  auto expectOnScreen = [&](int look) {
+  auto expectPlaced = [&](int look) {
     QApplication::processEvents();
-    for (QWidget* window : std::initializer_list<QWidget*>{main, app->panelWindow(), app->consoleWindow(),
-                                                            app->firmwareWindow()})
-      EXPECT_TRUE(screen.contains(window->frameGeometry()))
-          << window->objectName().toStdString() << " in look " << look << " at "
-          << window->frameGeometry().x() << "," << window->frameGeometry().y() << " "
-          << window->frameGeometry().width() << "x" << window->frameGeometry().height();
-    // The panel does not cover the effect list.
-    EXPECT_FALSE(app->panelWindow()->frameGeometry().intersects(main->frameGeometry())) << "look " << look;
+    for (QWidget* window : std::initializer_list<QWidget*>{main, app->panelWindow(), app->consoleWindow()}) {
+      EXPECT_TRUE(window->isVisible()) << window->objectName().toStdString();
+      EXPECT_TRUE(screen.contains(window->frameGeometry())) << window->objectName().toStdString() << " in look " << look;
+    }
+    const QRect panel = app->panelWindow()->frameGeometry();
+    EXPECT_FALSE(panel.intersects(main->frameGeometry())) << "look " << look;
+    EXPECT_EQ(panel.top(), main->frameGeometry().top()) << "look " << look;  // still beside it
   };
-  expectOnScreen(0);
-  for (QAction* item : findWidget<QMenu>(main, "lookMenu")->actions()) {
+  expectPlaced(0);
+  // Look 2 first: its main window is the largest.
+  QList<QAction*> looks = findWidget<QMenu>(main, "lookMenu")->actions();
+  looks.move(2, 0);
+  for (QAction* item : looks) {
     item->trigger();
-    clickListEntry(findWidget<QListWidget>(main, "effectList"), findWidget<QListWidget>(main, "effectList")->currentRow());
-    expectOnScreen(item->text().toInt());
+    expectPlaced(item->text().toInt());
+  }
+}
+
+// The firmware window opens centred on the main window and stays so, whole on the screen,
+// as a look changes the main window's size.
+TEST_F(WindowFitTest, TheFirmwareWindowStaysCentredOnTheMainWindowInEveryLook) {
+  marrowen::pedal::EmulatedPedalOptions options;
+  options.startInBootloader = true;
+  addPedal("MK3B", "FT230X Basic UART", options);
+  startEditor();
+  main->show();
+  chooseMenuItem(main, "upgradeModeAction");
+  chooseMenuItem(main, "connectAction");
+  chooseMenuItem(main, "startFirmwareUpgradeAction");
+  FirmwareWindow* firmware = app->firmwareWindow();
+  ASSERT_TRUE(firmware->isVisible());
+  const QRect screen = main->screen()->availableGeometry();
+  QList<QAction*> looks = findWidget<QMenu>(main, "lookMenu")->actions();
+  looks.move(2, 0);
+  for (QAction* item : looks) {
+    item->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(screen.contains(firmware->frameGeometry())) << "look " << item->text().toStdString();
+    const QPoint off = firmware->frameGeometry().center() - main->frameGeometry().center();
+    EXPECT_LE(off.manhattanLength(), 2) << "look " << item->text().toStdString() << " off by " << off.x() << ","
+                                        << off.y();
   }
 }
 
