@@ -46,7 +46,7 @@ QString WindowPlaces::defaultFile() {
 }
 
 void WindowPlaces::watch(QWidget* window, bool remember) {
-  Watched w{window, remember, false, Relation::Free, std::nullopt};
+  Watched w{window, remember, false, Relation::Free, std::nullopt, std::nullopt};
   // A place given before the window was made (move) is its frame's.
   if (!window->testAttribute(Qt::WA_WState_Created)) w.placedFrame = window->pos();
   watched_.push_back(w);
@@ -82,7 +82,10 @@ QRect WindowPlaces::frameOf(const QWidget* window) {
   return QRect(frameTopLeft(window), window->size().grownBy(frameMargins(window)));
 }
 
-void WindowPlaces::placeFrame(QWidget* window, QPoint frame) {
+QPoint WindowPlaces::placeFrame(QWidget* window, QPoint frame) {
+  Watched* w = find(window);
+  // A window still where this class put it stays "ours" when it is moved again.
+  const bool ours = w && w->lastPlaced && frameTopLeft(window) == *w->lastPlaced;
   const QRect area = screenArea();
   const QMargins m = frameMargins(window);
   QPoint inner = frame + QPoint(m.left(), m.top());
@@ -95,12 +98,15 @@ void WindowPlaces::placeFrame(QWidget* window, QPoint frame) {
   // The window's own area is set, not its frame's place: before the window system has
   // drawn the frame, the toolkit does not know how large it is.
   window->setGeometry(QRect(inner, window->size()));
-  if (Watched* w = find(window)) {
+  const QPoint placed = inner - QPoint(m.left(), m.top());
+  if (w) {
+    if (ours) w->lastPlaced = placed;
     if (drawnFrame(window))
       w->placedFrame.reset();
     else
-      w->placedFrame = inner - QPoint(m.left(), m.top());
+      w->placedFrame = placed;
   }
+  return placed;
 }
 
 void WindowPlaces::fitOnScreen(QWidget* window) { placeFrame(window, frameTopLeft(window)); }
@@ -109,23 +115,30 @@ void WindowPlaces::centreOnMainWindow(QWidget* window) {
   window->adjustSize();
   QRect frame(QPoint(), window->size().grownBy(frameMargins(window)));
   frame.moveCenter(frameOf(main_).center());
-  placeFrame(window, frame.topLeft());
-  if (Watched* w = find(window)) w->relation = Relation::Centred;
+  const QPoint placed = placeFrame(window, frame.topLeft());
+  if (Watched* w = find(window)) {
+    w->relation = Relation::Centred;
+    w->lastPlaced = placed;
+  }
 }
 
 void WindowPlaces::placeBesideMainWindow(QWidget* window) {
   const QSize size = window->size().grownBy(frameMargins(window));
   const marrowen::ScreenPoint p = marrowen::besidePlace(screenRect(frameOf(main_)), screenSize(size), screenRect(screenArea()));
-  placeFrame(window, QPoint(p.x, p.y));
-  if (Watched* w = find(window)) w->relation = Relation::Beside;
+  const QPoint placed = placeFrame(window, QPoint(p.x, p.y));
+  if (Watched* w = find(window)) {
+    w->relation = Relation::Beside;
+    w->lastPlaced = placed;
+  }
 }
 
 void WindowPlaces::followMainWindow() {
   for (const Watched& w : watched_) {
     if (!w.window->isVisible() || w.window == main_) continue;
     if (w.relation == Relation::Centred) centreOnMainWindow(w.window);
-    // A panel the player moved away stays where it is, as long as the main window leaves it free.
-    if (w.relation == Relation::Beside && frameOf(w.window).intersects(frameOf(main_))) placeBesideMainWindow(w.window);
+    if (w.relation != Relation::Beside) continue;
+    const QRect frame = frameOf(w.window);
+    if (frame.topLeft() == w.lastPlaced || frame.intersects(frameOf(main_))) placeBesideMainWindow(w.window);
   }
 }
 

@@ -35,8 +35,9 @@ class WindowPlaces final : public QObject {
   void fitOnScreen(QWidget* window);
   void centreOnMainWindow(QWidget* window);
   void placeBesideMainWindow(QWidget* window);
-  // The main window changed size: the windows placed beside it that it now covers go
-  // beside it again, those centred on it are centred again.
+  // The main window changed size: the windows placed beside it go beside it again (unless
+  // the player moved one away and the main window leaves it free), those centred on it are
+  // centred again.
   void followMainWindow();
 
  protected:
@@ -52,6 +53,8 @@ class WindowPlaces final : public QObject {
     // Where the frame was put while its size was only estimated; placed again there
     // once the window system has drawn the real frame.
     std::optional<QPoint> placedFrame;
+    // Where this class last put the frame: a window still there was not moved by the player.
+    std::optional<QPoint> lastPlaced;
   };
   Watched* find(const QWidget* window);
   QRect screenArea() const;
@@ -61,8 +64,8 @@ class WindowPlaces final : public QObject {
   QPoint frameTopLeft(const QWidget* window);
   QRect frameOf(const QWidget* window);
   // Puts the window's frame at `frame` (top left), moved as little as needed to lie whole
-  // on the screen.
-  void placeFrame(QWidget* window, QPoint frame);
+  // on the screen. Returns where the frame went.
+  QPoint placeFrame(QWidget* window, QPoint frame);
   // Called once a shown window may have got its real frame.
   void settleFrame(QWidget* window);
   void keep(QWidget* window);

@@ -1,6 +1,7 @@
 // Every text of the main window and the parameter panel stays whole in every look.
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QHash>
@@ -46,6 +47,13 @@ class WindowFitTest : public EditorFixture {
     QStringList found;
     for (QWidget* w : window->findChildren<QWidget*>()) {
       if (!w->isVisible()) continue;
+      // A lamp draws its state in bold right of the lamp, which is as high as the widget.
+      if (auto* lamp = qobject_cast<SwitchWidget*>(w); lamp && lamp->isIndicator()) {
+        QFont bold = lamp->font();
+        bold.setBold(true);
+        if (lamp->width() < lamp->height() + 1 + QFontMetrics(bold).horizontalAdvance(QStringLiteral("OFF")))
+          found << lamp->objectName() + QStringLiteral(" cuts its state");
+      }
       const bool textual = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w) ||
                            qobject_cast<QComboBox*>(w) || qobject_cast<QGroupBox*>(w);
       if (!textual) continue;
