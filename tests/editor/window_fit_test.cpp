@@ -102,7 +102,8 @@ TEST_F(WindowFitTest, EveryWindowStaysOnTheScreenInEveryLook) {
     }
     const QRect panel = app->panelWindow()->frameGeometry();
     EXPECT_FALSE(panel.intersects(main->frameGeometry())) << "look " << look;
-    EXPECT_EQ(panel.top(), main->frameGeometry().top()) << "look " << look;  // still beside it
+    // Still beside it, back against it when the main window shrinks again.
+    EXPECT_EQ(panel.topLeft(), main->frameGeometry().topRight() + QPoint(1, 0)) << "look " << look;
   };
   expectPlaced(0);
   // Look 2 first: its main window is the largest.
@@ -112,6 +113,23 @@ TEST_F(WindowFitTest, EveryWindowStaysOnTheScreenInEveryLook) {
     item->trigger();
     expectPlaced(item->text().toInt());
   }
+}
+
+// A panel the player moved away stays there through a look change, unless the main window
+// grows over it.
+TEST_F(WindowFitTest, APanelThePlayerMovedStaysWhereThePlayerPutIt) {
+  startShowing();
+  QList<QAction*> looks = findWidget<QMenu>(main, "lookMenu")->actions();
+  PanelWindow* panel = app->panelWindow();
+  panel->move(560, 120);
+  looks[1]->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(panel->pos(), QPoint(560, 120));
+  looks[2]->trigger();  // the main window grows to 600 and more pixels: over the panel
+  QApplication::processEvents();
+  EXPECT_FALSE(panel->frameGeometry().intersects(main->frameGeometry()));
+  EXPECT_EQ(panel->frameGeometry().topLeft(), main->frameGeometry().topRight() + QPoint(1, 0));
+  EXPECT_TRUE(main->screen()->availableGeometry().contains(panel->frameGeometry()));
 }
 
 // The firmware window opens centred on the main window and stays so, whole on the screen,
