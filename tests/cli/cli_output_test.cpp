@@ -36,6 +36,9 @@ struct EraseCase {
   bool erased;
   std::string said;  // a part of standard error (or of standard output on success)
 };
+// Names the case in the test log instead of dumping its bytes.
+void PrintTo(const EraseCase& c, std::ostream* out) { *out << c.name; }
+
 
 const std::string kEraseQuestion = "Erase the pedal's EEPROM from address 10 to 20? What it holds there is lost. [y/N] ";
 
@@ -105,6 +108,8 @@ struct CoeffCase {
   std::string out;  // all of standard output
   std::string err;  // all of standard error
 };
+void PrintTo(const CoeffCase& c, std::ostream* out) { *out << c.name; }
+
 
 const CoeffCase kCoeffCases[] = {
     {"cut_by_default",
@@ -164,6 +169,8 @@ struct RawCase {
   const char* data;
   std::string error;  // standard error, after "marrowen: " and before "; see marrowen raw --help"
 };
+void PrintTo(const RawCase& c, std::ostream* out) { *out << c.name; }
+
 
 const RawCase kRawCases[] = {
     {"both_short", "12", "3",
