@@ -334,8 +334,8 @@ QString MainWindow::bootloaderStatus() const {
   const FlashFindings& found = controller_.flashFindings();
   switch (found.holds) {
     case FlashFindings::Holds::KnownFirmware:
-      return stamp + QStringLiteral("Pedal waiting in its bootloader with Firmware %1: click Restart the pedal to "
-                                    "start it, or upgrade its firmware")
+      return stamp + QStringLiteral("Pedal waiting in its bootloader with Firmware %1: click Restart the pedal, or "
+                                    "upgrade its firmware")
                          .arg(found.firmware);
     case FlashFindings::Holds::OtherFirmware:
     case FlashFindings::Holds::Unreadable:

@@ -3,6 +3,7 @@
 // window offers the restart into a known, whole firmware or else the upgrade.
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <optional>
 
 #include "editor/command_report.h"
@@ -14,6 +15,7 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using marrowen::pedal::BootloaderStep;
 using marrowen::pedal::EmulatedPedal;
 using marrowen::pedal::EmulatedPedalOptions;
 using marrowen::pedal::FlashMemory;
@@ -96,7 +98,7 @@ TEST_F(RecoveryTest, APedalLeftInItsBootloaderIsRecognisedAndRestartedIntoItsFir
   EXPECT_EQ(dialogs.messages, QStringList{"Connection to bootloader succeeded, ready for firmware upgrade"});
   EXPECT_TRUE(logLines().contains("The pedal's flash holds Firmware 6."));
   EXPECT_TRUE(statusLine().endsWith(
-      "Pedal waiting in its bootloader with Firmware 6: click Restart the pedal to start it, or upgrade its firmware"))
+      "Pedal waiting in its bootloader with Firmware 6: click Restart the pedal, or upgrade its firmware"))
       << statusLine().toStdString();
   EXPECT_NE(statusLine(), QString::fromLatin1(kNoPedalHint));
   ASSERT_TRUE(button("restartPedalButton")->isVisibleTo(main));
@@ -124,6 +126,53 @@ TEST_F(RecoveryTest, APedalLeftInItsBootloaderIsRecognisedAndRestartedIntoItsFir
   clickButton(main, "requestButton");
   EXPECT_EQ(findWidget<QLabel>(main, "firmwareVersionLabel")->text(), "Firmware Version: 06");
   EXPECT_TRUE(statusLine().endsWith("Settings read from the pedal")) << statusLine().toStdString();
+}
+
+// A Go that the bootloader refuses is said as such; the pedal still waits in its
+// bootloader and the restart stays on offer until it succeeds.
+TEST_F(RecoveryTest, ARefusedGoKeepsTheOfferAndASecondClickRestarts) {
+  startWithFlash(carriedImage("FIRMWARE_5"), 5);
+  connectInUpgradeMode();
+  ASSERT_TRUE(button("restartPedalButton")->isVisibleTo(main));
+  bootloader->faults().nackStep = BootloaderStep::GoAddress;
+  dialogs.messages.clear();
+  clickButton(main, "restartPedalButton");
+
+  EXPECT_EQ(dialogs.messages,
+            QStringList{"The pedal did not restart: The bootloader answered NOT ACK (1F) to the Go address. It still "
+                        "waits in its bootloader; click \"Restart the pedal\" again, or switch the pedal off and on."});
+  EXPECT_TRUE(pedal->inBootloader());
+  EXPECT_EQ(app->controller().state(), ConnectionState::Bootloader);
+  EXPECT_TRUE(statusLine().endsWith("Restart failed: the pedal's answer could not be used")) << statusLine().toStdString();
+  EXPECT_FALSE(button("requestButton")->isEnabled());
+  ASSERT_TRUE(button("restartPedalButton")->isVisibleTo(main));
+  ASSERT_TRUE(button("restartPedalButton")->isEnabled());
+
+  pedal->clearReceived();
+  clickButton(main, "restartPedalButton");
+  EXPECT_EQ(pedal->received(), (Bytes{0x21, 0xDE, 0x08, 0x00, 0x00, 0x00, 0x08}));
+  EXPECT_FALSE(pedal->inBootloader());
+  EXPECT_EQ(pedal->state().firmwareVersion, 5);
+  EXPECT_TRUE(button("requestButton")->isEnabled());
+}
+
+// A Disconnect while the flash is being read ends the read; nothing is offered for a pedal
+// that is no longer connected.
+TEST_F(RecoveryTest, DisconnectWhileTheFlashIsReadOffersNothing) {
+  startWithFlash(carriedImage("FIRMWARE_6"), 6);
+  QObject::connect(&app->controller(), &EditorController::commandStarted, main, [this](const CommandNames& names) {
+    if (names.command == "Reading the pedal's flash")
+      QTimer::singleShot(0, main, [this] { chooseMenuItem(main, "disconnectAction"); });
+  });
+  chooseMenuItem(main, "upgradeModeAction");
+  chooseMenuItem(main, "connectAction");
+
+  EXPECT_EQ(app->controller().state(), ConnectionState::Closed);
+  EXPECT_FALSE(button("restartPedalButton")->isVisibleTo(main));
+  EXPECT_FALSE(button("offerUpgradeButton")->isVisibleTo(main));
+  EXPECT_EQ(statusLine(), QString::fromLatin1(kNoPedalHint));
+  EXPECT_FALSE(bootloader->goAddress().has_value());
+  EXPECT_FALSE(logLines().contains("The pedal's flash holds Firmware 6."));
 }
 
 // What the flash holds when Go would not start a firmware the editor knows whole.
