@@ -405,7 +405,8 @@ FlashFindings EditorController::examineFlash() {
                                 "tell which firmware it holds.");
   } else if (record.outcome != marrowen::MemoryRead::Outcome::Ok) {
     found.holds = Holds::ReadFailed;
-    found.text = QStringLiteral("The pedal's flash could not be read: ") + linkText(record.failure);
+    found.text = QStringLiteral("The pedal's flash could not be read. ") +
+                 (record.failure.empty() ? QStringLiteral("The read was stopped.") : linkText(record.failure));
   } else if (!number) {
     found.holds = Holds::OtherFirmware;
     found.text = QStringLiteral("The pedal's flash holds no firmware record, so no firmware the editor knows (an "
@@ -436,7 +437,7 @@ FlashFindings EditorController::examineFlash() {
         break;
       case marrowen::FirmwareCheck::Outcome::Failed:
         found.holds = Holds::ReadFailed;
-        found.text = QStringLiteral("The pedal's flash could not be read: ") + linkText(check.text);
+        found.text = QStringLiteral("The pedal's flash could not be read to its end. ") + linkText(check.text);
         break;
     }
   }

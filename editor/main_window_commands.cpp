@@ -339,9 +339,11 @@ QString MainWindow::bootloaderStatus() const {
                          .arg(found.firmware);
     case FlashFindings::Holds::OtherFirmware:
     case FlashFindings::Holds::Unreadable:
-    case FlashFindings::Holds::ReadFailed:
       return stamp + QStringLiteral("Pedal waiting in its bootloader without a firmware the editor knows: click "
                                     "Upgrade the firmware");
+    case FlashFindings::Holds::ReadFailed:
+      return stamp + QStringLiteral("Pedal waiting in its bootloader; its flash could not be read (see the debug "
+                                    "log): click Upgrade the firmware");
     case FlashFindings::Holds::NotRead: break;
   }
   return stamp + QStringLiteral("Pedal waiting in its bootloader: restart it or upgrade its firmware");

@@ -183,7 +183,11 @@ struct UnknownFlash {
   std::optional<std::uint32_t> flipped;  // a byte of the image stored wrong
   bool readProtected;
   const char* found;                  // the log's line starts so
+  long silentAfterCommands = -1;      // the bootloader falls silent after this many commands
 };
+
+constexpr const char* kWithoutKnownFirmware =
+    "Pedal waiting in its bootloader without a firmware the editor knows: click Upgrade the firmware";
 
 void PrintTo(const UnknownFlash& c, std::ostream* out) { *out << c.what; }
 
@@ -195,6 +199,7 @@ TEST_P(RecoveryOfferTest, AFlashWithoutAWholeKnownFirmwareGetsTheUpgradeOfferAnd
   if (c.flipped) image[*c.flipped - FlashMemory::kBase] ^= 0x01;
   startWithFlash(image, c.record);
   bootloader->faults().readProtected = c.readProtected;
+  bootloader->faults().silentAfterCommands = c.silentAfterCommands;
   connectInUpgradeMode();
 
   const QStringList log = logLines();
@@ -203,8 +208,10 @@ TEST_P(RecoveryOfferTest, AFlashWithoutAWholeKnownFirmwareGetsTheUpgradeOfferAnd
   EXPECT_FALSE(button("restartPedalButton")->isVisibleTo(main)) << c.what;
   ASSERT_TRUE(button("offerUpgradeButton")->isVisibleTo(main)) << c.what;
   EXPECT_EQ(button("offerUpgradeButton")->text(), "Upgrade the firmware");
-  EXPECT_TRUE(statusLine().endsWith(
-      "Pedal waiting in its bootloader without a firmware the editor knows: click Upgrade the firmware"))
+  EXPECT_TRUE(statusLine().endsWith(c.silentAfterCommands < 0
+                                        ? kWithoutKnownFirmware
+                                        : "Pedal waiting in its bootloader; its flash could not be read (see the "
+                                          "debug log): click Upgrade the firmware"))
       << statusLine().toStdString();
   // Nothing but reads went out: no Go, no write, no erase.
   const Bytes& wire = pedal->received();
@@ -232,10 +239,14 @@ INSTANTIATE_TEST_SUITE_P(
         UnknownFlash{"a byte stored wrong", "FIRMWARE_6", 6, 0x08003456, false,
                      "The pedal's flash does not hold a whole Firmware 6: The firmware in the pedal differs from the "
                      "image at address 0x08003456"},
-        UnknownFlash{"the other firmware's image under this record", "FIRMWARE_5", 6, std::nullopt, false,
+        UnknownFlash{"the other firmware image under this record", "FIRMWARE_5", 6, std::nullopt, false,
                      "The pedal's flash does not hold a whole Firmware 6: The firmware in the pedal differs"},
         UnknownFlash{"read protection", "FIRMWARE_6", 6, std::nullopt, true,
-                     "The pedal does not let its flash be read (read protection)"}),
+                     "The pedal does not let its flash be read (read protection)"},
+        UnknownFlash{"a bootloader that stops answering half-way", "FIRMWARE_6", 6, std::nullopt, false,
+                     "The pedal's flash could not be read to its end. The check of the written firmware failed: The "
+                     "bootloader did not",
+                     20}),
     [](const ::testing::TestParamInfo<UnknownFlash>& info) { return std::to_string(info.index); });
 
 // A Request that gets no value back points at the bootloader, whether the bootloader
