@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "core/filter_coefficients.h"
+#include "core/hex_text.h"
 #include "core/panel_rules.h"
 #include "core/pedal_messages.h"
 
@@ -219,5 +220,39 @@ std::optional<std::string> midiItemOf(std::string_view text) {
 }
 
 std::optional<int> noteOf(std::string_view text) { return indexOfName(text, kFilterNoteNames); }
+
+namespace {
+
+std::string hexFieldProblem(std::string_view what, std::string_view given, std::size_t digits, std::string_view example) {
+  const std::string field = std::string(what) + " \"" + std::string(given) + "\"";
+  const std::string count = std::to_string(digits) + " hexadecimal digits";
+  if (given.empty()) return std::string(what) + " is empty; write it as " + count + ", for example " + std::string(example);
+  if (given.size() > 1 && given[0] == '0' && (given[1] == 'x' || given[1] == 'X'))
+    return field + " starts with 0x; write only its " + count + ", for example " + std::string(example);
+  for (char c : given) {
+    if (hexDigitValue(c) >= 0) continue;
+    const std::string what = c == ' '              ? "a space"
+                             : c > ' ' && c < 0x7F ? "\"" + std::string(1, c) + "\""
+                                                   : "a character";
+    return field + " holds " + what + ", which is no hexadecimal digit (0-9, A-F); write it as " + count +
+           ", for example " + std::string(example);
+  }
+  const std::string has = field + " has " + std::to_string(given.size()) +
+                          (given.size() == 1 ? " hexadecimal digit" : " hexadecimal digits") + ", not " +
+                          std::to_string(digits);
+  if (given.size() < digits)
+    return has + "; write it with its leading zeros: " + std::string(digits - given.size(), '0') + std::string(given);
+  if (given.size() > digits) return has + "; write exactly " + std::to_string(digits) + ", for example " + std::string(example);
+  return {};
+}
+
+}  // namespace
+
+std::string rawSendProblem(std::string_view address, std::string_view data) {
+  const std::string addressProblem = hexFieldProblem("The address", address, 4, "0012");
+  const std::string dataProblem = hexFieldProblem(addressProblem.empty() ? "The data" : "the data", data, 8, "00400000");
+  if (addressProblem.empty() || dataProblem.empty()) return addressProblem + dataProblem;
+  return addressProblem + "; " + dataProblem;
+}
 
 }  // namespace marrowen::cli

@@ -64,6 +64,10 @@ std::optional<bool> changePresetOf(std::string_view text);
 // A MIDI menu item ("OMNI", "1".."16") for "omni" or a channel number.
 std::optional<std::string> midiItemOf(std::string_view text);
 
+// What is wrong with the hex fields of `raw` (an address of 4 digits, data of 8), in plain
+// words with how to write them; empty when both are right.
+std::string rawSendProblem(std::string_view address, std::string_view data);
+
 // A note of the coefficient generator ("A1".."G#5"): its index in the note list.
 std::optional<int> noteOf(std::string_view text);
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "cli/argument_names.h"
+#include "cli/coefficient_table.h"
 #include "cli/command_run.h"
 #include "cli/pedal_access.h"
 #include "cli/preset_library_commands.h"
@@ -18,6 +19,10 @@ namespace marrowen::cli {
 namespace {
 
 std::string text(const QString& s) { return s.toStdString(); }
+
+constexpr std::string_view kDemoNotice =
+    "--demo: the pedal is emulated and starts fresh on each call, so nothing stored or written on it "
+    "carries over to the next call.";
 
 std::string bridgeList(const std::vector<Bridge>& bridges) {
   std::string list;
@@ -69,14 +74,15 @@ int runCoeff(CommandRun& run) {
       return kExitUsage;
     }
   }
-  const CoefficientTable table = generateCoefficients(settings, ".");
-  if (!table.error.empty()) {
-    terminal.error(table.error + "; choose another --q or --boost.");
+  const FixedPointSection section = fixedPointSection(settings);
+  if (!section.error.empty()) {
+    terminal.error(section.error + " Choose another --q or --boost.");
     return kExitUsage;
   }
-  std::string out;
-  for (const std::string& line : table.lines) out += line + "\n";
-  terminal.print(out);
+  terminal.print(coefficientTable(section));
+  for (const FixedPointCoefficient& c : section.coefficients)
+    if (!c.fits)
+      terminal.error("Warning: " + std::string(c.name) + " does not fit 32 bits; only its low 32 bits are shown.");
   return kExitOk;
 }
 
@@ -185,6 +191,8 @@ int runCli(const QStringList& arguments, CliContext& context) {
   if (!access && command.reach != Reach::None) {
     ownAccess = inv.demo ? std::make_unique<DriverAccess>(std::shared_ptr<FtDriver>(makeDemoDriver()), "demo")
                          : makeSerialAccess();
+    // Each call builds its own emulated pedal: what one call stores is gone in the next.
+    if (inv.demo) terminal.error(kDemoNotice);
     access = ownAccess.get();
   }
   RigOptions options;

@@ -40,7 +40,8 @@ const char* const kCommonOptionsHelp =
     "Common options:\n"
     "  --port SERIAL|PATH  the bridge to use, by serial number or serial port path (default: the\n"
     "                      only one attached); flash takes several\n"
-    "  --demo              use the emulated pedal instead of a real one\n"
+    "  --demo              use an emulated pedal instead of a real one; each call starts a\n"
+    "                      fresh one, so nothing stored carries over to the next call\n"
     "  --log               print the editor's debug log lines on standard error\n"
     "  --timeout SECONDS   how long to wait for the pedal to start answering (default 2, the\n"
     "                      bootloader 3, an algorithm upload 20); a longer one also gives\n"
@@ -50,7 +51,8 @@ const char* const kCommonOptionsHelp =
     "  -h, --help          this help; COMMAND --help for one command\n";
 
 const char* const kExitHelp =
-    "Exit codes: 0 success, 1 the pedal refused, failed or did not answer, 2 usage error.\n";
+    "Exit codes: 0 success, 1 the pedal refused, failed or did not answer, 2 usage error,\n"
+    "130 Ctrl+C stopped a flash.\n";
 
 std::string usageLine(const CommandSpec& entry) {
   std::string line = std::string("Usage: marrowen [common options] ") + entry.name;

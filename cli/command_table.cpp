@@ -78,13 +78,19 @@ constexpr std::array<CommandSpec, 19> kCommands = {{
      "Reads which firmware the flash of a pedal in its bootloader holds, checks it against the\n"
      "carried image and starts it (Go). A flash without a known firmware is not started.",
      kAll | kReport, 0, 0, Reach::Pedals, nullptr, runRestart},
-    {"eeprom", "read|erase [--start N] [--end N] [--i2c 50|51]", "read or erase the EEPROM",
-     "eeprom read prints one line per address (\"address:    HH\"); eeprom erase erases the range.", kStart | kEnd | kI2c,
-     1, 1, Reach::OnePedal, checkEeprom, runEeprom},
+    {"eeprom", "read|erase [--start N] [--end N] [--i2c 50|51] [--yes]", "read or erase the EEPROM",
+     "eeprom read prints the range (addresses N in decimal) as a hex dump: 16 addresses a row, the\n"
+     "row's address in hex, its bytes and their text (a dot for a byte that is no printable character).\n"
+     "eeprom erase asks first, as the console does (Erase the pedal's EEPROM from address N to M?), and\n"
+     "sends nothing unless the answer is Yes.",
+     kStart | kEnd | kI2c | kYes, 1, 1, Reach::OnePedal, checkEeprom, runEeprom},
     {"raw", "ADDR DATA", "send one raw parameter write",
-     "Sends 01 + ADDR (4 hex digits) + DATA (8 hex digits), as the console's Send does.", 0, 2, 2, Reach::OnePedal, checkRaw, runRaw},
+     "Sends 01 + ADDR (4 hex digits) + DATA (8 hex digits), as the console's Send does. Write both\n"
+     "with their leading zeros and without 0x, for example: marrowen raw 0012 00400000", 0, 2, 2, Reach::OnePedal, checkRaw, runRaw},
     {"coeff", "NOTE [--q Q] [--boost DB]", "filter coefficients for a note",
-     "Prints the peaking section centred on NOTE (A1 to G#5) in the pedal's fixed point. No pedal needed.",
+     "Prints the peaking section centred on NOTE (A1 to G#5) as a table: each coefficient's index and\n"
+     "name, its 32-bit fixed-point word (23 fractional bits) in hex and as a signed decimal number, and\n"
+     "the value it stands for. No pedal needed.",
      kQ | kBoost, 1, 1, Reach::None, nullptr, runCoeff},
     {"tuning-data", "", "print the tuning filter data",
      "Prints the tuning filter data the program carries as hex text. No pedal needed.", 0, 0, 0, Reach::None, nullptr, runTuningData},

@@ -91,8 +91,8 @@ PedalReport runPedal(Job job, PedalAccess& access, const std::string& serial, Ca
   const std::string again = job == Job::Flash    ? "run flash again"
                             : job == Job::Verify ? "run verify again"
                                                  : "run restart again";
-  std::string waits = " The pedal waits in its bootloader: run marrowen flash " + firmware.name +
-                            " to finish the upgrade, or switch it off and on.";
+  // No advice to switch the pedal off and on: with its flash partly erased it would not start.
+  std::string waits = " The pedal waits in its bootloader: run marrowen flash " + firmware.name + " to finish the upgrade.";
   PedalRig rig(access.driver(), options);
   if (!rig.open(serial, true))
     return ended(false, "no bootloader",

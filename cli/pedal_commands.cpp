@@ -4,6 +4,7 @@
 
 #include "cli/argument_names.h"
 #include "cli/command_run.h"
+#include "cli/hex_dump.h"
 #include "cli/pedal_reading.h"
 #include "cli/preset_library_commands.h"
 #include "cli/state_report.h"
@@ -21,6 +22,12 @@ namespace {
 
 constexpr int kUploadAnswerLimitMs = 20000;
 constexpr std::string_view kAskUploadAlgorithm = "Upload the selected algorithm?";
+
+// The question the console asks before an EEPROM erase, in its words.
+std::string eraseEepromQuestion(std::uint16_t start, std::uint16_t end) {
+  return "Erase the pedal's EEPROM from address " + std::to_string(start) + " to " + std::to_string(end) +
+         "? What it holds there is lost.";
+}
 
 std::string text(const QString& s) { return s.toStdString(); }
 
@@ -163,8 +170,11 @@ std::string checkEeprom(const Invocation& inv, const Catalogue&, Prepared&) {
 }
 
 std::string checkRaw(const Invocation& inv, const Catalogue&, Prepared&) {
-  if (!buildRawSendMessage(text(inv.arguments.value(0)), text(inv.arguments.value(1)))) return std::string(kRawSendRefusal);
-  return {};
+  // The same rule as the message builder's, told field by field.
+  const std::string address = text(inv.arguments.value(0)), data = text(inv.arguments.value(1));
+  if (buildRawSendMessage(address, data)) return {};
+  const std::string problem = rawSendProblem(address, data);
+  return problem.empty() ? std::string(kRawSendRefusal) : problem;
 }
 
 int finish(CommandRun& run, const CommandResult& result, std::string_view what) {
@@ -172,7 +182,7 @@ int finish(CommandRun& run, const CommandResult& result, std::string_view what) 
   if (result.outcome == Outcome::Cancelled) {
     if (!run.unanswered.empty()) {
       run.terminal.error(std::string(what) + " was not sent: \"" + run.unanswered +
-                         "\" needs an answer; add --yes to answer Yes.");
+                         "\" needs an answer and standard input is no terminal to ask on; add --yes to answer Yes.");
       return kExitUsage;
     }
     run.terminal.error(std::string(what) + " was not sent: the answer was No.");
@@ -352,7 +362,10 @@ int runPreset(CommandRun& run) {
 int runEeprom(CommandRun& run) {
   const auto [start, end] = *eepromRange(run.invocation, nullptr);
   if (run.invocation.arguments[0] == QStringLiteral("erase")) {
-    const int code = finish(run, run.session().eraseEeprom(start, end), "The EEPROM erase");
+    // An erase cannot be undone: it is sent only on a Yes to the editor's own question.
+    CommandResult result{Outcome::Cancelled, {}};
+    if (run.confirm(eraseEepromQuestion(start, end))) result = run.session().eraseEeprom(start, end);
+    const int code = finish(run, result, "The EEPROM erase");
     if (code == kExitOk) run.terminal.print("EEPROM erase sent for " + std::to_string(start) + " to " + std::to_string(end));
     return code;
   }
@@ -360,10 +373,15 @@ int runEeprom(CommandRun& run) {
   const int code = finish(run, run.session().readEeprom(i2c, start, end), "The EEPROM read");
   if (code != kExitOk) return code;
   const std::vector<std::uint8_t>& entries = run.rig->link().lastEntries();
-  std::vector<std::string> lines = replyLogLines(entries.size(), entries, true, start);
-  std::string out;
-  for (std::size_t i = 1; i < lines.size(); ++i) out += lines[i] + "\n";
-  if (!out.empty()) run.terminal.print(out);
+  const std::size_t asked = static_cast<std::size_t>(end) - start + 1;
+  // A reply of another length cannot be laid on the addresses: no byte of it is shown.
+  if (entries.size() != asked) {
+    run.terminal.error("The EEPROM read failed: the pedal sent " + std::to_string(entries.size()) + " bytes for the " +
+                       std::to_string(asked) + " addresses " + std::to_string(start) + " to " + std::to_string(end) +
+                       ", so none is shown. Check the cable and try again.");
+    return kExitFailed;
+  }
+  run.terminal.print(hexDump(start, entries));
   return kExitOk;
 }
 

@@ -68,30 +68,62 @@ std::string formatGeneralNumber(double value, std::string_view decimalSeparator)
   return out;
 }
 
-CoefficientTable generateCoefficients(std::string_view noteName, double f0, double q,
-                                      double boost, std::string_view decimalSeparator) {
-  CoefficientTable table;
+FixedPointSection fixedPointSection(std::string_view noteName, double f0, double q, double boost) {
+  FixedPointSection section;
   if (q == 0.0) {
-    table.error = "Q must not be 0.";
-    return table;
+    section.error = "Q must not be 0.";
+    return section;
   }
   PeakingCoefficients c;
   if (!computePeakingCoefficients(f0, q, boost, c)) {
-    table.error = "These settings give no usable filter coefficients.";
+    section.error = "These settings give no usable filter coefficients.";
+    return section;
+  }
+  section.noteName = noteName;
+  section.frequency = f0;
+  section.q = q;
+  section.boost = boost;
+  const std::array<std::pair<std::string_view, double>, 5> values = {
+      {{"b0", c.b0}, {"b1", c.b1}, {"b2", c.b2}, {"a1", c.a1}, {"a2", c.a2}}};
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    FixedPointCoefficient& out = section.coefficients[i];
+    out.name = values[i].first;
+    out.value = values[i].second;
+    out.fixed = coefficientToFixed(out.value, &out.fits);
+  }
+  return section;
+}
+
+FixedPointSection fixedPointSection(const FilterGeneratorSettings& settings) {
+  const double index = settings.semitoneOffset + kFilterReferenceIndex;
+  if (!(index >= 0 && index < kFilterNoteCount) || index != std::floor(index)) {
+    FixedPointSection section;
+    section.error = "No note is selected.";
+    return section;
+  }
+  return fixedPointSection(kFilterNoteNames[static_cast<std::size_t>(index)], noteFrequency(settings.semitoneOffset),
+                           settings.q, settings.boost);
+}
+
+namespace {
+
+CoefficientTable tableOf(const FixedPointSection& section, std::string_view decimalSeparator) {
+  CoefficientTable table;
+  if (!section.error.empty()) {
+    table.error = section.error;
     return table;
   }
-  std::string header(noteName);
+  const double boost = section.boost;
+  std::string header(section.noteName);
   header += "_" + formatGeneralNumber(std::fabs(boost), decimalSeparator) + "db_";
   header += boost < 0 ? "cut" : "boost";
-  header += "_Q" + formatGeneralNumber(q, decimalSeparator) + " : array[0..19] of string =";
+  header += "_Q" + formatGeneralNumber(section.q, decimalSeparator) + " : array[0..19] of string =";
   table.lines.push_back(header);
 
-  const std::array<std::pair<const char*, double>, 5> values = {
-      {{"b0", c.b0}, {"b1", c.b1}, {"b2", c.b2}, {"a1", c.a1}, {"a2", c.a2}}};
   std::vector<std::string> warnings;
+  const auto& values = section.coefficients;
   for (std::size_t i = 0; i < values.size(); ++i) {
-    bool fits = true;
-    const std::string hex = hexField(coefficientToFixed(values[i].second, &fits), 8);
+    const std::string hex = hexField(values[i].fixed, 8);
     std::string line = i == 0 ? "(" : "";
     for (int pair = 0; pair < 4; ++pair) {
       if (pair > 0) line += ", ";
@@ -102,8 +134,8 @@ CoefficientTable generateCoefficients(std::string_view noteName, double f0, doub
     }
     line += i + 1 < values.size() ? ", " : ");";
     table.lines.push_back(line);
-    if (!fits) {
-      warnings.push_back(std::string("Warning: ") + values[i].first +
+    if (!values[i].fits) {
+      warnings.push_back("Warning: " + std::string(values[i].name) +
                          " does not fit 32 bits; only its low 32 bits are shown.");
     }
   }
@@ -111,17 +143,16 @@ CoefficientTable generateCoefficients(std::string_view noteName, double f0, doub
   return table;
 }
 
+}  // namespace
+
+CoefficientTable generateCoefficients(std::string_view noteName, double f0, double q,
+                                      double boost, std::string_view decimalSeparator) {
+  return tableOf(fixedPointSection(noteName, f0, q, boost), decimalSeparator);
+}
+
 CoefficientTable generateCoefficients(const FilterGeneratorSettings& settings,
                                       std::string_view decimalSeparator) {
-  const double index = settings.semitoneOffset + kFilterReferenceIndex;
-  if (!(index >= 0 && index < kFilterNoteCount) || index != std::floor(index)) {
-    CoefficientTable table;
-    table.error = "No note is selected.";
-    return table;
-  }
-  return generateCoefficients(kFilterNoteNames[static_cast<std::size_t>(index)],
-                              noteFrequency(settings.semitoneOffset), settings.q, settings.boost,
-                              decimalSeparator);
+  return tableOf(fixedPointSection(settings), decimalSeparator);
 }
 
 }  // namespace marrowen

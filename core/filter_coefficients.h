@@ -43,6 +43,23 @@ std::uint32_t coefficientToFixed(double coefficient, bool* fits = nullptr);
 // Shortest general form of a number with the given decimal separator ("11", "1.41").
 std::string formatGeneralNumber(double value, std::string_view decimalSeparator);
 
+// One section's coefficients as the pedal takes them, in the order b0, b1, b2, a1, a2.
+struct FixedPointCoefficient {
+  std::string_view name;  // "b0" ...
+  double value = 0;
+  std::uint32_t fixed = 0;  // coefficientToFixed(value)
+  bool fits = true;
+};
+struct FixedPointSection {
+  std::string error;  // empty on success; otherwise nothing else is set
+  std::string_view noteName;
+  double frequency = 0, q = 0, boost = 0;
+  std::array<FixedPointCoefficient, 5> coefficients{};
+};
+FixedPointSection fixedPointSection(std::string_view noteName, double f0, double q, double boost);
+// The section of the note the settings' offset selects.
+FixedPointSection fixedPointSection(const FilterGeneratorSettings& settings);
+
 struct CoefficientTable {
   std::string error;               // empty on success; otherwise nothing else is set
   std::vector<std::string> lines;  // header, b0, b1, b2, a1, a2 lines, then any warnings

@@ -116,6 +116,7 @@ PanelWindow* EditorApp::panelWindow() {
   if (!panelWindow_) {
     panelWindow_ = std::make_unique<PanelWindow>(*controller_, *dialogs_);
     places_->watch(panelWindow_.get(), false);
+    mainWindow_->addAction(panelWindow_->abAction());  // Ctrl+B in the main window too
   }
   return panelWindow_.get();
 }
@@ -128,10 +129,10 @@ EditorApp::~EditorApp() {
 void EditorApp::showPanel(const QString& effect) {
   PanelWindow* panel = panelWindow();
   if (panel->isVisible()) panel->close();
-  const QRect frame = mainWindow_->frameGeometry();
-  panel->move(frame.left() + frame.width(), frame.top());
+  // Beside the main window as long as the screen has room there, and whole on it: once
+  // before showing, so it appears there, and again by its real size.
+  places_->placeBesideMainWindow(panel);
   panel->show();  // showing takes the addresses from the effect's image
-  // Beside the main window as long as the screen has room there, and whole on it.
   places_->placeBesideMainWindow(panel);
   panel->setWindowTitle(effect);
 }
@@ -175,6 +176,8 @@ void EditorApp::relayOutWindows() {
       window->adjustSize();
     if (window->isVisible()) places_->fitOnScreen(window);
   }
+  // The main window may have grown over the panel beside it.
+  places_->followMainWindow();
 }
 
 void EditorApp::debugLog(const QString& text) { consoleWindow()->debugLog(text); }

@@ -4,6 +4,8 @@
 #include <QTimer>
 
 #include "core/algorithm_catalogue.h"
+#include "core/bootloader_frames.h"
+#include "core/firmware_record.h"
 #include "core/panel_rules.h"
 #include "core/values_on_pedal.h"
 #include "editor/dialogs.h"
@@ -44,6 +46,15 @@ const CommandNames kUndo{QStringLiteral("Undo"), QStringLiteral("Undone: earlier
 const CommandNames kRedo{QStringLiteral("Redo"), QStringLiteral("Redone: values sent again")};
 const CommandNames kPlayA{QStringLiteral("A/B"), QStringLiteral("Playing A")};
 const CommandNames kPlayB{QStringLiteral("A/B"), QStringLiteral("Playing B")};
+const CommandNames kReadFlash{QStringLiteral("Reading the pedal's flash"), {}};
+
+// A Request that got no value back: the pedal may be waiting in its bootloader, which
+// ignores the request (or refuses it), so the way out is through Upgrade Mode.
+const char kNoAnswerToRequest[] =
+    "The pedal did not answer the Request. It may be waiting in its bootloader, for example after a firmware "
+    "upgrade that was cancelled or did not finish. To start it again: choose Connection > Disconnect, check "
+    "Firmware Upgrade > Upgrade Mode, choose Connection > Connect, then click \"Restart the pedal\". If the pedal "
+    "is not in its bootloader, check the USB cable and that the pedal is switched on, then click Request again.";
 }  // namespace
 
 EditorController::EditorController(marrowen::FtDriver& driver, Dialogs& dialogs, QObject* parent)
@@ -63,6 +74,8 @@ void EditorController::log(const QString& line, bool scroll) {
 
 void EditorController::setState(ConnectionState state) {
   if (state == ConnectionState::Closed) readoutDone_ = false;
+  // What the flash held is known only while the pedal waits in its bootloader untouched.
+  if (state != ConnectionState::Bootloader) dropFlashFindings();
   state_ = state;
   if (state == ConnectionState::Closed)
     presenceTimer_->stop();
@@ -163,7 +176,8 @@ bool EditorController::finish(const marrowen::CommandResult& result, const Comma
 
 marrowen::StateResult EditorController::request() {
   emit commandStarted(kRequest);
-  const marrowen::StateResult result = stack_.session.requestState(settings_);
+  marrowen::StateResult result = stack_.session.requestState(settings_);
+  if (result.unanswered) result.message = kNoAnswerToRequest;
   if (result.state) {
     firmwareFromUpgrade_ = false;
     emit settingsChanged();
@@ -378,4 +392,102 @@ void EditorController::endUpgradeMode(const std::optional<UpgradeSummary>& summa
   upgradeMode_ = false;
   setState(connectionStateOf(stack_.connection.state()));
   emit upgradeFinished();
+}
+
+void EditorController::dropFlashFindings() {
+  if (flashFindings_.holds == FlashFindings::Holds::NotRead) return;
+  flashFindings_ = {};
+  emit flashFindingsChanged();
+}
+
+FlashFindings EditorController::examineFlash() {
+  using Holds = FlashFindings::Holds;
+  dropFlashFindings();
+  if (state_ != ConnectionState::Bootloader) return flashFindings_;
+  FlashFindings found;
+  emit commandStarted(kReadFlash);
+  const marrowen::MemoryRead record =
+      stack_.session.readFlash(marrowen::kBootloaderCommands.firmwareNumberAddress, 8);
+  const std::optional<std::uint8_t> number =
+      record.outcome == marrowen::MemoryRead::Outcome::Ok ? marrowen::firmwareNumberInRecord(record.bytes) : std::nullopt;
+  const std::optional<QByteArray> image =
+      number ? readCarriedResource(QStringLiteral("FIRMWARE_%1").arg(*number)) : std::nullopt;
+  if (record.outcome == marrowen::MemoryRead::Outcome::Refused) {
+    found.holds = Holds::Unreadable;
+    found.text = QStringLiteral("The pedal does not let its flash be read (read protection), so the editor cannot "
+                                "tell which firmware it holds.");
+  } else if (record.outcome != marrowen::MemoryRead::Outcome::Ok) {
+    found.holds = Holds::ReadFailed;
+    found.text = QStringLiteral("The pedal's flash could not be read. ") +
+                 (record.failure.empty() ? QStringLiteral("The read was stopped.") : linkText(record.failure));
+  } else if (!number) {
+    found.holds = Holds::OtherFirmware;
+    found.text = QStringLiteral("The pedal's flash holds no firmware record, so no firmware the editor knows (an "
+                                "upgrade may have stopped before its end).");
+  } else if (!image) {
+    found.holds = Holds::OtherFirmware;
+    found.text = QStringLiteral("The pedal's flash holds Firmware %1, which this editor does not carry.").arg(*number);
+  } else {
+    // The record alone is not enough: Go into an image with a wrong byte starts broken firmware.
+    const auto* data = reinterpret_cast<const std::uint8_t*>(image->constData());
+    const marrowen::FirmwareCheck check =
+        stack_.session.checkFirmware({data, static_cast<std::size_t>(image->size())}, *number);
+    switch (check.outcome) {
+      case marrowen::FirmwareCheck::Outcome::Matches:
+        found.holds = Holds::KnownFirmware;
+        found.firmware = *number;
+        found.text = QStringLiteral("The pedal's flash holds Firmware %1.").arg(*number);
+        break;
+      case marrowen::FirmwareCheck::Outcome::Differs:
+        found.holds = Holds::OtherFirmware;
+        found.text = QStringLiteral("The pedal's flash does not hold a whole Firmware %1: ").arg(*number) +
+                     linkText(check.text);
+        break;
+      case marrowen::FirmwareCheck::Outcome::Refused:
+        found.holds = Holds::Unreadable;
+        found.text = QStringLiteral("The pedal does not let its flash be read (read protection), so the editor "
+                                    "cannot tell which firmware it holds.");
+        break;
+      case marrowen::FirmwareCheck::Outcome::Failed:
+        found.holds = Holds::ReadFailed;
+        found.text = QStringLiteral("The pedal's flash could not be read to its end. ") + linkText(check.text);
+        break;
+    }
+  }
+  // The status line is left to the findings; the busy cursor ends here.
+  emit commandFinished({}, {});
+  log(found.text);
+  // A Disconnect (or a lost pedal) while the flash was read leaves nothing to offer.
+  if (state_ == ConnectionState::Bootloader) flashFindings_ = found;
+  emit flashFindingsChanged();
+  emit stateChanged();
+  return found;
+}
+
+marrowen::CommandResult EditorController::restartIntoFirmware() {
+  if (state_ != ConnectionState::Bootloader || !flashFindings_.restartable())
+    return {marrowen::Outcome::Cancelled, {}};
+  const int firmware = flashFindings_.firmware;
+  const CommandNames names{
+      QStringLiteral("Restart"),
+      QStringLiteral("The pedal restarted into Firmware %1: click Request to read its settings").arg(firmware)};
+  emit commandStarted(names);
+  const marrowen::CommandResult go = stack_.session.startFirmware();
+  if (!go) {
+    const marrowen::CommandResult told{
+        go.outcome, go.message.empty() ? std::string()
+                                       : "The pedal did not restart: " + go.message +
+                                             " It still waits in its bootloader; click \"Restart the pedal\" again, "
+                                             "or switch the pedal off and on."};
+    finish(told, names);
+    return told;
+  }
+  log(QStringLiteral("The pedal was restarted into Firmware %1.").arg(firmware));
+  // The pedal runs its application again: the link talks to it as such.
+  stack_.connection.returnToApplication();
+  upgradeMode_ = false;
+  setState(connectionStateOf(stack_.connection.state()));
+  emit connectionChanged();
+  finish(go, names);
+  return go;
 }

@@ -16,6 +16,7 @@
 #include "core/preset_file.h"
 #include "editor/command_report.h"
 #include "editor/connection_state.h"
+#include "editor/flash_findings.h"
 #include "link/pedal_stack.h"
 #include "link/qt/qt_host.h"
 
@@ -127,6 +128,15 @@ class EditorController : public QObject {
   // read by a Request.
   bool firmwareFromUpgrade() const { return firmwareFromUpgrade_; }
   bool busy() const { return stack_.session.busy(); }
+
+  // Recovery of a pedal waiting in its bootloader. examineFlash() reads the firmware record
+  // and compares the flash with the carried image it names; it only reads. What it found
+  // decides what is offered: a restart into a whole, known firmware, or the upgrade.
+  FlashFindings examineFlash();
+  const FlashFindings& flashFindings() const { return flashFindings_; }
+  // Go into the firmware found by examineFlash(); the pedal then runs its application and
+  // Upgrade Mode ends. Refused unless the flash was found to hold a known firmware.
+  marrowen::CommandResult restartIntoFirmware();
   bool pedalConnected() const { return stack_.session.connected(); }
   // The pedal's state by the state request alone: nothing applied, nothing written back.
   // `watching` is for reads that repeat (see PedalSession::readState); meanwhile the
@@ -150,6 +160,8 @@ class EditorController : public QObject {
   void commandStarted(const CommandNames& names);
   void commandFinished(const marrowen::CommandResult& result, const CommandNames& names);
   void upgradeFinished();
+  // examineFlash() found what the pedal's flash holds (or the findings were dropped).
+  void flashFindingsChanged();
   // What can be undone or redone, or the A/B slots, changed.
   void editsChanged();
 
@@ -181,4 +193,6 @@ class EditorController : public QObject {
   // The values as the settings last changed as a whole: a live edit is kept as the
   // change from these.
   marrowen::ParameterValues editBase_{};
+  FlashFindings flashFindings_;
+  void dropFlashFindings();
 };

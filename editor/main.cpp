@@ -44,6 +44,9 @@ int main(int argc, char* argv[]) {
 
   EditorOptions options;
   options.demo = parser.isSet(demo);
+  // The window system adds the display name to every title; with the main window's own
+  // demo title that read "Marrowen Editor (demo pedal) — Marrowen Editor".
+  if (options.demo) QApplication::setApplicationDisplayName(QStringLiteral("Marrowen Editor (demo pedal)"));
   EditorApp editor(options);
   reportWhenShown(editor.mainWindow());
   editor.mainWindow()->show();

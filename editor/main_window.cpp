@@ -65,6 +65,14 @@ MainWindow::MainWindow(EditorController& controller, Dialogs& dialogs, bool demo
   connect(&controller_, &EditorController::commandStarted, this, &MainWindow::showCommandStarted);
   connect(&controller_, &EditorController::commandFinished, this, &MainWindow::showCommandFinished);
   connect(&controller_, &EditorController::upgradeFinished, this, &MainWindow::showUpgradeFinished);
+  connect(&controller_, &EditorController::flashFindingsChanged, this, [this] {
+    showFlashFindings();
+    // The status line says what was found once the flash has been read.
+    if (controller_.state() == ConnectionState::Bootloader &&
+        controller_.flashFindings().holds != FlashFindings::Holds::NotRead)
+      outcomeLabel->setText(bootloaderStatus());
+  });
+  connect(&controller_, &EditorController::stateChanged, this, &MainWindow::showFlashFindings);
 
   qApp->installEventFilter(this);
   move(37, 31);
@@ -160,6 +168,10 @@ void MainWindow::buildClientArea() {
   assignButton = pushButton("assignButton", "Assign", false);
   setFootswitchModeButton = pushButton("setFootswitchModeButton", "Set Footswitch Mode", false);
   setTuningButton = pushButton("setTuningButton", "Set Tuning", false);
+  restartPedalButton = pushButton("restartPedalButton", "Restart the pedal", true);
+  restartPedalButton->setVisible(false);
+  offerUpgradeButton = pushButton("offerUpgradeButton", "Upgrade the firmware", true);
+  offerUpgradeButton->setVisible(false);
   effectList = new QListWidget;
   effectList->setObjectName(QStringLiteral("effectList"));
   effectList->setFixedSize(154, 168);
@@ -171,7 +183,8 @@ void MainWindow::buildClientArea() {
     l->setMinimumWidth(176);
     left->addWidget(l);
   }
-  for (QPushButton* b : {uploadButton, requestButton, saveParametersButton, assignButton, setFootswitchModeButton, setTuningButton})
+  for (QPushButton* b : {restartPedalButton, offerUpgradeButton, uploadButton, requestButton, saveParametersButton,
+                         assignButton, setFootswitchModeButton, setTuningButton})
     left->addWidget(b);
   left->addStretch();
 
@@ -197,6 +210,8 @@ void MainWindow::buildClientArea() {
   connect(setFootswitchModeButton, &QPushButton::clicked, this, &MainWindow::setFootswitchModeClicked);
   connect(setTuningButton, &QPushButton::clicked, this, &MainWindow::setTuningClicked);
   connect(effectList, &QListWidget::itemClicked, this, &MainWindow::effectClicked);
+  connect(restartPedalButton, &QPushButton::clicked, this, &MainWindow::restartPedalClicked);
+  connect(offerUpgradeButton, &QPushButton::clicked, this, &MainWindow::firmwareUpgradeRequested);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -84,6 +84,7 @@ class MainWindow : public QMainWindow {
   void setTuningClicked();
   void effectClicked();
   void uploadCheckTimedOut();
+  void restartPedalClicked();
 
  private:
   bool quitting_ = false;
@@ -101,6 +102,10 @@ class MainWindow : public QMainWindow {
   void showCommandStarted(const CommandNames& names);
   void showCommandFinished(const marrowen::CommandResult& result, const CommandNames& names);
   void showUpgradeFinished();
+  // The recovery offers follow what the flash of a pedal in its bootloader holds.
+  void showFlashFindings();
+  // The status line while the pedal waits in its bootloader.
+  QString bootloaderStatus() const;
   // Puts the check mark on the look in force (none for a look the menu does not offer).
   void markLook(int look);
 
@@ -150,6 +155,9 @@ class MainWindow : public QMainWindow {
   QPushButton* assignButton;
   QPushButton* setFootswitchModeButton;
   QPushButton* setTuningButton;
+  // Shown only while a pedal waits in its bootloader: the one that fits what its flash holds.
+  QPushButton* restartPedalButton;
+  QPushButton* offerUpgradeButton;
   QListWidget* effectList;
   QTimer* uploadCheckTimer;
 };

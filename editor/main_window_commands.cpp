@@ -180,6 +180,9 @@ void MainWindow::connectClicked() {
   if (bootloader && !result.cancelled)
     dialogs_.message(result.greeted ? QStringLiteral("Connection to bootloader succeeded, ready for firmware upgrade")
                                     : QStringLiteral("Connection to bootloader failed"));
+  // A pedal in its bootloader may have been left there: what its flash holds decides
+  // whether it can simply be restarted.
+  if (bootloader && result.greeted) controller_.examineFlash();
   if (result.opened && !bootloader) controller_.offerValuesNotOnPedal();
 }
 
@@ -195,8 +198,7 @@ void MainWindow::showConnectionState() {
       return;
     case ConnectionState::Bootloader:
     case ConnectionState::Flashing:
-      outcomeLabel->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss ")) +
-                            QStringLiteral("Connected to the bootloader: choose Firmware Upgrade > Start Firmware Upgrade"));
+      outcomeLabel->setText(bootloaderStatus());
       return;
     case ConnectionState::Application:
       outcomeLabel->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss ")) +
@@ -334,4 +336,41 @@ void MainWindow::showUpgradeFinished() {
   firmwareVersionLabel->setText(
       linkText(marrowen::firmwareLine(static_cast<std::uint8_t>(upgrade->firmwareNumber))));
   outcomeLabel->setText(time + upgrade->text + QStringLiteral(" Click Request to read the pedal's settings."));
+}
+
+QString MainWindow::bootloaderStatus() const {
+  const QString stamp = QTime::currentTime().toString(QStringLiteral("HH:mm:ss "));
+  const FlashFindings& found = controller_.flashFindings();
+  switch (found.holds) {
+    case FlashFindings::Holds::KnownFirmware:
+      return stamp + QStringLiteral("Pedal waiting in its bootloader with Firmware %1: click Restart the pedal, or "
+                                    "upgrade its firmware")
+                         .arg(found.firmware);
+    case FlashFindings::Holds::OtherFirmware:
+    case FlashFindings::Holds::Unreadable:
+      return stamp + QStringLiteral("Pedal waiting in its bootloader without a firmware the editor knows: click "
+                                    "Upgrade the firmware");
+    case FlashFindings::Holds::ReadFailed:
+      return stamp + QStringLiteral("Pedal waiting in its bootloader; its flash could not be read (see the debug "
+                                    "log): click Upgrade the firmware");
+    case FlashFindings::Holds::NotRead: break;
+  }
+  return stamp + QStringLiteral("Pedal waiting in its bootloader: restart it or upgrade its firmware");
+}
+
+void MainWindow::showFlashFindings() {
+  const bool waiting = controller_.state() == ConnectionState::Bootloader;
+  const FlashFindings& found = controller_.flashFindings();
+  const bool read = found.holds != FlashFindings::Holds::NotRead;
+  restartPedalButton->setVisible(waiting && found.restartable());
+  restartPedalButton->setToolTip(
+      QStringLiteral("The pedal leaves its bootloader and starts Firmware %1, which its flash holds").arg(found.firmware));
+  offerUpgradeButton->setVisible(waiting && read && !found.restartable());
+  offerUpgradeButton->setToolTip(QStringLiteral("Opens the firmware upgrade, to write a firmware the editor carries"));
+}
+
+void MainWindow::restartPedalClicked() {
+  restartPedalButton->setEnabled(false);
+  controller_.restartIntoFirmware();
+  restartPedalButton->setEnabled(true);
 }

@@ -1,5 +1,6 @@
 #include "editor/panel_window.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QCheckBox>
 #include <QComboBox>
@@ -50,9 +51,9 @@ void PanelWindow::showAvailability() {
 
 void PanelWindow::showAb() {
   abButton->setText(controller_.playingB() ? QStringLiteral("Playing B") : QStringLiteral("Playing A"));
-  // A new text resets a button's shortcut to its mnemonic: set the key again.
-  abButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
-  abButton->setEnabled(controller_.hasB() && controller_.availability().panel);
+  const bool canSwitch = controller_.hasB() && controller_.availability().panel;
+  abButton->setEnabled(canSwitch);
+  abAction_->setEnabled(canSwitch);
 }
 
 void PanelWindow::showEvent(QShowEvent* event) {

@@ -21,6 +21,7 @@ class QGroupBox;
 class QHBoxLayout;
 class QRadioButton;
 class QPushButton;
+class QAction;
 
 class PanelWindow : public QWidget {
   Q_OBJECT
@@ -29,6 +30,9 @@ class PanelWindow : public QWidget {
 
   // Dials that are never enabled, and the switches.
   std::array<QWidget*, 10> displayOnlyControls() const;
+  // Switches the pedal between A and B (Ctrl+B, as the A/B button). The main window
+  // carries it too, so the key works in whichever of the two the player is.
+  QAction* abAction() const { return abAction_; }
 
  private slots:
   void pitchStepChosen();
@@ -102,4 +106,5 @@ class PanelWindow : public QWidget {
   QComboBox* remoteBox;
   QPushButton* copyToBButton;
   QPushButton* abButton;
+  QAction* abAction_;
 };

@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QPushButton>
 #include <QGroupBox>
+#include <QAction>
 #include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -151,6 +152,12 @@ QHBoxLayout* PanelWindow::buildPitchRow() {
   copyToBButton->setToolTip(QStringLiteral("Keeps the settings playing now in slot B"));
   abButton = named(new QPushButton, "abButton");
   abButton->setToolTip(QStringLiteral("Switches the pedal between A and B, sending only what differs (Ctrl+B)"));
+  // The key is the action's, not the button's: a button's key clicks it only a moment
+  // later (an animated click) and only in the panel.
+  abAction_ = new QAction(QStringLiteral("Switch A/B"), this);
+  abAction_->setObjectName(QStringLiteral("abAction"));
+  abAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+  addAction(abAction_);
   pitchRow->addWidget(copyToBButton);
   pitchRow->addWidget(abButton);
   return pitchRow;
@@ -262,6 +269,7 @@ void PanelWindow::connectHandlers() {
   }
   connect(copyToBButton, &QPushButton::clicked, &controller_, &EditorController::copyToB);
   connect(abButton, &QPushButton::clicked, &controller_, &EditorController::switchAb);
+  connect(abAction_, &QAction::triggered, &controller_, &EditorController::switchAb);
   connect(pitchStepBox, &QComboBox::currentIndexChanged, this, &PanelWindow::pitchStepChosen);
   connect(dominantNoteCutBox, &QCheckBox::toggled, this, &PanelWindow::dominantNoteCutToggled);
   connect(highNoteCutBox, &QCheckBox::toggled, this, &PanelWindow::highNoteCutToggled);

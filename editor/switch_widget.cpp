@@ -1,6 +1,8 @@
 #include "editor/switch_widget.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 #include <QStyle>
 #include <QStyleOption>
 
@@ -10,10 +12,21 @@ SwitchWidget::SwitchWidget(QWidget* parent) : QAbstractButton(parent) {
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+QSize SwitchWidget::sizeHint() const {
+  QFont bold = font();
+  bold.setBold(true);
+  const QFontMetrics metrics(bold);
+  const int height = std::max(24, metrics.height() + 6);
+  // The indicator: lamp (as high as the widget less 6), gaps of 3 and 4, the text and 4 to spare.
+  const int indicatorWidth = 3 + (height - 6) + 4 + metrics.horizontalAdvance(QStringLiteral("OFF")) + 4;
+  return {std::max(56, indicator_ ? indicatorWidth : 0), height};
+}
+
 void SwitchWidget::setIndicator(bool indicator) {
   indicator_ = indicator;
   setFocusPolicy(indicator ? Qt::NoFocus : Qt::StrongFocus);
   setEnabled(!indicator);
+  updateGeometry();
   update();
 }
 

@@ -8,7 +8,9 @@ class SwitchWidget final : public QAbstractButton {
   Q_OBJECT
  public:
   explicit SwitchWidget(QWidget* parent = nullptr);
-  QSize sizeHint() const override { return {56, 24}; }
+  // Room for the state in bold in the look's font, at least the design size of 56 x 24.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
 
   // An indicator cannot be clicked or focused.
   void setIndicator(bool indicator);

@@ -163,6 +163,7 @@ ReplyResult PedalLink::readDspReply() { return readDspReply(defaultLimits()); }
 ReplyResult PedalLink::readDspReply(const ReplyLimits& limits) {
   WaitScope scope(*this);
   decoder_.reset();
+  lastReplyByteCount_ = 0;
   const std::int64_t start = host_.nowMs();
   ReplyResult result = waitForFirstByte(limits.firstByteMs);
   if (result != ReplyResult::Ok) return result;
@@ -170,6 +171,7 @@ ReplyResult PedalLink::readDspReply(const ReplyLimits& limits) {
   std::uint64_t total = 0;
   result = readUntilDry(
       kDspReadPauseMs, limits, start, [this](const std::uint8_t* p, std::size_t n) { decoder_.feed(p, n); }, total);
+  lastReplyByteCount_ = total;
   if (result != ReplyResult::Ok) {
     decoder_.reset();
     return result;

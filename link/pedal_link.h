@@ -47,6 +47,8 @@ class PedalLink {
   ReplyResult readDspReply();
   ReplyResult readDspReply(const ReplyLimits& limits);
   const std::vector<std::uint8_t>& lastEntries() const { return decoder_.entries(); }
+  // How many bytes the last readDspReply() received, whatever became of them.
+  std::uint64_t lastReplyByteCount() const { return lastReplyByteCount_; }
   // Waits for a reply and returns it as text in `text`. On any result but Ok, `text` is
   // left as it was.
   ReplyResult readReplyText(std::string& text);
@@ -136,6 +138,7 @@ class PedalLink {
   bool cancelRequested_ = false;
   std::vector<std::uint8_t> bootloaderPending_;  // read past a bootloader answer's end
   bool unsettled_ = false;  // the last reply ended abnormally: bytes of it may still come
+  std::uint64_t lastReplyByteCount_ = 0;
   std::string failure_;
 };
 

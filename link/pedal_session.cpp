@@ -92,6 +92,8 @@ StateResult PedalSession::readStateReply(const ParameterSet& parameters, bool wa
   ReplyLimits limits = limitsForReply(link_.applicationReplyLimitMs, kStateReplyCap);
   limits.logLines = !watching;
   const ReplyResult read = link_.readDspReply(limits);
+  out.unanswered = (read == ReplyResult::Timeout && link_.lastReplyByteCount() == 0) ||
+                   (read == ReplyResult::Ok && link_.lastEntries().empty());
   if (read != ReplyResult::Ok) return failed(fromReply(read));
   // Decoded from this reply's own values only: a short or empty reply (line noise)
   // changes nothing.
@@ -322,6 +324,18 @@ MemoryRead PedalSession::readFlash(std::uint32_t address, std::size_t count) {
   }
   all.outcome = MemoryRead::Outcome::Ok;
   return all;
+}
+
+CommandResult PedalSession::startFirmware() {
+  PedalLink::Exchange exchange(link_);
+  if (!exchange || client_.busy()) return busyResult("Go");
+  if (!connected()) return linkFailure();
+  port_.resume();
+  const BootloaderResult go = client_.sendGoCommand();
+  if (go) return {};
+  std::string text = go.failure;
+  if (transport_.hasError()) text += " (" + transport_.takeError() + ")";
+  return {Outcome::BadReply, std::move(text)};
 }
 
 BootloaderReply PedalSession::greetBootloader(int limitMs) {

@@ -44,6 +44,9 @@ struct CommandResult {
 // The state reply, decoded, with what its readout did to the settings.
 struct StateResult : CommandResult {
   std::optional<DeviceState> state;
+  // No value came back: no byte at all, or bytes without a single value (a bootloader's
+  // NOT ACK). An application always answers with values; a bootloader never does.
+  bool unanswered = false;
 };
 
 // A Yes/No question put to the user; false stops the command before it sends.
@@ -117,6 +120,9 @@ class PedalSession {
   MemoryRead readFlash(std::uint32_t address, std::size_t count);
   // Waits the pedal's 2 s, calls `beforeGo` (the window tells the user), then sends Go.
   CommandResult restartPedal(const std::function<void()>& beforeGo = {});
+  // Go alone, for a pedal found waiting in its bootloader with a firmware in its flash:
+  // nothing was just written, so there is nothing to wait for.
+  CommandResult startFirmware();
   // The bootloader's greeting (sync byte, then its answer within limitMs); the caller
   // holds the exchange.
   BootloaderReply greetBootloader(int limitMs);

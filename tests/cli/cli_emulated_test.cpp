@@ -68,9 +68,11 @@ const BytesCase kBytesCases[] = {
     {"midi", {"midi", "5"}, kExitOk, "0705"},
     {"midi_omni", {"midi", "omni"}, kExitOk, "0700"},
     {"store", {"store", "--yes"}, kExitOk, "0200" "03" "00400000" "00400000" "00000000" "00000000" "00000000"},
-    {"eeprom_read", {"eeprom", "read", "--start", "0", "--end", "3"}, kExitOk, "0C5000000003", "3:    FF"},
+    {"eeprom_read", {"eeprom", "read", "--start", "0", "--end", "3"}, kExitOk, "0C5000000003",
+     "\n0000  FF FF FF FF" + std::string(39, ' ') + "|....            |\n"},
     {"eeprom_read_51", {"eeprom", "read", "--i2c", "51", "--end", "1"}, kExitOk, "0C5100000001"},
-    {"eeprom_erase", {"eeprom", "erase", "--start", "10", "--end", "20"}, kExitOk, "0B000A0014"},
+    {"eeprom_erase", {"eeprom", "erase", "--start", "10", "--end", "20", "--yes"}, kExitOk, "0B000A0014"},
+    {"eeprom_erase_unanswered", {"eeprom", "erase", "--start", "10", "--end", "20"}, kExitUsage, ""},
     {"raw", {"raw", "0012", "00400000"}, kExitOk, "01001200400000"},
     // Usage errors send nothing.
     {"shown_only_parameter", {"set", "Dry", "3"}, kExitUsage, ""},

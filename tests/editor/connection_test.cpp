@@ -114,7 +114,9 @@ TEST_F(ConnectionTest, BootloaderHandshakeSucceedsAndADisconnectEndsWhatItOffere
   EXPECT_FALSE(findWidget<QPushButton>(main, "requestButton")->isEnabled());
   EXPECT_FALSE(findWidget<QPushButton>(main, "uploadButton")->isEnabled());
   EXPECT_FALSE(action("upgradeModeAction")->isEnabled());
-  EXPECT_EQ(pedal->received(), (std::vector<std::uint8_t>{0x7F}));
+  // The sync byte, then a read of the firmware record (blank here): nothing that writes.
+  const std::vector<std::uint8_t> greetAndRead{0x7F, 0x11, 0xEE, 0x08, 0x01, 0xFC, 0x00, 0xF5, 0x07, 0xF8};
+  EXPECT_EQ(pedal->received(), greetAndRead);
 
   chooseMenuItem(main, "disconnectAction");
   EXPECT_FALSE(action("startFirmwareUpgradeAction")->isEnabled());
@@ -124,7 +126,7 @@ TEST_F(ConnectionTest, BootloaderHandshakeSucceedsAndADisconnectEndsWhatItOffere
   ASSERT_TRUE(app->panelWindow()->isVisible());
   EXPECT_FALSE(findWidget<DialWidget>(app->panelWindow(), "inputLevelDial")->isEnabled());
   EXPECT_EQ(findWidget<QLabel>(main, "outcomeLabel")->text(), QString::fromLatin1(kNoPedalHint));
-  EXPECT_EQ(pedal->received(), (std::vector<std::uint8_t>{0x7F}));
+  EXPECT_EQ(pedal->received(), greetAndRead);
 }
 
 TEST_F(ConnectionTest, BootloaderHandshakeFailsWhenTheApplicationIgnoresTheSync) {

@@ -151,7 +151,9 @@ TEST_F(FirmwareUpgradeTest, ReconnectingAfterAFailedFlashSynchronisesAgainAndUpg
   pedal->clearReceived();
   dialogs.messages.clear();
   action("connectAction")->trigger();
-  EXPECT_EQ(pedal->received(), (std::vector<std::uint8_t>{0x7F, 0x7F}));
+  // Two sync bytes, then the read of the firmware record that every bootloader Connect makes.
+  EXPECT_EQ(pedal->received(),
+            (std::vector<std::uint8_t>{0x7F, 0x7F, 0x11, 0xEE, 0x08, 0x01, 0xFC, 0x00, 0xF5, 0x07, 0xF8}));
   EXPECT_TRUE(logLines().contains("no answer to the sync byte; sending it again"));
   EXPECT_TRUE(logLines().contains("received Byte: 1F"));
   EXPECT_TRUE(logLines().contains("the bootloader was already synchronised"));
@@ -203,7 +205,8 @@ TEST_F(FirmwareUpgradeTest, DisconnectIsOffWhileAFlashRuns) {
 }
 
 TEST_F(FirmwareUpgradeTest, SilentBootloaderEndsWithAMessage) {
-  bootloader->faults().silentAfterCommands = 5;  // Get, Get ID, erase and two blocks, then nothing
+  // Connect's read of the record, Get, Get ID, erase and two blocks, then nothing.
+  bootloader->faults().silentAfterCommands = 6;
   connectAndChoose("Firmware_6");
   findWidget<QPushButton>(window, "upgradeButton")->click();
 

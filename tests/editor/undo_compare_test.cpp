@@ -112,7 +112,6 @@ TEST_F(UndoCompareTest, ABSendsOnlyWhatDiffersAndSaysWhichPlays) {
   auto* ab = findWidget<QPushButton>(panel, "abButton");
   EXPECT_FALSE(ab->isEnabled());  // no B yet
   EXPECT_EQ(ab->text(), "Playing A");
-  EXPECT_EQ(ab->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
   typeLevel(input, 200);
   typeLevel(clip, 40);
   copy->click();  // B: 200 / 40
@@ -145,6 +144,40 @@ TEST_F(UndoCompareTest, ABSendsOnlyWhatDiffersAndSaysWhichPlays) {
   // An A/B switch is a change like any other: undo takes it back.
   chooseMenuItem(main, "undoAction");
   EXPECT_EQ(take(), writes({{ParameterIndex::WaveClip, 900u << 13}, {ParameterIndex::HarmonicPitch, aPitch}}));
+}
+
+// Ctrl+B switches at once, in the panel and in the main window alike; without a B it
+// sends nothing.
+TEST_F(UndoCompareTest, CtrlBSwitchesFromThePanelAndTheMainWindow) {
+  main->show();
+  auto* ab = findWidget<QPushButton>(panel, "abButton");
+  auto pressCtrlB = [](QWidget* window) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << window->objectName().toStdString();
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus && focus->window() == window ? focus : window, Qt::Key_B, Qt::ControlModifier);
+  };
+  pressCtrlB(panel);
+  EXPECT_EQ(take(), Bytes());
+  EXPECT_EQ(ab->text(), "Playing A");
+
+  typeLevel(input, 200);
+  findWidget<QPushButton>(panel, "copyToBButton")->click();  // B: Input Level 200
+  typeLevel(input, 700);
+  take();
+  struct Press {
+    QWidget* window;
+    const char* playing;
+    std::uint32_t inputLevel;
+  };
+  const Press presses[] = {{panel, "Playing B", 200}, {main, "Playing A", 700}, {main, "Playing B", 200},
+                           {panel, "Playing A", 700}};
+  for (const Press& p : presses) {
+    pressCtrlB(p.window);
+    EXPECT_EQ(take(), writes({{ParameterIndex::InputLevel, p.inputLevel << 13}})) << p.window->objectName().toStdString();
+    EXPECT_EQ(ab->text(), p.playing);
+    EXPECT_EQ(input->valueText(), QString::number(p.inputLevel));
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Every text of the main window and the parameter panel stays whole in every look.
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QHash>
@@ -46,6 +47,13 @@ class WindowFitTest : public EditorFixture {
     QStringList found;
     for (QWidget* w : window->findChildren<QWidget*>()) {
       if (!w->isVisible()) continue;
+      // A lamp draws its state in bold right of the lamp, which is as high as the widget.
+      if (auto* lamp = qobject_cast<SwitchWidget*>(w); lamp && lamp->isIndicator()) {
+        QFont bold = lamp->font();
+        bold.setBold(true);
+        if (lamp->width() < lamp->height() + 1 + QFontMetrics(bold).horizontalAdvance(QStringLiteral("OFF")))
+          found << lamp->objectName() + QStringLiteral(" cuts its state");
+      }
       const bool textual = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w) ||
                            qobject_cast<QComboBox*>(w) || qobject_cast<QGroupBox*>(w);
       if (!textual) continue;
@@ -77,29 +85,76 @@ TEST_F(WindowFitTest, MenuLooksKeepEveryTextWhole) {
   }
 }
 
-// Every window lies whole on the 1366 x 768 screen the tests run on, in every look.
+// Every window lies whole on the 1366 x 768 screen the tests run on, frame included, in
+// every look; the panel beside the main window moves when a look makes the main window
+// grow, so that neither covers the other. (The console, over 700 pixels wide, cannot also
+// stand beside them on this screen.)
 TEST_F(WindowFitTest, EveryWindowStaysOnTheScreenInEveryLook) {
   startShowing();
   app->consoleWindow()->show();
-  chooseMenuItem(main, "startFirmwareUpgradeAction");
   const QRect screen = main->screen()->availableGeometry();
   ASSERT_EQ(screen.size(), QSize(1366, 768));
-  auto expectOnScreen = [&](int look) {
+  auto expectPlaced = [&](int look) {
     QApplication::processEvents();
-    for (QWidget* window : std::initializer_list<QWidget*>{main, app->panelWindow(), app->consoleWindow(),
-                                                            app->firmwareWindow()})
-      EXPECT_TRUE(screen.contains(window->frameGeometry()))
-          << window->objectName().toStdString() << " in look " << look << " at "
-          << window->frameGeometry().x() << "," << window->frameGeometry().y() << " "
-          << window->frameGeometry().width() << "x" << window->frameGeometry().height();
-    // The panel does not cover the effect list.
-    EXPECT_FALSE(app->panelWindow()->frameGeometry().intersects(main->frameGeometry())) << "look " << look;
+    for (QWidget* window : std::initializer_list<QWidget*>{main, app->panelWindow(), app->consoleWindow()}) {
+      EXPECT_TRUE(window->isVisible()) << window->objectName().toStdString();
+      EXPECT_TRUE(screen.contains(window->frameGeometry())) << window->objectName().toStdString() << " in look " << look;
+    }
+    const QRect panel = app->panelWindow()->frameGeometry();
+    EXPECT_FALSE(panel.intersects(main->frameGeometry())) << "look " << look;
+    // Still beside it, back against it when the main window shrinks again.
+    EXPECT_EQ(panel.topLeft(), main->frameGeometry().topRight() + QPoint(1, 0)) << "look " << look;
   };
-  expectOnScreen(0);
-  for (QAction* item : findWidget<QMenu>(main, "lookMenu")->actions()) {
+  expectPlaced(0);
+  // Look 2 first: its main window is the largest.
+  QList<QAction*> looks = findWidget<QMenu>(main, "lookMenu")->actions();
+  looks.move(2, 0);
+  for (QAction* item : looks) {
     item->trigger();
-    clickListEntry(findWidget<QListWidget>(main, "effectList"), findWidget<QListWidget>(main, "effectList")->currentRow());
-    expectOnScreen(item->text().toInt());
+    expectPlaced(item->text().toInt());
+  }
+}
+
+// A panel the player moved away stays there through a look change, unless the main window
+// grows over it.
+TEST_F(WindowFitTest, APanelThePlayerMovedStaysWhereThePlayerPutIt) {
+  startShowing();
+  QList<QAction*> looks = findWidget<QMenu>(main, "lookMenu")->actions();
+  PanelWindow* panel = app->panelWindow();
+  panel->move(560, 120);
+  looks[1]->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(panel->pos(), QPoint(560, 120));
+  looks[2]->trigger();  // the main window grows to 600 and more pixels: over the panel
+  QApplication::processEvents();
+  EXPECT_FALSE(panel->frameGeometry().intersects(main->frameGeometry()));
+  EXPECT_EQ(panel->frameGeometry().topLeft(), main->frameGeometry().topRight() + QPoint(1, 0));
+  EXPECT_TRUE(main->screen()->availableGeometry().contains(panel->frameGeometry()));
+}
+
+// The firmware window opens centred on the main window and stays so, whole on the screen,
+// as a look changes the main window's size.
+TEST_F(WindowFitTest, TheFirmwareWindowStaysCentredOnTheMainWindowInEveryLook) {
+  marrowen::pedal::EmulatedPedalOptions options;
+  options.startInBootloader = true;
+  addPedal("MK3B", "FT230X Basic UART", options);
+  startEditor();
+  main->show();
+  chooseMenuItem(main, "upgradeModeAction");
+  chooseMenuItem(main, "connectAction");
+  chooseMenuItem(main, "startFirmwareUpgradeAction");
+  FirmwareWindow* firmware = app->firmwareWindow();
+  ASSERT_TRUE(firmware->isVisible());
+  const QRect screen = main->screen()->availableGeometry();
+  QList<QAction*> looks = findWidget<QMenu>(main, "lookMenu")->actions();
+  looks.move(2, 0);
+  for (QAction* item : looks) {
+    item->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(screen.contains(firmware->frameGeometry())) << "look " << item->text().toStdString();
+    const QPoint off = firmware->frameGeometry().center() - main->frameGeometry().center();
+    EXPECT_LE(off.manhattanLength(), 2) << "look " << item->text().toStdString() << " off by " << off.x() << ","
+                                        << off.y();
   }
 }
 

@@ -39,6 +39,11 @@ qint64 runQueueWaitNs() {
   return fields.size() >= 2 ? fields[1].toLongLong() : 0;
 }
 
+// A download that held the event loop would hold it for the whole stall; the limit leaves
+// room for a loaded machine running the sanitizer build without letting such a hold pass.
+constexpr int kStallMs = 1500;
+constexpr int kAnsweringLimitMs = 400;
+
 // What a player sees of the download dialog while the server stalls, and their Cancel.
 // Once the stall has begun (`stalled` holds: the request reached the server, or bytes
 // trickle in), a 10 ms timer ticks for `stallMs`; its largest gap, less the time the thread
@@ -173,7 +178,7 @@ TEST(StalledDownload, UpdateNowAgainstAStalledServerKeepsTheWindowAnsweringAndCa
     QTRY_VERIFY_WITH_TIMEOUT(updateNow->isEnabled(), 20000);
     dialogs.messages.clear();
 
-    StallWatcher watcher(600, [&](DownloadDialog& d) {
+    StallWatcher watcher(kStallMs, [&](DownloadDialog& d) {
       return c.stalledPath.isEmpty() ? someBytesCame(d) : server.requestedPaths.contains(c.stalledPath);
     });
     watcher.folder = folder.path();
@@ -181,7 +186,7 @@ TEST(StalledDownload, UpdateNowAgainstAStalledServerKeepsTheWindowAnsweringAndCa
 
     EXPECT_TRUE(watcher.clicked);
     EXPECT_EQ(watcher.what, c.what);
-    EXPECT_LT(watcher.largestGapMs, 100) << "with waits for a CPU: " << watcher.largestWallGapMs << " ms";
+    EXPECT_LT(watcher.largestGapMs, kAnsweringLimitMs) << "with waits for a CPU: " << watcher.largestWallGapMs << " ms";
     if (c.staged) {
       EXPECT_EQ(watcher.filesAtCancel.size(), 2) << watcher.filesAtCancel.join(", ").toStdString();
       EXPECT_TRUE(watcher.bytes.contains(" of ")) << watcher.bytes.toStdString();
@@ -217,14 +222,14 @@ TEST(StalledDownload, UpdaterWindowCancelKeepsTheInstalledEditorAndStartsItAgain
   QSignalSpy finished(&form, &UpdaterWindow::finished);
   form.show();
 
-  StallWatcher watcher(600, someBytesCame);
+  StallWatcher watcher(kStallMs, someBytesCame);
   watcher.folder = folder.path();
   QTimer::singleShot(0, &form, &UpdaterWindow::runUpdate);
   QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
 
   EXPECT_TRUE(watcher.clicked);
   EXPECT_EQ(watcher.what, "Downloading Marrowen_Editor_Update...");
-  EXPECT_LT(watcher.largestGapMs, 100) << "with waits for a CPU: " << watcher.largestWallGapMs << " ms";
+  EXPECT_LT(watcher.largestGapMs, kAnsweringLimitMs) << "with waits for a CPU: " << watcher.largestWallGapMs << " ms";
   EXPECT_EQ(watcher.filesAtCancel.size(), 3) << watcher.filesAtCancel.join(", ").toStdString();
   EXPECT_EQ(messages, QStringList{"The update was cancelled; the installed editor is unchanged."});
   QTRY_VERIFY(!form.findChild<QWidget*>(QStringLiteral("downloadDialog"))->isVisible());
