@@ -81,9 +81,19 @@ void FirmwareWindow::checkFirmwareClicked(bool checked) {
   UserSettings().saveCheckFirmwareBeforeRestart(checked, dialogs_);
 }
 
+std::optional<int> FirmwareWindow::pedalFirmware() const {
+  // What was read from this pedal's flash just now comes before what an earlier Request or
+  // upgrade left.
+  const FlashFindings& found = controller_.flashFindings();
+  if (found.holds == FlashFindings::Holds::KnownFirmware) return found.firmware;
+  return controller_.settings().firmwareVersion;
+}
+
 void FirmwareWindow::showPedalFirmware() {
-  const std::optional<int> version = controller_.settings().firmwareVersion;
-  if (!version)
+  const std::optional<int> version = pedalFirmware();
+  if (controller_.flashFindings().holds == FlashFindings::Holds::KnownFirmware)
+    pedalFirmwareLabel->setText(QStringLiteral("Firmware %1 (found in its flash)").arg(*version));
+  else if (!version)
     pedalFirmwareLabel->setText(QStringLiteral("not known (no Request before upgrade mode)"));
   else if (controller_.firmwareFromUpgrade())
     pedalFirmwareLabel->setText(QStringLiteral("Firmware %1 (written by the last upgrade)").arg(*version));
@@ -232,7 +242,7 @@ void FirmwareWindow::stopped() {
 
 bool FirmwareWindow::olderFirmwareAllowed() {
   // The firmware numbers are what the editor knows of both: the record's and the readout's.
-  const std::optional<int> running = controller_.settings().firmwareVersion;
+  const std::optional<int> running = pedalFirmware();
   if (!running || firmwareNumber >= *running) return true;
   if (dialogs_.confirm(QStringLiteral("The pedal runs Firmware %1, and %2 is older. Write the older firmware "
                                       "to the pedal?")

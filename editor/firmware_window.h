@@ -64,6 +64,9 @@ class FirmwareWindow : public QWidget {
   bool stopAfterYes();
   // At a step boundary (a block begins): stops there when the player asked.
   void stopHereIfAsked();
+  // The firmware the pedal runs, as far as the editor knows: found in its flash, written by
+  // the last upgrade or read by the last Request.
+  std::optional<int> pedalFirmware() const;
   void showPedalFirmware();
 
   EditorController& controller_;

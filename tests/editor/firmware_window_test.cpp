@@ -87,7 +87,8 @@ TEST_F(FirmwareFromApplicationTest, OlderFirmwareAsksFirstAndTheReopenedWindowSt
   EXPECT_EQ(bar->value(), 0);
   EXPECT_LT(bar->value(), bar->maximum());
   EXPECT_EQ(text("upgradeStatusLabel"), "");
-  EXPECT_EQ(text("pedalFirmwareLabel"), "Firmware 5 (written by the last upgrade)");
+  // Connect read the record and the flash back: what the pedal holds, found there.
+  EXPECT_EQ(text("pedalFirmwareLabel"), "Firmware 5 (found in its flash)");
   EXPECT_TRUE(box->isEnabled());
   EXPECT_EQ(box->currentIndex(), -1);
   EXPECT_FALSE(upgrade->isEnabled());  // until a firmware is chosen
@@ -97,6 +98,24 @@ TEST_F(FirmwareFromApplicationTest, OlderFirmwareAsksFirstAndTheReopenedWindowSt
   EXPECT_TRUE(findWidget<QPushButton>(window, "cancelButton")->isEnabled());
   box->setCurrentIndex(box->findText("Firmware_6"));
   EXPECT_TRUE(upgrade->isEnabled());
+}
+
+// A pedal left in its bootloader with Firmware 6 in its flash: Connect finds it there, and
+// choosing Firmware_5 asks before anything is sent.
+TEST_F(FirmwareUpgradeTest, TheFirmwareFoundInTheFlashIsNamedAndOlderFirmwareAsksFirst) {
+  const std::vector<std::uint8_t> six = image("FIRMWARE_6");
+  ASSERT_TRUE(flash.program(FlashMemory::kBase, six));
+  ASSERT_TRUE(flash.program(0x0801FC00, record(6)));
+  connectAndChoose("Firmware_5");
+  EXPECT_EQ(findWidget<QLabel>(window, "pedalFirmwareLabel")->text(), "Firmware 6 (found in its flash)");
+  pedal->clearReceived();
+  dialogs.answers = {false};
+  findWidget<QPushButton>(window, "upgradeButton")->click();
+  EXPECT_EQ(dialogs.confirmations,
+            QStringList{"The pedal runs Firmware 6, and Firmware_5 is older. Write the older firmware to the pedal?"});
+  EXPECT_TRUE(pedal->received().empty());
+  EXPECT_EQ(flash.read(FlashMemory::kBase, six.size()).value(), six);
+  EXPECT_TRUE(window->isVisible());
 }
 
 // The player clicks Cancel while the pedal is written (the click lands while the link
