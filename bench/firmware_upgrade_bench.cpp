@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QByteArray>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 #include <QStringList>
@@ -176,6 +177,9 @@ int main(int argc, char** argv) {
   }
   menuItem(main, "startFirmwareUpgradeAction")->trigger();
   findWidget<QComboBox>(window, "firmwareBox")->setCurrentIndex(findWidget<QComboBox>(window, "firmwareBox")->findText(QStringLiteral("Firmware_5")));
+  // The floor is the upgrade without the read back (the check has a benchmark of its own);
+  // set here, not clicked, so the player's remembered choice stays as it is.
+  findWidget<QCheckBox>(window, "checkFirmwareBox")->setChecked(false);
   QApplication::processEvents();
   dialogs.messages.clear();
   const std::size_t receivedBefore = pedal->received().size();

@@ -36,7 +36,7 @@ VersionReadout decodeVersions(std::span<const std::uint8_t> reply) {
   v.effectNumberText = hexField(reply[3], 2);
   v.firmwareVersion = versionNumber(v.firmwareVersionText);
   v.algorithmVersion = versionNumber(v.algorithmVersionText);
-  v.firmwareLine = "Firmware Version: " + v.firmwareVersionText;
+  v.firmwareLine = firmwareLine(reply[0]);
   // A version with letters in its digits is not known to be old, so it asks for nothing.
   if (v.firmwareVersion && *v.firmwareVersion < kMinimumFirmwareVersion) v.upgradeMessage = firmwareUpgradeMessage();
   v.log.push_back("Algorithm version: " + v.algorithmVersionText);
@@ -122,6 +122,8 @@ std::optional<int> versionNumber(const std::string& hexDigits) {
   if (error != std::errc() || stop != end) return std::nullopt;
   return number;
 }
+
+std::string firmwareLine(std::uint8_t firmwareByte) { return "Firmware Version: " + hexField(firmwareByte, 2); }
 
 std::string firmwareUpgradeMessage() {
   return "A firmware upgrade is required to use the new features. Please upgrade to Firmware " +

@@ -35,6 +35,8 @@ bool firmwareAlgorithmCompatible(std::optional<int> firmware, std::optional<int>
 std::optional<int> versionNumber(const std::string& hexDigits);
 
 std::string firmwareUpgradeMessage();
+// The firmware line a readout shows for the pedal's firmware byte ("Firmware Version: 06").
+std::string firmwareLine(std::uint8_t firmwareByte);
 std::string compatibilityLogLine(bool compatible);
 std::string incompleteReplyMessage(std::size_t entries);
 

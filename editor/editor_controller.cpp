@@ -98,6 +98,8 @@ marrowen::OpenResult EditorController::connectPedal() {
 }
 
 void EditorController::cancelWait() {
+  // A flash stops at once too: the window's Cancel waits for the step's end, Quit does not.
+  stack_.session.stopUpgrade();
   if (stack_.link.waiting()) stack_.link.cancelWait();
 }
 
@@ -177,6 +179,7 @@ marrowen::StateResult EditorController::request() {
   marrowen::StateResult result = stack_.session.requestState(settings_);
   if (result.unanswered) result.message = kNoAnswerToRequest;
   if (result.state) {
+    firmwareFromUpgrade_ = false;
     emit settingsChanged();
     if (result.state->versions.upgradeMessage) dialogs_.message(linkText(*result.state->versions.upgradeMessage));
   }
@@ -373,7 +376,17 @@ marrowen::CommandResult EditorController::restartPedal(const std::function<void(
   return result;
 }
 
-void EditorController::finishUpgrade() {
+void EditorController::finishUpgrade(const UpgradeSummary& summary) {
+  settings_.firmwareVersion = summary.firmwareNumber;
+  firmwareFromUpgrade_ = true;
+  log(summary.text);
+  endUpgradeMode(summary);
+}
+
+void EditorController::finishUpgrade() { endUpgradeMode(std::nullopt); }
+
+void EditorController::endUpgradeMode(const std::optional<UpgradeSummary>& summary) {
+  lastUpgrade_ = summary;
   // The pedal runs its application again: the link talks to it as such.
   stack_.connection.returnToApplication();
   upgradeMode_ = false;

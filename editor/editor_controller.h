@@ -23,6 +23,12 @@
 class Dialogs;
 class QTimer;
 
+// What a finished firmware upgrade wrote and found: the status line and the log say it.
+struct UpgradeSummary {
+  int firmwareNumber = 0;  // the number in the record the pedal now starts with
+  QString text;            // firmware, bytes, time, check result, restart
+};
+
 class EditorController : public QObject {
   Q_OBJECT
  public:
@@ -108,10 +114,19 @@ class EditorController : public QObject {
   // Get and Get ID before the erase: the bootloader's version and the chip (logged).
   marrowen::BootloaderIdentity identifyBootloader() { return stack_.session.identifyBootloader(); }
   void stopUpgrade() { stack_.session.stopUpgrade(); }
-  // Ends a command's wait for the pedal (Quit); the command returns cancelled.
+  // Ends a command's wait for the pedal at once, and a running flash with it (Quit, or a
+  // stop that cannot wait for the step's end); the command returns cancelled.
   void cancelWait();
   // The pedal runs its application again: Upgrade Mode ends.
   void finishUpgrade();
+  // The same after an upgrade that wrote the firmware `summary` names: the pedal now runs
+  // that firmware, and the summary goes to the log and stays for the status line.
+  void finishUpgrade(const UpgradeSummary& summary);
+  // The last finished upgrade's summary; none when the last finish had no upgrade.
+  const std::optional<UpgradeSummary>& lastUpgrade() const { return lastUpgrade_; }
+  // True when the pedal's firmware number was written by the last upgrade rather than
+  // read by a Request.
+  bool firmwareFromUpgrade() const { return firmwareFromUpgrade_; }
   bool busy() const { return stack_.session.busy(); }
 
   // Recovery of a pedal waiting in its bootloader. examineFlash() reads the firmware record
@@ -152,6 +167,7 @@ class EditorController : public QObject {
 
  private:
   void setState(ConnectionState state);
+  void endUpgradeMode(const std::optional<UpgradeSummary>& summary);
   // Reports the end of a command and shows a failure; true when it succeeded.
   bool finish(const marrowen::CommandResult& result, const CommandNames& names = {});
   // Asks the session's question; Yes reports the command started.
@@ -168,6 +184,8 @@ class EditorController : public QObject {
   ConnectionState state_ = ConnectionState::Closed;
   bool readoutDone_ = false;
   bool upgradeMode_ = false;
+  std::optional<UpgradeSummary> lastUpgrade_;
+  bool firmwareFromUpgrade_ = false;
   std::string chosenBridge_;
   QString selectedEffect_;
   marrowen::EditHistory history_;

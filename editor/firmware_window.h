@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "core/time_left.h"
 
@@ -26,7 +27,8 @@ class FirmwareWindow : public QWidget {
 
   // True while an upgrade writes to the pedal.
   bool upgrading() const { return upgrading_; }
-  // Shows the window with the firmware the pedal reported.
+  // Shows the window with the firmware the pedal runs; a window that is not writing
+  // starts fresh (no firmware chosen, no progress of an earlier run).
   void open();
 
  private slots:
@@ -34,20 +36,37 @@ class FirmwareWindow : public QWidget {
   void upgradeClicked();
   // Stops a running upgrade between two steps (after a Yes), or closes the window.
   void cancelClicked();
+  // Remembers the check box for the next runs.
+  void checkFirmwareClicked(bool checked);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  static constexpr int kStopGraceMs = 2000;
+  void startFresh();
+  // True when the chosen firmware is not older than the pedal runs, or the player said
+  // Yes to writing the older one.
+  bool olderFirmwareAllowed();
+  // Disables what must not change while the pedal is written.
+  void setWriting(bool writing);
   bool loadFirmwareImage();
   void showProgress(int value, int maximum);
   void showCheckProgress(int value, int maximum);
-  // Reads the written firmware back; false when the pedal must not be restarted (told).
-  bool checkWritten(std::span<const std::uint8_t> written);
+  // Reads the written firmware back. The check's result for the summary, or none when
+  // the pedal must not be restarted (the player was told).
+  std::optional<QString> checkWritten(std::span<const std::uint8_t> written);
   void failed(const QString& what);
-  void finishUpgrade();
-  // Asks whether to stop the running upgrade and stops it on Yes.
+  void stopped();
+  void finishUpgrade(const QString& summary);
+  // Asks whether to stop the running upgrade; on Yes it stops after the bootloader's
+  // current step, so a retry finds the bootloader waiting for a new command.
   bool stopAfterYes();
+  // At a step boundary (a block begins): stops there when the player asked.
+  void stopHereIfAsked();
+  // The firmware the pedal runs, as far as the editor knows: found in its flash, written by
+  // the last upgrade or read by the last Request.
+  std::optional<int> pedalFirmware() const;
   void showPedalFirmware();
 
   EditorController& controller_;
@@ -65,7 +84,9 @@ class FirmwareWindow : public QWidget {
   QCheckBox* checkFirmwareBox;  // read the written firmware back before Go
   QLabel* upgradeStatusLabel;  // the block being written and the time left, or the outcome
   bool upgrading_ = false;
-  bool upgraded_ = false;  // one upgrade per run: the button stays off afterwards
+  bool stopAsked_ = false;
+  int run_ = 0;  // counts upgrades, so a late stop never reaches a later one
+  QElapsedTimer upgradeClock_;  // from the click to the restart, for the summary
   QElapsedTimer writeClock_;
   marrowen::TimeLeftEstimate timeLeft_;
 };

@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include "build_version.h"
+#include "core/state_readout.h"
 #include "editor/dialogs.h"
 #include "editor/link_text.h"
 #include "editor/editor_controller.h"
@@ -325,8 +326,16 @@ void MainWindow::upgradeModeToggled() { controller_.setUpgradeMode(upgradeModeAc
 
 void MainWindow::showUpgradeFinished() {
   statusLabel->setText(QStringLiteral("Status: "));
-  outcomeLabel->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss ")) +
-                        QStringLiteral("Firmware written: click Request to read the pedal's settings"));
+  const QString time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss "));
+  const std::optional<UpgradeSummary>& upgrade = controller_.lastUpgrade();
+  if (!upgrade) {
+    outcomeLabel->setText(time + QStringLiteral("Firmware written: click Request to read the pedal's settings"));
+    return;
+  }
+  // The label names the firmware the pedal now starts, not the one read before the upgrade.
+  firmwareVersionLabel->setText(
+      linkText(marrowen::firmwareLine(static_cast<std::uint8_t>(upgrade->firmwareNumber))));
+  outcomeLabel->setText(time + upgrade->text + QStringLiteral(" Click Request to read the pedal's settings."));
 }
 
 QString MainWindow::bootloaderStatus() const {

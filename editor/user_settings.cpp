@@ -54,6 +54,10 @@ QString UserSettings::showMessageFile() const {
   return QDir(settingsFolder_).filePath("ShowMessageVersionAtStartup.txt");
 }
 
+QString UserSettings::firmwareCheckFile() const {
+  return QDir(settingsFolder_).filePath("CheckFirmwareBeforeRestart.txt");
+}
+
 void UserSettings::startUp() {
   QDir().mkpath(makerFolder_);
   QDir().mkpath(settingsFolder_);
@@ -91,5 +95,21 @@ bool UserSettings::saveShowUpdateMessage(bool show, Dialogs& dialogs) {
   if (written) return true;
   dialogs.message(saveFailureText(
       QString("the setting to \"%1\"").arg(QDir::toNativeSeparators(showMessageFile())), written));
+  return false;
+}
+
+bool UserSettings::checkFirmwareBeforeRestart() const {
+  const std::optional<QString> text = ReadText(firmwareCheckFile());
+  return !(text && *text == QLatin1String("NO"));
+}
+
+bool UserSettings::saveCheckFirmwareBeforeRestart(bool check, Dialogs& dialogs) {
+  QDir().mkpath(settingsFolder_);
+  const WriteOutcome written = writeWholeFile(firmwareCheckFile(), check ? "YES" : "NO");
+  if (written) return true;
+  dialogs.message(saveFailureText(QString("the firmware check setting to \"%1\"")
+                                      .arg(QDir::toNativeSeparators(firmwareCheckFile())),
+                                  written) +
+                  QStringLiteral(" The choice holds until the editor closes."));
   return false;
 }

@@ -20,6 +20,7 @@ class UserSettings {
   const QString& settingsFolder() const { return settingsFolder_; }  // MakerFolder/Marrowen MK3
   QString styleFile() const;                // MakerFolder/style.txt
   QString showMessageFile() const;          // SettingsFolder/ShowMessageVersionAtStartup.txt
+  QString firmwareCheckFile() const;        // SettingsFolder/CheckFirmwareBeforeRestart.txt
 
   // Start-up: creates both folders when missing, then reads the start-up message
   // setting, creating its file with "YES" when missing. Failures keep the default.
@@ -35,6 +36,12 @@ class UserSettings {
   // Menu choices: write the file; on failure show a message and return false.
   bool saveLook(int look, Dialogs& dialogs);
   bool saveShowUpdateMessage(bool show, Dialogs& dialogs);
+
+  // Whether the firmware window reads the written firmware back before Go: true unless
+  // the file holds exactly "NO" (a missing or damaged file keeps the check on).
+  bool checkFirmwareBeforeRestart() const;
+  // Writes "YES" or "NO"; on failure shows a message and returns false.
+  bool saveCheckFirmwareBeforeRestart(bool check, Dialogs& dialogs);
 
   // Writes "YES" or "NO", whole or not at all.
   WriteOutcome writeShowMessageFile(bool show);

@@ -3,13 +3,14 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <optional>
 
 #include "editor/find_widget.h"
 #include "resources/carried_resources.h"
 #include "editor/firmware_window.h"
-#include "editor_fixture.h"
+#include "firmware_fixture.h"
 #include "pedal/emulated_pedal.h"
 #include "pedal/flash_memory.h"
 #include "pedal/stm32_bootloader.h"
@@ -21,38 +22,6 @@ using marrowen::pedal::EmulatedPedal;
 using marrowen::pedal::EmulatedPedalOptions;
 using marrowen::pedal::FlashMemory;
 using marrowen::pedal::Stm32Bootloader;
-
-class FirmwareUpgradeTest : public EditorFixture {
- protected:
-  void SetUp() override {
-    EmulatedPedalOptions options;
-    options.startInBootloader = true;
-    pedal = addPedal("MK3A", "FT230X Basic UART", options);
-    pedal->state().firmwareVersion = 4;  // what ran before the upgrade
-    startEditor();
-    window = app->firmwareWindow();
-  }
-
-  // The player's road up to the click on "Upgrade Firmware".
-  void connectAndChoose(const QString& firmware) {
-    action("upgradeModeAction")->trigger();
-    ASSERT_TRUE(app->controller().upgradeMode());
-    chooseMenuItem(main, "connectAction");
-    ASSERT_TRUE(logLines().contains("received Byte: 79"));
-    action("startFirmwareUpgradeAction")->trigger();
-    ASSERT_TRUE(window->isVisible());
-    findWidget<QComboBox>(window, "firmwareBox")->setCurrentIndex(findWidget<QComboBox>(window, "firmwareBox")->findText(firmware));
-    dialogs.messages.clear();
-  }
-
-  std::vector<std::uint8_t> image(const char* name) {
-    const QByteArray bytes = readCarriedResource(QString::fromLatin1(name)).value();
-    return {bytes.begin(), bytes.end()};
-  }
-
-  std::shared_ptr<EmulatedPedal> pedal;
-  FirmwareWindow* window = nullptr;
-};
 
 TEST_F(FirmwareUpgradeTest, Firmware6IsWrittenAndThePedalRestartsIntoIt) {
   connectAndChoose("Firmware_6");
@@ -66,21 +35,25 @@ TEST_F(FirmwareUpgradeTest, Firmware6IsWrittenAndThePedalRestartsIntoIt) {
   EXPECT_EQ(bootloader->goAddress(), std::optional<std::uint32_t>(FlashMemory::kBase));
   EXPECT_FALSE(pedal->inBootloader());
   EXPECT_TRUE(logLines().contains(QStringLiteral("Firmware num of bytes: %1").arg(firmware.size())));
-  // The completion message before Go, then what was written.
-  EXPECT_EQ(dialogs.messages,
-            (QStringList{"Firmware Upgrade Complete, device will now restart",
-                         QStringLiteral("Firmware_6 was written to the pedal: %1 bytes, firmware number 6. The pedal "
-                                        "has restarted with it; click Request to read its version.")
-                             .arg(firmware.size())}));
-  EXPECT_EQ(findWidget<QProgressBar>(window, "progressBar")->value(), findWidget<QProgressBar>(window, "progressBar")->maximum());
+  // One message, before Go; the summary goes to the status line and the log.
+  EXPECT_EQ(dialogs.messages, QStringList{"Firmware Upgrade Complete, device will now restart"});
+  const QString summaryStart = QStringLiteral("Firmware_6 written: %1 bytes in ").arg(firmware.size());
+  const QString summaryEnd = QStringLiteral(" s, check: matches; the pedal restarted.");
+  const QStringList summaries = logLines().filter(summaryStart);
+  ASSERT_EQ(summaries.size(), 1);
+  EXPECT_TRUE(summaries[0].startsWith(summaryStart) && summaries[0].endsWith(summaryEnd)) << summaries[0].toStdString();
+  const QString status = findWidget<QLabel>(main, "outcomeLabel")->text();
+  EXPECT_TRUE(status.contains(summaries[0] + " Click Request to read the pedal's settings.")) << status.toStdString();
+  // The firmware label names what the pedal now starts, before any Request.
+  EXPECT_EQ(findWidget<QLabel>(main, "firmwareVersionLabel")->text(), "Firmware Version: 06");
 
   EXPECT_FALSE(window->isVisible());
   EXPECT_FALSE(action("upgradeModeAction")->isChecked());
   EXPECT_FALSE(app->controller().upgradeMode());
   EXPECT_TRUE(findWidget<QPushButton>(main, "requestButton")->isEnabled());
   EXPECT_TRUE(findWidget<QPushButton>(main, "uploadButton")->isEnabled());
-  action("startFirmwareUpgradeAction")->trigger();
-  EXPECT_FALSE(findWidget<QPushButton>(window, "upgradeButton")->isEnabled());
+  // The pedal runs its application: the firmware window opens only for a bootloader.
+  EXPECT_FALSE(action("startFirmwareUpgradeAction")->isEnabled());
 
   // The application answers again, with the number the record holds.
   clickButton(main, "requestButton");
@@ -150,9 +123,10 @@ TEST_F(FirmwareUpgradeTest, NackOnABlockStopsWithoutGoAndAllowsARetry) {
   const std::vector<std::uint8_t> firmware = image("FIRMWARE_5");
   EXPECT_EQ(flash.read(FlashMemory::kBase, firmware.size()).value(), firmware);
   EXPECT_EQ(flash.read(0x0801FC00, 8).value(), (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 5}));
-  ASSERT_EQ(dialogs.messages.size(), 2);
-  EXPECT_EQ(dialogs.messages[0], "Firmware Upgrade Complete, device will now restart");
-  EXPECT_TRUE(dialogs.messages[1].startsWith("Firmware_5 was written to the pedal: 53840 bytes, firmware number 5."));
+  EXPECT_EQ(dialogs.messages, QStringList{"Firmware Upgrade Complete, device will now restart"});
+  EXPECT_EQ(logLines().filter(QRegularExpression("^Firmware_5 written: 53840 bytes in .* s, check: matches; the pedal "
+                                                 "restarted\\.$")).size(),
+            1);
   EXPECT_FALSE(pedal->inBootloader());
 }
 
@@ -197,8 +171,7 @@ TEST_F(FirmwareUpgradeTest, ReconnectingAfterAFailedFlashSynchronisesAgainAndUpg
   EXPECT_EQ(flash.read(0x0801FC00, 8).value(), (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 6}));
   EXPECT_EQ(bootloader->goAddress(), std::optional<std::uint32_t>(FlashMemory::kBase));
   EXPECT_FALSE(pedal->inBootloader());
-  ASSERT_EQ(dialogs.messages.size(), 2);
-  EXPECT_EQ(dialogs.messages[0], "Firmware Upgrade Complete, device will now restart");
+  EXPECT_EQ(dialogs.messages, QStringList{"Firmware Upgrade Complete, device will now restart"});
 }
 
 // Disconnect is off while a flash runs (it would leave the pedal half-written); Cancel

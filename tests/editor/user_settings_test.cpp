@@ -185,3 +185,32 @@ TEST(UserSettings, DecodingHonoursMarksAndFallsBackToEightBit) {
   };
   for (const auto& c : cases) EXPECT_EQ(decodeSettingsText(c.bytes), c.text) << c.bytes.toHex().toStdString();
 }
+
+// The firmware check stays on unless the file says exactly "NO"; the file is never
+// rewritten by reading it.
+TEST(UserSettings, FirmwareCheckIsOnUnlessTheFileSaysNo) {
+  struct Case { const char* name; std::optional<QByteArray> bytes; bool check; } cases[] = {
+      {"missing", std::nullopt, true},
+      {"YES", "YES", true},
+      {"NO", "NO", false},
+      {"NO with LF", "NO\n", true},
+      {"lower case", "no", true},
+      {"damaged", QByteArray("\x00\xFFN", 3), true},
+      {"UTF-8 mark", "\xEF\xBB\xBFNO", false},
+      {"larger than a setting can be", "NO" + QByteArray(kSettingsFileCap, ' '), true},
+  };
+  for (const auto& c : cases) {
+    TemporaryHome home;
+    UserSettings settings;
+    if (c.bytes) writeBytes(settings.firmwareCheckFile(), *c.bytes);
+    EXPECT_EQ(settings.checkFirmwareBeforeRestart(), c.check) << c.name;
+    EXPECT_EQ(readBytes(settings.firmwareCheckFile()), c.bytes.value_or("<missing>")) << c.name;
+  }
+  TemporaryHome home;
+  UserSettings settings;
+  EXPECT_EQ(settings.firmwareCheckFile(), settings.settingsFolder() + "/CheckFirmwareBeforeRestart.txt");
+  const QString fifo = settings.firmwareCheckFile();
+  QDir().mkpath(settings.settingsFolder());
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  EXPECT_TRUE(settings.checkFirmwareBeforeRestart());  // returns: nothing blocks on a FIFO
+}
