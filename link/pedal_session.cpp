@@ -274,6 +274,9 @@ CommandResult PedalSession::writeFirmware(std::span<const std::uint8_t> image, s
   if (!connected()) return linkFailure();
   port_.resume();
   const BootloaderResult result = client_.writeFirmware(image, number, progress);
+  // A step stopped or failed half-way may still be answered late (an erase's ACK after the
+  // wait was broken off): the next bootloader command first lets the line go quiet.
+  if (port_.stopped() || !result) link_.markUnsettled();
   if (port_.stopped()) return {Outcome::Cancelled, {}};
   if (result) return {};
   std::string text = result.failure;
@@ -289,6 +292,12 @@ BootloaderIdentity PedalSession::identifyBootloader() {
     return id;
   }
   port_.resume();
+  if (ReplyResult r = link_.drainStale(); r != ReplyResult::Ok) {
+    id.failure = r == ReplyResult::Cancelled    ? std::string("Stopped.")
+                 : r == ReplyResult::LinkFailed ? linkFailure().message
+                                                : link_.failureText();
+    return id;
+  }
   return client_.identify();
 }
 
@@ -304,7 +313,9 @@ FirmwareCheck PedalSession::checkFirmware(std::span<const std::uint8_t> image, s
     check.text = "The check was stopped.";
     return check;
   }
-  return client_.checkFirmware(image, number, progress);
+  FirmwareCheck result = client_.checkFirmware(image, number, progress);
+  if (port_.stopped() || result.outcome == FirmwareCheck::Outcome::Failed) link_.markUnsettled();
+  return result;
 }
 
 MemoryRead PedalSession::readFlash(std::uint32_t address, std::size_t count) {

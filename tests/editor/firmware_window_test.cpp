@@ -229,6 +229,52 @@ TEST_F(SlowEraseTest, CancelDuringALongEraseStopsSoon) {
   EXPECT_TRUE(action("disconnectAction")->isEnabled());
 }
 
+// An erase whose wait was broken off still answers when it ends. A retry after that
+// answer came must not take it for the answer to its own Get: the stale byte is
+// discarded and the retry upgrades the pedal.
+class BrokenOffEraseTest : public EditorFixture {
+ protected:
+  // 128 pages of 30 ms: the erase takes its cap of 3 s, longer than Cancel's grace.
+  marrowen::pedal::FlashMemory slowFlash{marrowen::pedal::FlashTiming{30000, 3000000, 60}};
+};
+
+TEST_F(BrokenOffEraseTest, ARetryAfterTheLateEraseAnswerUpgrades) {
+  marrowen::pedal::EmulatedPedalOptions options;
+  options.startInBootloader = true;
+  auto boot = std::make_unique<marrowen::pedal::Stm32Bootloader>(slowFlash);
+  marrowen::pedal::Stm32Bootloader* bootloader = boot.get();
+  auto pedal = std::make_shared<marrowen::pedal::EmulatedPedal>(clock, options, std::move(boot));
+  driver.addDevice(pedal, "MK3S", "FT230X Basic UART");
+  startEditor();
+  FirmwareWindow* window = app->firmwareWindow();
+  action("upgradeModeAction")->trigger();
+  chooseMenuItem(main, "connectAction");
+  chooseMenuItem(main, "startFirmwareUpgradeAction");
+  ASSERT_TRUE(window->isVisible());
+  auto* box = findWidget<QComboBox>(window, "firmwareBox");
+  box->setCurrentIndex(box->findText("Firmware_6"));
+  auto* cancel = findWidget<QPushButton>(window, "cancelButton");
+  QTimer::singleShot(300, cancel, [cancel] { cancel->click(); });
+  QElapsedTimer sinceErase;
+  sinceErase.start();
+  findWidget<QPushButton>(window, "upgradeButton")->click();
+  ASSERT_EQ(findWidget<QLabel>(window, "upgradeStatusLabel")->text(), "Upgrade stopped");
+  ASSERT_FALSE(logLines().contains("SEND WRITE COMMAND"));
+
+  // The erase's late ACK is on the line before the player tries again.
+  QTest::qWait(static_cast<int>(std::max<qint64>(0, 3500 - sinceErase.elapsed())));
+  dialogs.messages.clear();
+  findWidget<QPushButton>(window, "upgradeButton")->click();
+
+  EXPECT_TRUE(logLines().contains("discarded 1 bytes of an earlier reply"));
+  EXPECT_TRUE(logLines().contains("bootloader version: 2.2"));
+  const QByteArray six = readCarriedResource(QStringLiteral("FIRMWARE_6")).value();
+  EXPECT_EQ(slowFlash.read(FlashMemory::kBase, static_cast<std::size_t>(six.size())).value(),
+            std::vector<std::uint8_t>(six.begin(), six.end()));
+  EXPECT_EQ(bootloader->goAddress(), std::optional<std::uint32_t>(FlashMemory::kBase));
+  EXPECT_EQ(dialogs.messages, QStringList{"Firmware Upgrade Complete, device will now restart"});
+}
+
 // The check box is kept in the settings folder: unticked, the next run starts without the
 // check and restarts the pedal without reading its flash back. A choice that cannot be
 // saved is said, and holds for the run.
