@@ -2,6 +2,15 @@
 
 namespace marrowen::cli {
 
+namespace {
+// No value at all came back: an application always answers with values, a bootloader
+// (after an upgrade that was stopped or did not finish) does not.
+constexpr char kMayWaitInBootloader[] =
+    " The pedal may be waiting in its bootloader, for example after a firmware upgrade that was stopped or did "
+    "not finish: marrowen restart starts the firmware it holds, marrowen flash Firmware_6 writes it again. If "
+    "not, check the USB cable and that the pedal is switched on.";
+}  // namespace
+
 ReadResult readPedal(PedalSession& session, PedalLink& link, const Catalogue& catalogue) {
   // Decoding the assignments needs addresses before the reply names the effect: those of
   // the first carried effect serve, and are not marked known, so nothing is written back.
@@ -10,6 +19,7 @@ ReadResult readPedal(PedalSession& session, PedalLink& link, const Catalogue& ca
     if (const auto image = Catalogue::imageOf(catalogue.effects().front()))
       assignParameterAddresses(probe.parameters, *image);
   StateResult result = session.requestState(probe);
+  if (result.unanswered) result.message += kMayWaitInBootloader;
   if (!result.state) return {std::nullopt, result};
 
   Readout readout;

@@ -525,7 +525,12 @@ TEST_F(CliEmulatedTest, VerifyAndRestartAPedalLeftInItsBootloader) {
   pedal.bootloader->faults().corruptAddress = 0x0801FC07;  // the record lands as 4, not 5
   ASSERT_EQ(run({"flash", "Firmware_5"}).code, kExitFailed);
   ASSERT_TRUE(pedal.device->inBootloader());
-  CliOutput r = run({"restart"});
+  // A state request gets no values from a bootloader: the message says where the pedal may be.
+  CliOutput r = run({"state"});
+  EXPECT_EQ(r.code, kExitFailed);
+  EXPECT_NE(r.err.find("The pedal may be waiting in its bootloader"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+  r = run({"restart"});
   EXPECT_EQ(r.code, kExitFailed);
   EXPECT_NE(r.err.find("holds no firmware this program carries (its record: 4)"), std::string::npos) << r.err;
   EXPECT_FALSE(pedal.bootloader->goAddress().has_value());
