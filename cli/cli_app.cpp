@@ -189,7 +189,9 @@ int runCli(const QStringList& arguments, CliContext& context) {
   std::unique_ptr<PedalAccess> ownAccess;
   PedalAccess* access = context.access;
   if (!access && command.reach != Reach::None) {
-    ownAccess = inv.demo ? std::make_unique<DriverAccess>(std::shared_ptr<FtDriver>(makeDemoDriver()), "demo")
+    const std::vector<std::uint8_t> six =
+        inv.demo ? Catalogue::firmware("Firmware_6").value_or(Catalogue::Firmware{}).image : std::vector<std::uint8_t>{};
+    ownAccess = inv.demo ? std::make_unique<DriverAccess>(std::shared_ptr<FtDriver>(makeDemoDriver(six)), "demo")
                          : makeSerialAccess();
     // Each call builds its own emulated pedal: what one call stores is gone in the next.
     if (inv.demo) terminal.error(kDemoNotice);

@@ -20,12 +20,17 @@
 #include "editor/user_settings.h"
 #include "editor/window_places.h"
 #include "link/serial/serial_ft_driver.h"
+#include "resources/carried_resources.h"
 #include "webupdate/program_starter.h"
 
 namespace {
 std::unique_ptr<marrowen::FtDriver> makeDriver(const EditorOptions& options) {
   if (options.driver) return nullptr;
-  if (options.demo) return marrowen::makeDemoDriver();
+  if (options.demo) {
+    const QByteArray six = readCarriedResource(QStringLiteral("FIRMWARE_6")).value_or(QByteArray());
+    return marrowen::makeDemoDriver(std::span(reinterpret_cast<const std::uint8_t*>(six.constData()),
+                                              static_cast<std::size_t>(six.size())));
+  }
   return std::make_unique<marrowen::SerialFtDriver>();
 }
 

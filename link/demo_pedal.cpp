@@ -1,5 +1,6 @@
 #include "link/demo_pedal.h"
 
+#include "core/bootloader_frames.h"
 #include "link/emulated_driver.h"
 #include "pedal/workshop_pedal.h"
 
@@ -10,7 +11,15 @@ namespace {
 // like one.
 class DemoDriver final : public EmulatedFtDriver {
  public:
-  DemoDriver() { addDevice(pedal_.device, kDemoSerial); }
+  explicit DemoDriver(std::span<const std::uint8_t> firmwareSix) {
+    if (!firmwareSix.empty()) {
+      constexpr std::uint8_t kRuns = 6;
+      pedal_.device->state().firmwareVersion = kRuns;
+      pedal_.flash.program(pedal::FlashMemory::kBase, firmwareSix);
+      pedal_.flash.program(kBootloaderCommands.firmwareNumberAddress, firmwareNumberRecord(kRuns));
+    }
+    addDevice(pedal_.device, kDemoSerial);
+  }
   ~DemoDriver() override { removeAll(); }  // the device refers to the pedal's clock and flash
 
  private:
@@ -18,6 +27,8 @@ class DemoDriver final : public EmulatedFtDriver {
 };
 }  // namespace
 
-std::unique_ptr<FtDriver> makeDemoDriver() { return std::make_unique<DemoDriver>(); }
+std::unique_ptr<FtDriver> makeDemoDriver(std::span<const std::uint8_t> firmwareSix) {
+  return std::make_unique<DemoDriver>(firmwareSix);
+}
 
 }  // namespace marrowen
