@@ -27,19 +27,7 @@
 namespace marrowen::cli::test {
 namespace {
 
-class CliEmulatedTest : public ::testing::Test {
- protected:
-  pedal::WorkshopPedal pedal{false};
-  std::shared_ptr<EmulatedFtDriver> driver = std::make_shared<EmulatedFtDriver>();
-  DriverAccess access{driver, "emulated"};
-
-  void SetUp() override { driver->addDevice(pedal.device, "MK3-TEST"); }
-  CliOutput run(const QStringList& arguments, const std::string& answers = {}) {
-    pedal.device->clearReceived();
-    return runMarrowen(arguments, &access, answers);
-  }
-  std::string received() const { return hexOf(pedal.device->received()); }
-};
+using CliEmulatedTest = OnePedalTest;
 
 struct BytesCase {
   const char* name;

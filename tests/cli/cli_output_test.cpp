@@ -11,18 +11,8 @@
 namespace marrowen::cli::test {
 namespace {
 
-class CliOutputTest : public ::testing::Test {
+class CliOutputTest : public OnePedalTest {
  protected:
-  pedal::WorkshopPedal pedal{false};
-  std::shared_ptr<EmulatedFtDriver> driver = std::make_shared<EmulatedFtDriver>();
-  DriverAccess access{driver, "emulated"};
-
-  void SetUp() override { driver->addDevice(pedal.device, "MK3-TEST"); }
-  CliOutput run(const QStringList& arguments, const std::string& answers = {}) {
-    pedal.device->clearReceived();
-    return runMarrowen(arguments, &access, answers);
-  }
-  std::string received() const { return hexOf(pedal.device->received()); }
   std::vector<std::uint8_t>& eeprom() { return pedal.device->eeprom(0x50); }
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 // Runs `marrowen` in-process against emulated pedals and keeps what it printed.
+#include <gtest/gtest.h>
+
 #include <QStringList>
 #include <memory>
 #include <sstream>
@@ -39,5 +41,21 @@ inline CliOutput runMarrowen(const QStringList& arguments, PedalAccess* access, 
 }
 
 inline std::string hexOf(const std::vector<std::uint8_t>& bytes) { return bytesToHex(bytes.data(), bytes.size()); }
+
+// One untimed emulated pedal on a bridge named MK3-TEST; each run starts with an empty
+// record of what the pedal received.
+class OnePedalTest : public ::testing::Test {
+ protected:
+  pedal::WorkshopPedal pedal{false};
+  std::shared_ptr<EmulatedFtDriver> driver = std::make_shared<EmulatedFtDriver>();
+  DriverAccess access{driver, "emulated"};
+
+  void SetUp() override { driver->addDevice(pedal.device, "MK3-TEST"); }
+  CliOutput run(const QStringList& arguments, const std::string& answers = {}) {
+    pedal.device->clearReceived();
+    return runMarrowen(arguments, &access, answers);
+  }
+  std::string received() const { return hexOf(pedal.device->received()); }
+};
 
 }  // namespace marrowen::cli::test

@@ -187,30 +187,40 @@ TEST_F(FirmwareUpgradeTest, CancelDuringTheWriteThenARetryWithTheCheckSucceeds) 
             1);
 }
 
+// A pedal in its bootloader over a flash with the given timing, the editor connected to
+// it in upgrade mode and the firmware window open with Firmware_6 chosen.
+class SlowFlashTest : public EditorFixture {
+ protected:
+  void openWindowOver(marrowen::pedal::FlashTiming timing) {
+    slowFlash = std::make_unique<marrowen::pedal::FlashMemory>(timing);
+    marrowen::pedal::EmulatedPedalOptions options;
+    options.startInBootloader = true;
+    auto boot = std::make_unique<marrowen::pedal::Stm32Bootloader>(*slowFlash);
+    slow = boot.get();
+    driver.addDevice(std::make_shared<marrowen::pedal::EmulatedPedal>(clock, options, std::move(boot)), "MK3S",
+                     "FT230X Basic UART");
+    startEditor();
+    window = app->firmwareWindow();
+    action("upgradeModeAction")->trigger();
+    chooseMenuItem(main, "connectAction");
+    chooseMenuItem(main, "startFirmwareUpgradeAction");
+    ASSERT_TRUE(window->isVisible());
+    auto* box = findWidget<QComboBox>(window, "firmwareBox");
+    box->setCurrentIndex(box->findText("Firmware_6"));
+    dialogs.messages.clear();
+  }
+
+  std::unique_ptr<marrowen::pedal::FlashMemory> slowFlash;
+  marrowen::pedal::Stm32Bootloader* slow = nullptr;
+  FirmwareWindow* window = nullptr;
+};
+
 // A pedal whose erase takes far longer than a step may (on a timed wire): Cancel does not
 // wait out the erase's long budget; the stop comes after a short grace, nothing more is
 // sent, and the window is ready for another try.
-class SlowEraseTest : public EditorFixture {
- protected:
-  marrowen::pedal::FlashMemory slowFlash{marrowen::pedal::FlashTiming{100000, 10000000, 60}};
-};
-
-TEST_F(SlowEraseTest, CancelDuringALongEraseStopsSoon) {
-  marrowen::pedal::EmulatedPedalOptions options;
-  options.startInBootloader = true;
-  auto boot = std::make_unique<marrowen::pedal::Stm32Bootloader>(slowFlash);
-  marrowen::pedal::Stm32Bootloader* slow = boot.get();
-  auto pedal = std::make_shared<marrowen::pedal::EmulatedPedal>(clock, options, std::move(boot));
-  driver.addDevice(pedal, "MK3S", "FT230X Basic UART");
-  startEditor();
-  FirmwareWindow* window = app->firmwareWindow();
-  action("upgradeModeAction")->trigger();
-  chooseMenuItem(main, "connectAction");
-  chooseMenuItem(main, "startFirmwareUpgradeAction");
-  ASSERT_TRUE(window->isVisible());
-  auto* box = findWidget<QComboBox>(window, "firmwareBox");
-  box->setCurrentIndex(box->findText("Firmware_6"));
-  dialogs.messages.clear();
+TEST_F(SlowFlashTest, CancelDuringALongEraseStopsSoon) {
+  // 128 pages of 100 ms: the erase takes its cap of 10 s.
+  openWindowOver(marrowen::pedal::FlashTiming{100000, 10000000, 60});
   auto* cancel = findWidget<QPushButton>(window, "cancelButton");
   QTimer::singleShot(300, cancel, [cancel] { cancel->click(); });
   QElapsedTimer elapsed;
@@ -232,27 +242,9 @@ TEST_F(SlowEraseTest, CancelDuringALongEraseStopsSoon) {
 // An erase whose wait was broken off still answers when it ends. A retry after that
 // answer came must not take it for the answer to its own Get: the stale byte is
 // discarded and the retry upgrades the pedal.
-class BrokenOffEraseTest : public EditorFixture {
- protected:
+TEST_F(SlowFlashTest, ARetryAfterTheLateEraseAnswerUpgrades) {
   // 128 pages of 30 ms: the erase takes its cap of 3 s, longer than Cancel's grace.
-  marrowen::pedal::FlashMemory slowFlash{marrowen::pedal::FlashTiming{30000, 3000000, 60}};
-};
-
-TEST_F(BrokenOffEraseTest, ARetryAfterTheLateEraseAnswerUpgrades) {
-  marrowen::pedal::EmulatedPedalOptions options;
-  options.startInBootloader = true;
-  auto boot = std::make_unique<marrowen::pedal::Stm32Bootloader>(slowFlash);
-  marrowen::pedal::Stm32Bootloader* bootloader = boot.get();
-  auto pedal = std::make_shared<marrowen::pedal::EmulatedPedal>(clock, options, std::move(boot));
-  driver.addDevice(pedal, "MK3S", "FT230X Basic UART");
-  startEditor();
-  FirmwareWindow* window = app->firmwareWindow();
-  action("upgradeModeAction")->trigger();
-  chooseMenuItem(main, "connectAction");
-  chooseMenuItem(main, "startFirmwareUpgradeAction");
-  ASSERT_TRUE(window->isVisible());
-  auto* box = findWidget<QComboBox>(window, "firmwareBox");
-  box->setCurrentIndex(box->findText("Firmware_6"));
+  openWindowOver(marrowen::pedal::FlashTiming{30000, 3000000, 60});
   auto* cancel = findWidget<QPushButton>(window, "cancelButton");
   QTimer::singleShot(300, cancel, [cancel] { cancel->click(); });
   QElapsedTimer sinceErase;
@@ -269,9 +261,9 @@ TEST_F(BrokenOffEraseTest, ARetryAfterTheLateEraseAnswerUpgrades) {
   EXPECT_TRUE(logLines().contains("discarded 1 bytes of an earlier reply"));
   EXPECT_TRUE(logLines().contains("bootloader version: 2.2"));
   const QByteArray six = readCarriedResource(QStringLiteral("FIRMWARE_6")).value();
-  EXPECT_EQ(slowFlash.read(FlashMemory::kBase, static_cast<std::size_t>(six.size())).value(),
+  EXPECT_EQ(slowFlash->read(FlashMemory::kBase, static_cast<std::size_t>(six.size())).value(),
             std::vector<std::uint8_t>(six.begin(), six.end()));
-  EXPECT_EQ(bootloader->goAddress(), std::optional<std::uint32_t>(FlashMemory::kBase));
+  EXPECT_EQ(slow->goAddress(), std::optional<std::uint32_t>(FlashMemory::kBase));
   EXPECT_EQ(dialogs.messages, QStringList{"Firmware Upgrade Complete, device will now restart"});
 }
 
