@@ -8,9 +8,17 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 #include "editor/dialogs.h"
 #include "editor/editor_app.h"
+#include "link/host.h"
+#include "resources/carried_resources.h"
 
 namespace bench {
 
@@ -23,6 +31,26 @@ inline double cpuMs() {
 
 inline double wallMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// A link host on the wall clock for benchmarks without a window: no events, no log.
+class RealTimeHost final : public marrowen::Host {
+ public:
+  void processEvents() override {}
+  void sleepMs(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+  std::int64_t nowMs() override { return static_cast<std::int64_t>(wallMs()); }
+  void log(std::string_view, bool) override {}
+};
+
+// A carried firmware image's bytes; nullopt (and a line on standard output) when this
+// build does not carry it.
+inline std::optional<std::vector<std::uint8_t>> carriedImage(const char* name) {
+  const QByteArray bytes = readCarriedResource(QString::fromLatin1(name)).value_or(QByteArray());
+  if (bytes.isEmpty()) {
+    std::printf("%s is not carried\n", name);
+    return std::nullopt;
+  }
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
 // Message boxes close as soon as they open (the time a player takes to read one is theirs,

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "resources/carried_resources.h"
 #include "tools/served_pedal.h"
 
 extern char** environ;
@@ -79,12 +78,9 @@ Run flashAtOnce(int count, const std::vector<std::uint8_t>& image) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const QByteArray carried = readCarriedResource(QStringLiteral("FIRMWARE_5")).value_or(QByteArray());
-  const std::vector<std::uint8_t> image(carried.begin(), carried.end());
-  if (image.empty()) {
-    std::printf("FIRMWARE_5 is not carried\n");
-    return 1;
-  }
+  const std::optional<std::vector<std::uint8_t>> carried = bench::carriedImage("FIRMWARE_5");
+  if (!carried) return 1;
+  const std::vector<std::uint8_t>& image = *carried;
   std::printf("marrowen flash Firmware_5 --all (%zu bytes) over pseudo-terminals, timed 115200-baud wire and "
               "flash\n",
               image.size());

@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <chrono>
 #include <cstdio>
-#include <thread>
 #include <vector>
 
 #include "bench/bench_support.h"
@@ -16,21 +15,14 @@
 #include "link/emulated_driver.h"
 #include "link/pedal_stack.h"
 #include "pedal/workshop_pedal.h"
-#include "resources/carried_resources.h"
 
 using namespace marrowen;
 
 namespace {
 
 using bench::wallMs;
+using bench::RealTimeHost;
 
-class RealTimeHost final : public Host {
- public:
-  void processEvents() override {}
-  void sleepMs(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-  std::int64_t nowMs() override { return static_cast<std::int64_t>(wallMs()); }
-  void log(std::string_view, bool) override {}
-};
 
 constexpr double kByteUs = 10.0 * 1e6 / 115200;  // 8N1: ten bits a byte
 
@@ -38,12 +30,9 @@ constexpr double kByteUs = 10.0 * 1e6 / 115200;  // 8N1: ten bits a byte
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const QByteArray carried = readCarriedResource(QStringLiteral("FIRMWARE_5")).value_or(QByteArray());
-  const std::vector<std::uint8_t> image(carried.begin(), carried.end());
-  if (image.empty()) {
-    std::printf("FIRMWARE_5 is not carried\n");
-    return 1;
-  }
+  const std::optional<std::vector<std::uint8_t>> carried = bench::carriedImage("FIRMWARE_5");
+  if (!carried) return 1;
+  const std::vector<std::uint8_t>& image = *carried;
   pedal::WorkshopPedal pedal(true);
   EmulatedFtDriver driver;
   driver.addDevice(pedal.device, "MK3-BENCH");

@@ -21,7 +21,6 @@
 #include "editor/find_widget.h"
 #include "bench/bench_support.h"
 #include "core/bootloader_frames.h"
-#include "resources/carried_resources.h"
 #include "editor/dialogs.h"
 #include "editor/editor_app.h"
 #include "editor/editor_controller.h"
@@ -145,12 +144,9 @@ int main(int argc, char** argv) {
   bench::TemporaryHome home;
   QApplication qapp(argc, argv);
 
-  const QByteArray carried = readCarriedResource(QStringLiteral("FIRMWARE_5")).value_or(QByteArray());
-  const std::vector<std::uint8_t> firmware(carried.begin(), carried.end());
-  if (firmware.empty()) {
-    std::printf("FIRMWARE_5 is not carried\n");
-    return 1;
-  }
+  const std::optional<std::vector<std::uint8_t>> carried = bench::carriedImage("FIRMWARE_5");
+  if (!carried) return 1;
+  const std::vector<std::uint8_t>& firmware = *carried;
 
   pedal::SteadyClock clock;
   pedal::FlashMemory flash;

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "bench/bench_support.h"
 #include "core/hex_text.h"
@@ -21,14 +20,8 @@ namespace {
 
 using bench::cpuMs;
 using bench::wallMs;
+using bench::RealTimeHost;
 
-class RealTimeHost final : public Host {
- public:
-  void processEvents() override {}
-  void sleepMs(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-  std::int64_t nowMs() override { return static_cast<std::int64_t>(wallMs()); }
-  void log(std::string_view, bool) override {}
-};
 
 void waitForDelayedReply() {
   pedal::SteadyClock clock;
