@@ -14,6 +14,7 @@
 #include "cli/command_run.h"
 #include "cli/flash_progress.h"
 #include "cli/flash_report.h"
+#include "core/firmware_record.h"
 #include "core/hex_text.h"
 
 namespace marrowen::cli {
@@ -63,9 +64,8 @@ std::string secondsText(double seconds) {
 std::string firmwareInFlash(PedalSession& session) {
   const MemoryRead record = session.readFlash(kBootloaderCommands.firmwareNumberAddress, 8);
   if (record.outcome != MemoryRead::Outcome::Ok) return "unknown";
-  for (std::size_t i = 0; i < 7; ++i)
-    if (record.bytes[i] != 0) return "none";
-  return std::to_string(record.bytes[7]);
+  const std::optional<std::uint8_t> number = firmwareNumberInRecord(record.bytes);
+  return number ? std::to_string(*number) : "none";
 }
 
 std::string identityText(const BootloaderIdentity& id) {

@@ -154,32 +154,17 @@ void FirmwareWindow::stopHereIfAsked() {
   if (stopAsked_) controller_.stopUpgrade();
 }
 
-void FirmwareWindow::showProgress(int value, int maximum) {
+void FirmwareWindow::showProgress(int value, int maximum, const QString& allDone, const QString& step) {
   progressBar->setRange(0, maximum);
   progressBar->setValue(value);
   stopHereIfAsked();
   if (stopAsked_) return;  // the label says the upgrade is stopping
   if (value >= maximum) {
-    upgradeStatusLabel->setText(QStringLiteral("All %1 blocks written").arg(maximum));
+    upgradeStatusLabel->setText(allDone.arg(maximum));
     return;
   }
-  QString text = QStringLiteral("Writing block %1 of %2").arg(value + 1).arg(maximum);
+  QString text = step.arg(value + 1).arg(maximum);
   // The estimate starts after the first block, once a block's time is known.
-  if (const auto secondsLeft = timeLeft_.stepStarts(value, maximum, writeClock_.elapsed()))
-    text += QStringLiteral(", about %1 s left").arg(*secondsLeft);
-  upgradeStatusLabel->setText(text);
-}
-
-void FirmwareWindow::showCheckProgress(int value, int maximum) {
-  progressBar->setRange(0, maximum);
-  progressBar->setValue(value);
-  stopHereIfAsked();
-  if (stopAsked_) return;  // the label says the upgrade is stopping
-  if (value >= maximum) {
-    upgradeStatusLabel->setText(QStringLiteral("Checking: all %1 blocks read back").arg(maximum));
-    return;
-  }
-  QString text = QStringLiteral("Checking block %1 of %2").arg(value + 1).arg(maximum);
   if (const auto secondsLeft = timeLeft_.stepStarts(value, maximum, writeClock_.elapsed()))
     text += QStringLiteral(", about %1 s left").arg(*secondsLeft);
   upgradeStatusLabel->setText(text);
@@ -198,7 +183,10 @@ std::optional<QString> FirmwareWindow::checkWritten(std::span<const std::uint8_t
   setWriting(true);
   const marrowen::FirmwareCheck check =
       controller_.checkFirmware(written, static_cast<std::uint8_t>(firmwareNumber),
-                                [this](int value, int maximum) { showCheckProgress(value, maximum); });
+                                [this](int value, int maximum) {
+                                  showProgress(value, maximum, QStringLiteral("Checking: all %1 blocks read back"),
+                                               QStringLiteral("Checking block %1 of %2"));
+                                });
   if (progressBar->maximum() == 0) progressBar->setRange(0, 1);
   using Check = marrowen::FirmwareCheck::Outcome;
   if (stopAsked_ && check.outcome == Check::Failed) {
@@ -305,7 +293,10 @@ void FirmwareWindow::upgradeClicked() {
   const std::span<const std::uint8_t> written{data, static_cast<std::size_t>(image.size())};
   const marrowen::CommandResult result =
       controller_.writeFirmware(written, static_cast<std::uint8_t>(firmwareNumber),
-                                [this](int value, int maximum) { showProgress(value, maximum); });
+                                [this](int value, int maximum) {
+                                  showProgress(value, maximum, QStringLiteral("All %1 blocks written"),
+                                               QStringLiteral("Writing block %1 of %2"));
+                                });
   if (progressBar->maximum() == 0) progressBar->setRange(0, 1);  // stopped during the erase
 
   if (!result) {

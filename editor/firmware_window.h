@@ -51,8 +51,9 @@ class FirmwareWindow : public QWidget {
   // Disables what must not change while the pedal is written.
   void setWriting(bool writing);
   bool loadFirmwareImage();
-  void showProgress(int value, int maximum);
-  void showCheckProgress(int value, int maximum);
+  // The bar and the label during the write or the check: `allDone` takes the block count,
+  // `step` the block number and the count.
+  void showProgress(int value, int maximum, const QString& allDone, const QString& step);
   // Reads the written firmware back. The check's result for the summary, or none when
   // the pedal must not be restarted (the player was told).
   std::optional<QString> checkWritten(std::span<const std::uint8_t> written);

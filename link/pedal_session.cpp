@@ -288,7 +288,7 @@ BootloaderIdentity PedalSession::identifyBootloader() {
   BootloaderIdentity id;
   PedalLink::Exchange exchange(link_);
   if (!exchange || client_.busy()) {
-    id.failure = "The pedal is busy with another command; wait until it has finished.";
+    id.failure = busyResult("Get and Get ID").message;
     return id;
   }
   port_.resume();
@@ -306,7 +306,7 @@ FirmwareCheck PedalSession::checkFirmware(std::span<const std::uint8_t> image, s
   FirmwareCheck check;
   PedalLink::Exchange exchange(link_);
   if (!exchange || client_.busy()) {
-    check.text = "The pedal is busy with another command; wait until it has finished.";
+    check.text = busyResult("the check").message;
     return check;
   }
   if (port_.stopped()) {
@@ -322,7 +322,7 @@ MemoryRead PedalSession::readFlash(std::uint32_t address, std::size_t count) {
   MemoryRead all;
   PedalLink::Exchange exchange(link_);
   if (!exchange || client_.busy()) {
-    all.failure = "The pedal is busy with another command; wait until it has finished.";
+    all.failure = busyResult("the flash read").message;
     return all;
   }
   port_.resume();
