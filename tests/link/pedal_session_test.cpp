@@ -224,6 +224,20 @@ TEST_F(PedalSessionTest, APedalThatNeverStopsTalkingIsRefusedWithinItsBounds) {
   EXPECT_EQ(settings.values(), ParameterValues{});
 }
 
+// Before Get the bootloader greeting waits for a quiet line as well: a line that keeps
+// talking stops it with the same words, and no command goes out.
+TEST_F(PedalSessionTest, TheBootloaderGreetingRefusesALineThatKeepsTalking) {
+  std::string talk;
+  for (int i = 0; i < 20000; ++i) talk += "7\r\n";
+  device->push(talk);
+  ASSERT_EQ(session.requestState(settings).outcome, Outcome::BadReply);  // cut short: the line is unsettled
+  device->clearReceived();
+  const BootloaderIdentity id = session.identifyBootloader();
+  EXPECT_FALSE(id.ok);
+  EXPECT_NE(id.failure.find("keeps sending"), std::string::npos) << id.failure;
+  EXPECT_TRUE(received().empty());
+}
+
 TEST_F(PedalSessionTest, UnplugMidReplyIsALinkFailureWithTheDriversText) {
   device->on(kStateRequest, {{stateReply(6, oddValues()), 3000}});
   device->faults().unplugAfterBytesSent = 20;
